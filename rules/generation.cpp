@@ -1,0 +1,97 @@
+#include "rules/generation.h"
+
+#include "rules/attributes.h"
+#include "rules/bonuses.h"
+#include "rules/lookup.h"
+
+#include <array>
+
+namespace rules {
+
+namespace {
+
+struct ExperienceRow {
+    std::string_view key, zkusenost;
+};
+
+// Sixth-level experience, with a space before the hundreds.
+constexpr std::array<ExperienceRow, 5> experienceTable{{
+    {"Válečník", "7 400"},
+    {"Hraničář", "8 225"},
+    {"Kouzelník", "10 750"},
+    {"Alchymista", "9 325"},
+    {"Zloděj", "7 450"},
+}};
+
+struct BodyRow {
+    std::string_view key;
+    int heightSpan, heightBase, weightSpan, weightBase;
+};
+
+constexpr std::array<BodyRow, 7> bodyTable{{
+    {"Elf", 35, 145, 35, 45},
+    {"Hobit", 50, 70, 20, 40},
+    {"Kudůk", 40, 90, 25, 50},
+    {"Kroll", 60, 180, 100, 100},
+    {"Člověk", 45, 165, 50, 65},
+    {"Barbar", 45, 175, 65, 75},
+    {"Trpaslík", 30, 110, 45, 55},
+}};
+
+constexpr std::string_view firstLevelSubpovolani = "--------------------------------";
+constexpr std::string_view firstLevelUroven = "I";
+
+} // namespace
+
+Generated rollPostava(const RunInput& input, RandomSource& random)
+{
+    Generated result;
+    Postava& postava = result.postava;
+
+    if (input.level == firstLevel)
+        postava.Uroven = firstLevelUroven;
+
+    if (const auto zkusenost = lookup(std::span<const ExperienceRow>(experienceTable), input.profession,
+                                      &ExperienceRow::zkusenost))
+        postava.Zkusenost = *zkusenost;
+
+    postava.Penize = std::to_string(rollSpan(random, 30, 70));
+
+    result.pair = subpovolaniFor(input.profession);
+
+    if (const auto velikost = velikostFor(input.race))
+        postava.Velikost = *velikost;
+
+    if (const BodyRow* body = findRow(std::span<const BodyRow>(bodyTable), input.race)) {
+        postava.Vyska = std::to_string(rollSpan(random, body->heightSpan, body->heightBase));
+        postava.Vaha = std::to_string(rollSpan(random, body->weightSpan, body->weightBase));
+    }
+
+    rollAttributes(input.profession, input.race, postava, random);
+    applyBonuses(postava);
+
+    if (input.level == firstLevel) {
+        postava.Zkusenost = "0";
+        postava.Subpovolani = firstLevelSubpovolani;
+    }
+
+    const std::string_view first = result.pair ? std::string_view(result.pair->first) : std::string_view();
+    if (const auto energy = magicEnergyFor(input.level, input.profession, first, postava.Inteligence,
+                                           postava.Obratnost))
+        postava.Magenergie = *energy;
+
+    postava.Jmeno = input.name;
+    postava.Rasa = input.race;
+    postava.Povolani = input.profession;
+    return result;
+}
+
+void chooseSubpovolani(Postava& postava, std::string_view caption, const RunInput& run)
+{
+    postava.Subpovolani = caption;
+    // The run fixed the Druid column before the choice; a Chodec takes its own.
+    if (run.level == sixthLevel && run.profession == "Hraničář" && caption == "Chodec")
+        postava.Magenergie = chodecMagicEnergyFor(postava.Obratnost).value_or("");
+}
+
+} // namespace rules

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "rules/postava.h"
+#include "rules/random_source.h"
+#include "rules/vocabulary.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rules {
+
+// The four texts of the main window, exactly as it holds them.
+struct RunInput {
+    std::string name, race, profession, level;
+};
+
+struct Generated {
+    Postava postava;
+    std::optional<SubpovolaniPair> pair;
+};
+
+Generated rollPostava(const RunInput& input, RandomSource& random);
+
+// The user's pick in the sub-profession window; `run` is the input of the run that made `postava`.
+void chooseSubpovolani(Postava& postava, std::string_view caption, const RunInput& run);
+
+} // namespace rules

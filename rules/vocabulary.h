@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rules {
+
+struct SubpovolaniPair {
+    std::string first, second;
+    bool operator==(const SubpovolaniPair&) const = default;
+};
+
+std::span<const std::string_view> raceNames();       // list order
+std::span<const std::string_view> professionNames(); // list order
+std::span<const std::string_view> levelNames();      // "1.úroveň", "6.úroveň"
+
+inline constexpr std::string_view firstLevel = "1.úroveň";
+inline constexpr std::string_view sixthLevel = "6.úroveň";
+
+std::optional<std::string_view> velikostFor(std::string_view race);
+std::optional<SubpovolaniPair> subpovolaniFor(std::string_view profession);
+
+bool namesRace(std::string_view race);
+bool namesProfession(std::string_view profession);
+
+} // namespace rules

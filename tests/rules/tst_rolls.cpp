@@ -1,0 +1,176 @@
+// rollSpan, the dice and the monster hit points.
+#include "rules/mersenne_source.h"
+#include "rules/number_text.h"
+#include "rules/random_source.h"
+#include "tests/support/scripted_random.h"
+#include "tools/rolls.h"
+
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+constexpr double top = ScriptedRandom::top;
+
+// Chi-square critical values at p = 0.001 for k - 1 degrees of freedom.
+double chiSquareLimit(int degrees)
+{
+    // Wilson-Hilferty approximation; close enough for a fixed-seed check.
+    const double z = 3.0902;
+    const double k = degrees;
+    const double t = 1.0 - 2.0 / (9.0 * k) + z * std::sqrt(2.0 / (9.0 * k));
+    return k * t * t * t;
+}
+
+} // namespace
+
+class RollsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rollSpanEnds_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<int>("base");
+        QTest::newRow("money") << 30 << 70;
+        QTest::newRow("Kroll weight") << 100 << 100;
+        QTest::newRow("sixth-level Válečník") << 60 << 10;
+        QTest::newRow("attribute") << 5 << 16;
+        QTest::newRow("one value") << 1 << 7;
+        QTest::newRow("negative base") << 6 << -3;
+    }
+
+    void rollSpanEnds()
+    {
+        QFETCH(int, span);
+        QFETCH(int, base);
+        ScriptedRandom random{0.0, top, 0.5};
+        QCOMPARE(rules::rollSpan(random, span, base), base);
+        QCOMPARE(rules::rollSpan(random, span, base), base + span - 1);
+        QCOMPARE(rules::rollSpan(random, span, base), base + span / 2);
+        QCOMPARE(random.taken(), 3u);
+    }
+
+    void rollSpanSurvivesABrokenSource()
+    {
+        ScriptedRandom random{1.0, -0.5, std::numeric_limits<double>::quiet_NaN(), 7.0};
+        QCOMPARE(rules::rollSpan(random, 30, 70), 99);
+        QCOMPARE(rules::rollSpan(random, 30, 70), 70);
+        QCOMPARE(rules::rollSpan(random, 30, 70), 70);
+        QCOMPARE(rules::rollSpan(random, 0, 5), 5); // still one draw
+        QCOMPARE(random.taken(), 4u);
+    }
+
+    void rollSpanIsUniform_data()
+    {
+        QTest::addColumn<int>("span");
+        for (int span : {5, 6, 10, 15, 20, 30, 36, 60, 100})
+            QTest::addRow("span %d", span) << span;
+    }
+
+    void rollSpanIsUniform()
+    {
+        QFETCH(int, span);
+        rules::MersenneSource random(20261212u + static_cast<unsigned>(span));
+        const int perValue = 2000;
+        std::vector<int> counts(static_cast<std::size_t>(span), 0);
+        for (int i = 0; i < span * perValue; ++i) {
+            const int value = rules::rollSpan(random, span, 3);
+            QVERIFY(value >= 3 && value < 3 + span);
+            ++counts[static_cast<std::size_t>(value - 3)];
+        }
+        double chi = 0;
+        for (int count : counts)
+            chi += double(count - perValue) * (count - perValue) / perValue;
+        QVERIFY2(chi < chiSquareLimit(span - 1), qPrintable(QString::number(chi)));
+    }
+
+    void rollDie_data()
+    {
+        QTest::addColumn<int>("sides");
+        QTest::addColumn<double>("draw");
+        QTest::addColumn<int>("result");
+        QTest::newRow("6 at 0") << 6 << 0.0 << 1;
+        QTest::newRow("6 at top") << 6 << top << 6;
+        QTest::newRow("6 at 0.5") << 6 << 0.5 << 4;
+        QTest::newRow("10 at 0") << 10 << 0.0 << 1;
+        QTest::newRow("10 at top") << 10 << top << 10;
+        QTest::newRow("10 at 0.95") << 10 << 0.95 << 10;
+    }
+
+    void rollDie()
+    {
+        QFETCH(int, sides);
+        QFETCH(double, draw);
+        QFETCH(int, result);
+        ScriptedRandom random{draw};
+        QCOMPARE(tools::rollDie(sides, random), result);
+        QCOMPARE(random.taken(), 1u);
+    }
+
+    void monsterHitPoints_data()
+    {
+        QTest::addColumn<QString>("vitality");
+        QTest::addColumn<double>("draw");
+        QTest::addColumn<QString>("result"); // "none" for no result
+
+        QTest::newRow("3 at 0") << "3" << 0.0 << "3";
+        QTest::newRow("3 at top") << "3" << top << "29";
+        QTest::newRow("1 at top") << "1" << top << "9";
+        QTest::newRow("0") << "0" << 0.7 << "0";
+        QTest::newRow("Czech 2,5 at 0") << "2,5" << 0.0 << "2";
+        QTest::newRow("Czech 2,5 at top") << "2,5" << top << "24";
+        QTest::newRow("2.5 at top") << "2.5" << top << "24";
+        QTest::newRow("plus sign") << "+4" << 0.0 << "4";
+        QTest::newRow("negative") << "-3" << 0.0 << "-3";
+        QTest::newRow("negative zero is 0") << "-0" << 0.5 << "0";
+        QTest::newRow("leading zeros") << "007" << 0.0 << "7";
+        QTest::newRow("placeholder") << "<Životaschopnost>" << 0.1 << "none";
+        QTest::newRow("empty") << "" << 0.1 << "none";
+        QTest::newRow("letters") << "tři" << 0.1 << "none";
+        QTest::newRow("leading space") << " 3" << 0.1 << "none";
+        QTest::newRow("trailing space") << "3 " << 0.1 << "none";
+        QTest::newRow("exponent") << "1e3" << 0.1 << "none";
+        QTest::newRow("hex") << "0x10" << 0.1 << "none";
+        QTest::newRow("inf") << "inf" << 0.1 << "none";
+        QTest::newRow("nan") << "nan" << 0.1 << "none";
+        QTest::newRow("bare separator") << "3." << 0.1 << "none";
+        QTest::newRow("no integer part") << ",5" << 0.1 << "none";
+        QTest::newRow("two separators") << "1,2,3" << 0.1 << "none";
+        QTest::newRow("two signs") << "--3" << 0.1 << "none";
+        QTest::newRow("sign alone") << "-" << 0.1 << "none";
+        QTest::newRow("too large for a double") << QString(400, '9') << 0.1 << "none";
+    }
+
+    void monsterHitPoints()
+    {
+        QFETCH(QString, vitality);
+        QFETCH(double, draw);
+        QFETCH(QString, result);
+        ScriptedRandom random{draw};
+        const auto hitPoints = tools::monsterHitPoints(vitality.toStdString(), random);
+        QCOMPARE(random.taken(), 1u); // the draw comes first, whatever the text
+        QCOMPARE(hitPoints ? QString::fromStdString(*hitPoints) : QString("none"), result);
+    }
+
+    void monsterHitPointsBeyond64Bits()
+    {
+        ScriptedRandom random{0.0, 0.5};
+        const std::string v = "1" + std::string(300, '0');
+        const auto low = tools::monsterHitPoints(v, random);
+        const auto high = tools::monsterHitPoints(v, random);
+        QVERIFY(low && high);
+        for (const std::string& text : {*low, *high})
+            QVERIFY2(text.find_first_not_of("0123456789") == std::string::npos, text.c_str());
+        QCOMPARE(low->size(), 301u);
+        QCOMPARE(high->size(), 301u);
+        QVERIFY(low->starts_with("1000000000"));
+        QVERIFY(high->starts_with("5500000000")); // 0.5 * 9 * v + v
+        // A fraction too fine for a double reads as zero rather than failing.
+        QCOMPARE(rules::parseNumber("0," + std::string(400, '0') + "1"), std::optional<double>(0.0));
+    }
+};
+
+QTEST_GUILESS_MAIN(RollsTest)
+#include "tst_rolls.moc"

@@ -1,0 +1,26 @@
+#include "tools/rolls.h"
+
+#include "rules/number_text.h"
+
+#include <cmath>
+
+namespace tools {
+
+int rollDie(int sides, rules::RandomSource& random)
+{
+    return rules::rollSpan(random, sides, 1);
+}
+
+std::optional<std::string> monsterHitPoints(std::string_view vitality, rules::RandomSource& random)
+{
+    const double r = random.draw();
+    const auto v = rules::parseNumber(vitality);
+    if (!v)
+        return std::nullopt;
+    const double hitPoints = rules::intOf(r * 9 * *v + *v);
+    if (!std::isfinite(hitPoints))
+        return std::nullopt;
+    return rules::wholeText(hitPoints);
+}
+
+} // namespace tools
