@@ -1,5 +1,7 @@
 #include "rules/attributes.h"
 
+#include "rules/lookup.h"
+
 #include <array>
 
 namespace rules {
@@ -57,7 +59,7 @@ constexpr std::array<Cell, 35> attributeTable{{
 const Cell* cellFor(std::string_view profession, std::string_view race)
 {
     for (const Cell& cell : attributeTable)
-        if (cell.profession == profession && cell.race == race)
+        if (sameText(cell.race, race) && sameText(cell.profession, profession))
             return &cell;
     return nullptr;
 }

@@ -66,10 +66,10 @@ using MagicColumn = std::string_view MagicRow::*;
 
 std::optional<std::string_view> magicCell(MagicColumn column, std::string_view value)
 {
-    const auto cell = lookup(std::span<const MagicRow>(magicTable), value, column);
-    if (!cell || cell->empty())
+    const MagicRow* row = findNumberRow(std::span<const MagicRow>(magicTable), value);
+    if (!row || (row->*column).empty())
         return std::nullopt;
-    return cell;
+    return row->*column;
 }
 
 enum class Key { Inteligence, Obratnost, None };
@@ -94,7 +94,9 @@ constexpr std::array<MagicRule, 6> magicRules{{
 
 std::optional<std::string_view> bonusFor(std::string_view value)
 {
-    return lookup(std::span<const BonusRow>(bonusTable), value, &BonusRow::bonus);
+    if (const BonusRow* row = findNumberRow(std::span<const BonusRow>(bonusTable), value))
+        return row->bonus;
+    return std::nullopt;
 }
 
 void applyBonuses(Postava& postava)

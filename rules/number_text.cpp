@@ -26,6 +26,14 @@ std::optional<double> parseNumber(std::string_view text)
     if (digits == 0)
         return std::nullopt;
 
+    // The rule fields hold short whole numbers; read those without a copy.
+    if (digits == text.size() && digits <= 15) {
+        double whole = 0;
+        for (char c : text)
+            whole = whole * 10 + (c - '0');
+        return negative ? -whole : whole;
+    }
+
     std::string plain(text); // from_chars wants "." and no sign
     if (digits < text.size()) {
         if (text[digits] != '.' && text[digits] != ',')
@@ -61,6 +69,8 @@ std::string wholeText(double whole)
         return {};
     if (whole == 0.0)
         return "0"; // also for -0
+    if (std::fabs(whole) < 0x1p53)
+        return std::to_string(static_cast<long long>(whole));
     // A double holds at most 309 integer digits.
     std::array<char, 400> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole,
