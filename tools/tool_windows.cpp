@@ -1,6 +1,27 @@
 #include "tools/tool_windows.h"
 
+#include "tools/about_window.h"
+#include "tools/dice_window.h"
+#include "tools/experience_table_window.h"
+#include "tools/help_window.h"
+#include "tools/monster_window.h"
+#include "ui/form_kit.h"
+
+#include <QEvent>
+
 namespace tools {
+
+namespace {
+
+// Shows the window, or brings it to the front when it is already up.
+void present(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 ToolWindows::ToolWindows(rules::RandomSource& random, QObject* parent) : QObject(parent), random_(random) {}
 
@@ -9,18 +30,68 @@ ToolWindows::~ToolWindows()
     closeAll();
 }
 
-// The windows themselves arrive with their own changes; until then the menu
-// entries open nothing.
-void ToolWindows::showDice() {}
-void ToolWindows::showMonster() {}
-void ToolWindows::showExperienceTable() {}
-void ToolWindows::showHelp() {}
-void ToolWindows::showAbout() {}
+QWidget* ToolWindows::adopt(QWidget* window, bool closeButton)
+{
+    if (closeButton) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->installEventFilter(this);
+    }
+    ui::centreOnScreen(window);
+    return window;
+}
+
+void ToolWindows::showDice()
+{
+    if (!dice_)
+        dice_ = adopt(new DiceWindow(random_), true);
+    present(dice_);
+}
+
+void ToolWindows::showMonster()
+{
+    if (!monster_)
+        monster_ = adopt(new MonsterWindow(random_), true);
+    present(monster_);
+}
+
+void ToolWindows::showExperienceTable()
+{
+    if (!experienceTable_)
+        experienceTable_ = adopt(new ExperienceTableWindow, true);
+    present(experienceTable_);
+}
+
+void ToolWindows::showHelp()
+{
+    if (!help_)
+        help_ = adopt(new HelpWindow, true);
+    present(help_);
+}
+
+void ToolWindows::showAbout()
+{
+    // Made once and only ever hidden, so it keeps the place the user gave it.
+    if (!about_)
+        about_ = adopt(new AboutWindow, false);
+    present(about_);
+}
 
 void ToolWindows::closeAll()
 {
     for (QPointer<QWidget>* window : {&dice_, &monster_, &experienceTable_, &help_, &about_})
         delete window->data();
+}
+
+// A closed window is only deleted later; forget it at once so that the next
+// opening does not show a window on its way out.
+bool ToolWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        for (QPointer<QWidget>* window : {&dice_, &monster_, &experienceTable_, &help_})
+            if (*window == watched)
+                *window = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tools

@@ -32,7 +32,13 @@ public slots:
     void showAbout();           // Form3
     void closeAll();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Centres a new window; one with a close button is destroyed by it.
+    QWidget* adopt(QWidget* window, bool closeButton);
+
     rules::RandomSource& random_;
     QPointer<QWidget> dice_, monster_, experienceTable_, help_, about_;
 };

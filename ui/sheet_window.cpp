@@ -1,19 +1,125 @@
 #include "ui/sheet_window.h"
 
+#include "ui/form_kit.h"
+#include "ui/sheet_layout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
 namespace ui {
 
-// Placeholder until the sheet layout lands.
+namespace {
+
+constexpr FontSpec windowFont{"MS Sans Serif", 9.75, true};
+
+QPalette blackOnWhite(QPalette palette)
+{
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    return palette;
+}
+
+// The layout is made for other faces: a stand-in that runs a little wider
+// must not cut a caption off, so the label grows right and down instead.
+void growToCaption(QLabel* label)
+{
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
+}
+
+} // namespace
+
 SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form2");
+    setWindowFlags(fixedWindowFlags(false));
+    setWindowTitle(QStringLiteral("Vaše postava"));
+    setFont(fontFor(windowFont, font()));
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setFont(QApplication::font(menuBar_)); // menus keep the desktop's font
+    QAction* print = menuBar_->addAction(QStringLiteral("&Tisk"));
+    print->setObjectName("mnuTisk");
+    QAction* back = menuBar_->addAction(QStringLiteral("&Zpět"));
+    back->setObjectName("mnuZpet");
+    connect(print, &QAction::triggered, this, &SheetWindow::printSheet);
+    connect(back, &QAction::triggered, this, &QWidget::hide);
+
+    client_ = new QWidget(this);
+    client_->setObjectName("clientArea");
+    client_->setFixedSize(px(sheet::clientWidthTwips), px(sheet::clientHeightTwips));
+    client_->setAutoFillBackground(true);
+    client_->setPalette(blackOnWhite(client_->palette()));
+
+    // The menu bar sits above the client area, not in it.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar_);
+    layout->addWidget(client_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QHash<QString, QWidget*> controls = buildControls(client_, sheet::controls);
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+        boxes_[n - 1] = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text%1").arg(n)));
+    for (QWidget* control : controls) {
+        if (auto* label = qobject_cast<QLabel*>(control))
+            growToCaption(label);
+    }
+
+    showPostava(rules::Postava{});
 }
 
-void SheetWindow::showPostava(const rules::Postava&) {}
+void SheetWindow::showPostava(const rules::Postava& postava)
+{
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
+        QLineEdit* box = boxes_[n - 1];
+        box->setText(QString::fromStdString(postava.field(n)));
+        box->setCursorPosition(0); // a long text shows its beginning
+    }
+}
 
 void SheetWindow::present()
 {
-    show();
+    if (!placed_) {
+        adjustSize();
+        centreOnScreen(this);
+        show();
+        // The frame is known only once shown (where the platform tells at once).
+        centreOnScreen(this);
+        placed_ = true;
+    } else {
+        show();
+    }
     raise();
+    activateWindow();
+}
+
+PrintResult SheetWindow::printSheet()
+{
+    const PrintResult result = printOnDefaultPrinter(client_, windowTitle());
+    if (!result.ok)
+        reportFailure(result.message());
+    return result;
+}
+
+void SheetWindow::reportFailure(const QString& message)
+{
+    emit printFailed(message);
+    // open(), not exec(): the program goes on while the note is up.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tisk"), message, QMessageBox::Ok, this);
+    box->setObjectName("printFailureBox");
+    box->setFont(QApplication::font(box));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace ui

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "rules/postava.h"
+#include "ui/sheet_printer.h"
 
 #include <QWidget>
+
+#include <array>
+
+class QAction;
+class QLineEdit;
+class QMenuBar;
 
 namespace ui {
 
@@ -13,11 +20,29 @@ class SheetWindow : public QWidget {
 public:
     explicit SheetWindow(QWidget* parent = nullptr); // hidden, showing a blank Postava
 
+    // Everything below the menu bar: what is printed.
+    QWidget* clientArea() const { return client_; }
+    QLineEdit* box(int number) const { return boxes_.at(number - 1); }
+
 public slots:
     // Puts the record's texts in the boxes, whether the window is visible or not.
     void showPostava(const rules::Postava& postava);
     // Shows the window: centred the first time, where the user left it later; raises it when visible.
     void present();
+    // "&Tisk": the client area as shown, one page on the default printer.
+    PrintResult printSheet();
+
+signals:
+    // A print that did not happen, with the text the user is shown.
+    void printFailed(const QString& message);
+
+private:
+    void reportFailure(const QString& message);
+
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;
+    std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
+    bool placed_ = false;
 };
 
 } // namespace ui

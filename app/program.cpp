@@ -1,0 +1,49 @@
+#include "app/program.h"
+
+#include "ui/present_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace app {
+
+Program::Program(rules::RandomSource& random, QObject* parent)
+    : QObject(parent), flow_(main_, sheet_, random), tools_(random)
+{
+    connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
+    connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);
+    connect(&main_, &ui::MainWindow::experienceTableRequested, &tools_, &tools::ToolWindows::showExperienceTable);
+    connect(&main_, &ui::MainWindow::monsterRequested, &tools_, &tools::ToolWindows::showMonster);
+    connect(&main_, &ui::MainWindow::helpRequested, &tools_, &tools::ToolWindows::showHelp);
+    connect(&main_, &ui::MainWindow::quitClicked, this, &Program::end);
+    // The end of the desktop session asks the application to quit, which Qt
+    // would pass on as close requests that the sub-profession window refuses.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+Program::~Program() = default;
+
+void Program::start()
+{
+    ui::presentWindow(main_);
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        end();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Program::end()
+{
+    tools_.closeAll();
+    flow_.closeWindows();
+    main_.hide();
+    emit quitRequested();
+}
+
+} // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "rules/random_source.h"
+#include "tools/tool_windows.h"
+#include "ui/generation_flow.h"
+#include "ui/main_window.h"
+#include "ui/sheet_window.h"
+
+#include <QObject>
+
+namespace app {
+
+// Every window of the program and the wiring between them, over one source
+// of chance.
+class Program : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Program(rules::RandomSource& random, QObject* parent = nullptr);
+    ~Program() override;
+
+    ui::MainWindow& mainWindow() { return main_; }
+    ui::SheetWindow& sheetWindow() { return sheet_; }
+    ui::GenerationFlow& flow() { return flow_; }
+    tools::ToolWindows& toolWindows() { return tools_; }
+
+    // Opens the main window, centred.
+    void start();
+
+public slots:
+    // "Konec": every window goes, then quitRequested asks for the end.
+    void end();
+
+signals:
+    void quitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ui::MainWindow main_;
+    ui::SheetWindow sheet_;
+    ui::GenerationFlow flow_;
+    tools::ToolWindows tools_;
+};
+
+} // namespace app

@@ -1,0 +1,154 @@
+// Renders the program's windows offscreen into PNG files for the README.
+// Usage: tolem_screenshots [output directory] [window name...]
+
+#include "app/fonts.h"
+#include "app/program.h"
+#include "rules/mersenne_source.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+QPushButton* button(const QWidget* window, const char* name)
+{
+    return window->findChild<QPushButton*>(name);
+}
+
+void fillMainWindow(app::Program& program, const char* name, const char* race, const char* profession,
+                    const char* level)
+{
+    ui::MainWindow& main = program.mainWindow();
+    main.findChild<QLineEdit*>("Text1")->setText(QString::fromUtf8(name));
+    main.findChild<QComboBox*>("Combo1")->setEditText(QString::fromUtf8(race));
+    main.findChild<QComboBox*>("Combo2")->setEditText(QString::fromUtf8(profession));
+    main.findChild<QComboBox*>("Combo3")->setEditText(QString::fromUtf8(level));
+}
+
+QWidget* openMain(app::Program& program)
+{
+    return &program.mainWindow();
+}
+
+// A sixth-level character all the way through: generate, pick, "Podívat".
+QWidget* openSheet(app::Program& program)
+{
+    fillMainWindow(program, "Lesana", "Elf", "Hraničář", "6.úroveň");
+    button(&program.mainWindow(), "Command1")->click();
+    button(&program.flow().subprofessionWindow(), "Command2")->click();
+    button(program.flow().confirmationWindow(), "Command1")->click();
+    return &program.sheetWindow();
+}
+
+// The sub-profession offer of a sixth-level Kouzelník.
+QWidget* openSubprofession(app::Program& program)
+{
+    fillMainWindow(program, "Radek", "Člověk", "Kouzelník", "6.úroveň");
+    button(&program.mainWindow(), "Command1")->click();
+    return &program.flow().subprofessionWindow();
+}
+
+QWidget* openConfirmation(app::Program& program)
+{
+    fillMainWindow(program, "Radek", "Člověk", "Kouzelník", "1.úroveň");
+    button(&program.mainWindow(), "Command1")->click();
+    return program.flow().confirmationWindow();
+}
+
+// One throw of the ten-sided die.
+QWidget* openDice(app::Program& program)
+{
+    program.toolWindows().showDice();
+    QWidget* window = program.toolWindows().dice();
+    button(window, "Command2")->click();
+    return window;
+}
+
+// The hit points of a monster of vitality 4.
+QWidget* openMonster(app::Program& program)
+{
+    program.toolWindows().showMonster();
+    QWidget* window = program.toolWindows().monster();
+    window->findChild<QLineEdit*>("Text1")->setText("4");
+    button(window, "Command1")->click();
+    return window;
+}
+
+QWidget* openTable(app::Program& program)
+{
+    program.toolWindows().showExperienceTable();
+    return program.toolWindows().experienceTable();
+}
+
+QWidget* openHelp(app::Program& program)
+{
+    program.toolWindows().showHelp();
+    return program.toolWindows().help();
+}
+
+QWidget* openAbout(app::Program& program)
+{
+    program.toolWindows().showAbout();
+    return program.toolWindows().about();
+}
+
+struct Shot {
+    const char* name; // file name without ".png"
+    QWidget* (*open)(app::Program&);
+};
+
+// Each shot starts from a fresh program, so their order does not matter.
+constexpr std::array shots{
+    Shot{"main", openMain},
+    Shot{"sheet", openSheet},
+    Shot{"subprofession", openSubprofession},
+    Shot{"confirmation", openConfirmation},
+    Shot{"dice", openDice},
+    Shot{"monster", openMonster},
+    Shot{"table", openTable},
+    Shot{"help", openHelp},
+    Shot{"about", openAbout},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    app::registerFontSubstitutes();
+
+    const QStringList arguments = application.arguments().mid(1);
+    const QDir output(arguments.value(0, "docs/screenshots"));
+    const QStringList wanted = arguments.mid(1);
+    if (!output.mkpath(".")) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(output.path()));
+        return 1;
+    }
+
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        if (!wanted.isEmpty() && !wanted.contains(shot.name))
+            continue;
+        rules::MersenneSource random(20240611);
+        app::Program program(random);
+        program.start();
+        QWidget* window = shot.open(program);
+        QApplication::processEvents();
+        const QString file = output.filePath(QString(shot.name) + ".png");
+        if (!window || !window->grab().save(file)) {
+            std::fprintf(stderr, "%s: not saved\n", qPrintable(file));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,19 @@
+// The floor: a bare Qt program showing one empty window of the main window's size.
+#include "bench/startup/first_paint_quit.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    application.installEventFilter(new FirstPaintQuit("bare"));
+    QMainWindow window;
+    window.setObjectName("bare");
+    window.menuBar()->addMenu("&Nástroje");
+    window.setCentralWidget(new QWidget);
+    window.centralWidget()->setFixedSize(180, 181);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,48 @@
+#include "tools/dice_window.h"
+
+#include "tools/dialog_font.h"
+#include "tools/rolls.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace tools {
+
+namespace {
+
+using ui::Kind;
+
+constexpr ui::ControlSpec diceControls[] = {
+    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Centred},
+    // The die face around the number.
+    {"Line1", Kind::Line, "", 1080, 240, 1080, 1080},
+    {"Line2", Kind::Line, "", 1920, 1080, 1080, 1080},
+    {"Line3", Kind::Line, "", 1920, 240, 1920, 1080},
+    {"Line4", Kind::Line, "", 1080, 240, 1920, 240},
+    {"Command1", Kind::Button, "Hoď si 6k", 360, 1320, 975, 495},
+    {"Command2", Kind::Button, "Hoď si 10k", 1680, 1320, 975, 495},
+};
+
+} // namespace
+
+DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
+{
+    setObjectName("Form9");
+    setFont(ui::fontFor(dialogFont, font()));
+    ui::makeFixedWindow(this, "Kostka", ui::twipsRect(0, 0, 3165, 1950).size(), true);
+
+    const auto controls = ui::buildControls(this, diceControls);
+    result_ = static_cast<QLabel*>(controls["Label1"]);
+    auto* six = static_cast<QPushButton*>(controls["Command1"]);
+    auto* ten = static_cast<QPushButton*>(controls["Command2"]);
+    connect(six, &QPushButton::clicked, this, [this] { throwDie(6); });
+    connect(ten, &QPushButton::clicked, this, [this] { throwDie(10); });
+    six->setFocus();
+}
+
+void DiceWindow::throwDie(int sides)
+{
+    result_->setText(QString::number(rollDie(sides, random_)));
+}
+
+} // namespace tools

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QImage>
+
+namespace tools {
+
+// The experience table of the five professions for levels 1 to 18, drawn
+// from its data: 442 x 323 pixels, grey cells, black lines and text.
+QImage experienceTablePicture();
+
+} // namespace tools

@@ -1,0 +1,106 @@
+#include "tools/main_window_picture.h"
+
+#include "tools/dialog_font.h"
+#include "ui/main_window.h"
+
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace tools {
+
+namespace {
+
+// Where the main window's parts go in the picture: the client area at its
+// natural size, the menu bar above it and a title bar above that.
+constexpr int border = 4;
+constexpr QRect clientArea(border, 43, 180, 181);
+constexpr int shortestTitle = 14;
+
+const QColor face(192, 192, 192);
+
+void drawFrame(QPainter& painter, QRect outer)
+{
+    // Raised border: light edges top-left, shadow bottom-right.
+    painter.fillRect(outer, face);
+    const QRect r = outer.adjusted(0, 0, -1, -1);
+    painter.setPen(face);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(Qt::black);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::white);
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
+}
+
+void drawTitleBar(QPainter& painter, QRect bar, const QString& caption)
+{
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    gradient.setColorAt(0, QColor(0, 0, 128));
+    gradient.setColorAt(1, QColor(16, 132, 208));
+    painter.fillRect(bar, gradient);
+    QFont font = ui::fontFor(dialogFont, painter.font());
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(bar.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+} // namespace
+
+MainWindowPicture pictureOfWindow(QWidget& window)
+{
+    // Lay the window out without putting it on the screen.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    const QImage shot = window.grab().toImage();
+    window.hide();
+
+    const auto* menuBar = window.findChild<QMenuBar*>();
+    const int menuHeight = menuBar ? menuBar->geometry().bottom() + 1 : 0;
+    const QRect windowClient(0, menuHeight, window.width(), window.height() - menuHeight);
+    // The shot has device pixels; the window's geometry is in logical ones.
+    const qreal ratio = shot.devicePixelRatio();
+    const QRectF shotMenu(0, 0, shot.width(), menuHeight * ratio);
+    const QRectF shotClient(0, menuHeight * ratio, shot.width(), shot.height() - menuHeight * ratio);
+
+    // The menu bar keeps its height unless the title bar would get too thin.
+    const int menuRoom = std::min(menuHeight, clientArea.top() - border - 1 - shortestTitle);
+    const QRect menuArea(clientArea.left(), clientArea.top() - menuRoom, clientArea.width(), menuRoom);
+    const QRect titleBar(clientArea.left(), border, clientArea.width(), menuArea.top() - 1 - border);
+
+    MainWindowPicture picture;
+    picture.image = QImage(MainWindowPicture::size, QImage::Format_RGB32);
+    QPainter painter(&picture.image);
+    drawFrame(painter, picture.image.rect());
+    drawTitleBar(painter, titleBar, window.windowTitle());
+    // Smooth scaling only for a part that does not fit as it is.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(menuArea, shot, shotMenu);
+    painter.drawImage(clientArea, shot, shotClient);
+    painter.end();
+
+    picture.menuBar = menuArea;
+    picture.windowToPicture = QTransform::fromTranslate(-windowClient.left(), -windowClient.top())
+                              * QTransform::fromScale(double(clientArea.width()) / windowClient.width(),
+                                                      double(clientArea.height()) / windowClient.height())
+                              * QTransform::fromTranslate(clientArea.left(), clientArea.top());
+    return picture;
+}
+
+MainWindowPicture mainWindowPicture()
+{
+    ui::MainWindow window;
+    return pictureOfWindow(window);
+}
+
+} // namespace tools

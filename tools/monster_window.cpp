@@ -1,0 +1,52 @@
+#include "tools/monster_window.h"
+
+#include "tools/dialog_font.h"
+#include "tools/rolls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tools {
+
+namespace {
+
+using ui::Kind;
+
+constexpr ui::ControlSpec monsterControls[] = {
+    {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285},
+    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Fitting},
+    {"Command1", Kind::Button, "Generuj", 240, 1560, 855, 375},
+    {"Command2", Kind::Button, "OK", 1440, 1560, 855, 375},
+};
+
+} // namespace
+
+MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
+{
+    setObjectName("Form5");
+    setFont(ui::fontFor(dialogFont, font()));
+    ui::makeFixedWindow(this, "Generator životů", ui::twipsRect(0, 0, 2580, 2055).size(), true);
+
+    const auto controls = ui::buildControls(this, monsterControls);
+    vitality_ = static_cast<QLineEdit*>(controls["Text1"]);
+    result_ = static_cast<QLabel*>(controls["Label1"]);
+    auto* generateButton = static_cast<QPushButton*>(controls["Command1"]);
+    auto* okButton = static_cast<QPushButton*>(controls["Command2"]);
+    // Enter acts only on the focused control: no button answers for the window.
+    for (QPushButton* button : {generateButton, okButton})
+        button->setAutoDefault(false);
+    connect(generateButton, &QPushButton::clicked, this, &MonsterWindow::generate);
+    connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
+    vitality_->setFocus();
+}
+
+void MonsterWindow::generate()
+{
+    // A vitality that is no number clears the result; the draw is spent anyway.
+    const auto hitPoints = monsterHitPoints(vitality_->text().toStdString(), random_);
+    result_->setText(hitPoints ? QString::fromStdString(*hitPoints) : QString());
+    result_->adjustSize();
+}
+
+} // namespace tools

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "rules/random_source.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace tools {
+
+// Form5: a monster's hit points from its vitality, one draw per press.
+class MonsterWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MonsterWindow(rules::RandomSource& random, QWidget* parent = nullptr);
+
+private:
+    void generate();
+
+    rules::RandomSource& random_;
+    QLineEdit* vitality_;
+    QLabel* result_;
+};
+
+} // namespace tools

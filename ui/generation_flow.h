@@ -1,0 +1,65 @@
+#pragma once
+
+#include "rules/generation.h"
+#include "rules/postava.h"
+#include "rules/random_source.h"
+#include "ui/confirmation_window.h"
+#include "ui/subprofession_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace ui {
+
+class MainWindow;
+class SheetWindow;
+
+// The way from "Generuj" to the finished sheet: owns the current character
+// and the two small windows between the main window and the sheet.
+class GenerationFlow : public QObject {
+    Q_OBJECT
+
+public:
+    GenerationFlow(MainWindow& main, SheetWindow& sheet, rules::RandomSource& random, QObject* parent = nullptr);
+    ~GenerationFlow() override;
+
+    const rules::Postava& postava() const { return postava_; }
+    // The input of the run that made the current record.
+    const rules::RunInput& lastRun() const { return run_; }
+
+    SubprofessionWindow& subprofessionWindow() const { return *subprofession_; } // Form4
+    ConfirmationWindow* confirmationWindow() const { return confirmation_; }   // Form7, or nullptr once closed
+
+public slots:
+    void generate();
+    void chooseSubprofession(ui::SubprofessionWindow::Button button);
+    void viewSheet();
+    void dismissConfirmation();
+    // Puts away the sub-profession, confirmation and sheet windows at the end.
+    void closeWindows();
+
+signals:
+    void postavaChanged(const rules::Postava& postava);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showConfirmation();
+    void replacePostava(rules::Postava postava);
+
+    MainWindow& main_;
+    SheetWindow& sheet_;
+    rules::RandomSource& random_;
+
+    rules::Postava postava_;
+    rules::RunInput run_;
+    rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
+
+    std::unique_ptr<SubprofessionWindow> subprofession_;
+    QPointer<ConfirmationWindow> confirmation_;
+};
+
+} // namespace ui

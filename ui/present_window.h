@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// Shows a top-level window: centred the first time, where it was left later,
+// and in front either way.
+void presentWindow(QWidget& window);
+
+} // namespace ui
