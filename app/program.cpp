@@ -8,7 +8,7 @@
 namespace app {
 
 Program::Program(rules::RandomSource& random, QObject* parent)
-    : QObject(parent), flow_(main_, sheet_, random), tools_(random)
+    : QObject(parent), flow_(main_, random), tools_(random)
 {
     connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
     connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);

@@ -20,7 +20,7 @@ public:
     ~Program() override;
 
     ui::MainWindow& mainWindow() { return main_; }
-    ui::SheetWindow& sheetWindow() { return sheet_; }
+    ui::SheetWindow& sheetWindow() { return flow_.sheetWindow(); }
     ui::GenerationFlow& flow() { return flow_; }
     tools::ToolWindows& toolWindows() { return tools_; }
 
@@ -39,7 +39,6 @@ protected:
 
 private:
     ui::MainWindow main_;
-    ui::SheetWindow sheet_;
     ui::GenerationFlow flow_;
     tools::ToolWindows tools_;
 };

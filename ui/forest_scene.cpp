@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
+#include <QPaintEvent>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -54,8 +54,18 @@ QColor vary(QColor colour, Scatter& s, double amount = 0.08)
 
 // Large translucent fills are slow in the raster engine: every layer below is
 // opaque and only small dabs blend.
+// Only a part of the scene is ever on screen: strokes outside the painter's
+// clip are skipped (they still take their turn of the scatter, so the part
+// painted looks the same whichever part it is).
+bool outsideClip(const QPainter& p, const QRectF& bounds)
+{
+    return p.hasClipping() && !p.clipBoundingRect().intersects(bounds.adjusted(-2, -2, 2, 2));
+}
+
 void dab(QPainter& p, QPointF centre, double rx, double ry, const QColor& colour)
 {
+    if (outsideClip(p, QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry)))
+        return;
     p.setBrush(colour);
     p.drawEllipse(centre, rx, ry);
 }
@@ -82,7 +92,8 @@ void fillRows(QPainter& p, int top, int bottom, const std::array<Stop, N>& stops
     // Whole-pixel rows need no antialiasing, and are far faster without it.
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int y = top; y < bottom; ++y)
-        p.fillRect(0, y, sceneWidth, 1, along(stops, double(y - top) / (bottom - top)));
+        if (!outsideClip(p, QRectF(0, y, sceneWidth, 1)))
+            p.fillRect(0, y, sceneWidth, 1, along(stops, double(y - top) / (bottom - top)));
     p.setRenderHint(QPainter::Antialiasing);
 }
 
@@ -222,9 +233,13 @@ void paintGrass(QPainter& p, Scatter& s)
         const double length = 2 + 15 * depth;
         const QColor base = meadowAt(depthOf(y));
         // Far blades are a few pixels long: smoothing would not show there.
+        const bool dark = s.unit() < 0.55;
+        const QPointF tip(x + s.between(-0.4, 0.4) * length, y - length);
+        if (outsideClip(p, QRectF(QPointF(x, y), tip).normalized()))
+            continue;
         p.setRenderHint(QPainter::Antialiasing, depth > 0.5);
-        p.setPen(QPen(s.unit() < 0.55 ? base.darker(150) : base.lighter(135), depth < 0.6 ? 1 : 2));
-        p.drawLine(QPointF(x, y), QPointF(x + s.between(-0.4, 0.4) * length, y - length));
+        p.setPen(QPen(dark ? base.darker(150) : base.lighter(135), depth < 0.6 ? 1 : 2));
+        p.drawLine(QPointF(x, y), tip);
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -395,10 +410,12 @@ void paintGrassAtFoot(QPainter& p, Scatter& s)
     p.setPen(Qt::NoPen);
 }
 
-QPixmap paintScene()
+} // namespace
+
+void paintForestScene(QPainter& p, const QRect& region)
 {
-    QPixmap scene(sceneWidth, sceneHeight);
-    QPainter p(&scene);
+    p.save();
+    p.setClipRect(region, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     Scatter s(0x5eed1234u);
@@ -414,22 +431,38 @@ QPixmap paintScene()
     paintTrunk(p, s);
     paintGrassAtFoot(p, s);
     paintCrown(p, s);
-    p.end();
+    p.restore();
+}
+
+QImage forestSceneImage(qreal devicePixelRatio)
+{
+    QImage scene(forestSceneSize * devicePixelRatio, QImage::Format_RGB32);
+    scene.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&scene);
+    paintForestScene(painter, QRect(QPoint(), forestSceneSize));
     return scene;
 }
 
-} // namespace
-
-QPixmap paintForestScene()
+ForestPicture::ForestPicture(QWidget* parent) : QWidget(parent)
 {
-    // The help window shows a second main window; paint the picture once.
-    const QString key = QStringLiteral("tolem/forest-scene");
-    QPixmap scene;
-    if (!QPixmapCache::find(key, &scene)) {
-        scene = paintScene();
-        QPixmapCache::insert(key, scene);
+    setFixedSize(forestSceneSize);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ForestPicture::paintEvent(QPaintEvent* event)
+{
+    // Painted at the screen's resolution, and only where the window shows it.
+    const qreal ratio = devicePixelRatioF();
+    const QRect needed = event->rect();
+    if (cache_.isNull() || cache_.devicePixelRatio() != ratio || !cached_.contains(needed)) {
+        cached_ = needed.united(visibleRegion().boundingRect()).intersected(rect());
+        cache_ = QPixmap(cached_.size() * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        QPainter painter(&cache_);
+        painter.translate(-cached_.topLeft());
+        paintForestScene(painter, cached_);
     }
-    return scene;
+    QPainter(this).drawPixmap(cached_.topLeft(), cache_);
 }
 
 } // namespace ui

@@ -1,11 +1,38 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
+#include <QSize>
+#include <QWidget>
+
+class QPainter;
 
 namespace ui {
 
-// The main window's background: a forest scene with a large old tree, painted
-// afresh (650 x 1000 pixels, the same picture every time).
-QPixmap paintForestScene();
+// The main window's background: a forest scene with a large old tree, the
+// same picture every time.
+inline constexpr QSize forestSceneSize(650, 1000);
+
+// Paints the part of the scene inside `region` (scene coordinates).
+void paintForestScene(QPainter& painter, const QRect& region);
+
+// The whole scene as one image.
+QImage forestSceneImage(qreal devicePixelRatio = 1);
+
+// The scene at its natural size, painted on demand: only the part that the
+// window shows is ever painted, at the screen's own resolution.
+class ForestPicture : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ForestPicture(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap cache_;
+    QRect cached_;
+};
 
 } // namespace ui

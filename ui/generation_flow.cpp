@@ -10,15 +10,10 @@
 
 namespace ui {
 
-GenerationFlow::GenerationFlow(MainWindow& main, SheetWindow& sheet, rules::RandomSource& random, QObject* parent)
-    : QObject(parent), main_(main), sheet_(sheet), random_(random),
-      subprofession_(std::make_unique<SubprofessionWindow>())
+GenerationFlow::GenerationFlow(MainWindow& main, rules::RandomSource& random, QObject* parent)
+    : QObject(parent), main_(main), random_(random)
 {
     connect(&main_, &MainWindow::generateClicked, this, &GenerationFlow::generate);
-    connect(subprofession_.get(), &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
-    connect(this, &GenerationFlow::postavaChanged, &sheet_, &SheetWindow::showPostava);
-    // The sheet has no close button; a close request from elsewhere acts like its "Zpět".
-    sheet_.installEventFilter(this);
 }
 
 GenerationFlow::~GenerationFlow()
@@ -26,12 +21,34 @@ GenerationFlow::~GenerationFlow()
     delete confirmation_.data();
 }
 
+SubprofessionWindow& GenerationFlow::subprofessionWindow()
+{
+    if (!subprofession_) {
+        subprofession_ = std::make_unique<SubprofessionWindow>();
+        subprofession_->setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
+        connect(subprofession_.get(), &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
+    }
+    return *subprofession_;
+}
+
+SheetWindow& GenerationFlow::sheetWindow()
+{
+    if (!sheet_) {
+        sheet_ = std::make_unique<SheetWindow>();
+        sheet_->showPostava(postava_);
+        connect(this, &GenerationFlow::postavaChanged, sheet_.get(), &SheetWindow::showPostava);
+        // The sheet has no close button; a close request from elsewhere acts like its "Zpět".
+        sheet_->installEventFilter(this);
+    }
+    return *sheet_;
+}
+
 void GenerationFlow::generate()
 {
     const rules::RunInput input = main_.runInput();
     // The window opens first; it takes input only after this handler is done.
     if (input.level == rules::sixthLevel)
-        presentWindow(*subprofession_);
+        presentWindow(subprofessionWindow());
     else if (input.level == rules::firstLevel)
         showConfirmation();
 
@@ -39,15 +56,16 @@ void GenerationFlow::generate()
     run_ = input;
     if (generated.pair) {
         captions_ = *generated.pair;
-        subprofession_->setCaptions(QString::fromStdString(captions_.first),
-                                    QString::fromStdString(captions_.second));
+        if (subprofession_)
+            subprofession_->setCaptions(QString::fromStdString(captions_.first),
+                                        QString::fromStdString(captions_.second));
     }
     replacePostava(std::move(generated.postava));
 }
 
 void GenerationFlow::chooseSubprofession(SubprofessionWindow::Button button)
 {
-    subprofession_->hide();
+    subprofessionWindow().hide();
     showConfirmation();
     rules::chooseSubpovolani(postava_, button == SubprofessionWindow::Upper ? captions_.first : captions_.second,
                              run_);
@@ -58,7 +76,7 @@ void GenerationFlow::viewSheet()
 {
     rules::completeSheet(postava_, main_.runInput(), random_);
     emit postavaChanged(postava_);
-    sheet_.present();
+    sheetWindow().present();
     if (confirmation_)
         confirmation_->hide();
 }
@@ -73,8 +91,10 @@ void GenerationFlow::closeWindows()
 {
     // Hidden rather than closed: the event loop that would delete a closed
     // window is about to end; the destructor deletes it instead.
-    subprofession_->hide();
-    sheet_.hide();
+    if (subprofession_)
+        subprofession_->hide();
+    if (sheet_)
+        sheet_->hide();
     if (confirmation_)
         confirmation_->hide();
 }
@@ -99,9 +119,9 @@ void GenerationFlow::replacePostava(rules::Postava postava)
 
 bool GenerationFlow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &sheet_ && event->type() == QEvent::Close) {
+    if (sheet_ && watched == sheet_.get() && event->type() == QEvent::Close) {
         event->ignore();
-        sheet_.hide();
+        sheet_->hide();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -22,14 +22,16 @@ class GenerationFlow : public QObject {
     Q_OBJECT
 
 public:
-    GenerationFlow(MainWindow& main, SheetWindow& sheet, rules::RandomSource& random, QObject* parent = nullptr);
+    GenerationFlow(MainWindow& main, rules::RandomSource& random, QObject* parent = nullptr);
     ~GenerationFlow() override;
 
     const rules::Postava& postava() const { return postava_; }
     // The input of the run that made the current record.
     const rules::RunInput& lastRun() const { return run_; }
 
-    SubprofessionWindow& subprofessionWindow() const { return *subprofession_; } // Form4
+    // Made at their first use: neither is visible at start-up.
+    SubprofessionWindow& subprofessionWindow(); // Form4
+    SheetWindow& sheetWindow();                 // Form2
     ConfirmationWindow* confirmationWindow() const { return confirmation_; }   // Form7, or nullptr once closed
 
 public slots:
@@ -51,7 +53,6 @@ private:
     void replacePostava(rules::Postava postava);
 
     MainWindow& main_;
-    SheetWindow& sheet_;
     rules::RandomSource& random_;
 
     rules::Postava postava_;
@@ -59,6 +60,7 @@ private:
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
     std::unique_ptr<SubprofessionWindow> subprofession_;
+    std::unique_ptr<SheetWindow> sheet_;
     QPointer<ConfirmationWindow> confirmation_;
 };
 

@@ -21,9 +21,10 @@ namespace {
 
 constexpr FontSpec buttonFont{"Times New Roman", 9.75, true};
 
-// The picture comes first so that it lies under everything else.
-constexpr std::array<ControlSpec, 10> form1Controls{{
-    {"Image1", Kind::Picture, "", -2400, -2760, 9750, 15000},
+// The picture, Image1 at -2400, -2760 (650 x 1000 pixels), is made before
+// these so that it lies under everything else.
+constexpr QRect pictureTwips(-2400, -2760, 9750, 15000);
+constexpr std::array<ControlSpec, 9> form1Controls{{
     {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}},
     {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}},
     {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285},
@@ -79,9 +80,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The classic dialog font: the placeholders fit their boxes in it.
     client->setFont(fontFor({"MS Sans Serif", 8.25, false}, client->font()));
     setCentralWidget(client);
+    auto* picture = new ForestPicture(client);
+    picture->setObjectName("Image1");
+    picture->move(twipsRect(pictureTwips.x(), pictureTwips.y(), pictureTwips.width(), pictureTwips.height()).topLeft());
     const QHash<QString, QWidget*> controls = buildControls(client, form1Controls);
 
-    static_cast<QLabel*>(controls["Image1"])->setPixmap(paintForestScene());
     setTextColour(controls["Label3"], Qt::white);
     setTextColour(controls["Label4"], QColor(224, 224, 224));
 

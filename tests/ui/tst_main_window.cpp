@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "rules/vocabulary.h"
 #include "ui/confirmation_window.h"
+#include "ui/forest_scene.h"
 #include "ui/main_window.h"
 #include "ui/subprofession_window.h"
 #include "tests/ui/typing.h"
@@ -232,8 +233,8 @@ void MainWindowTest::titlesReadableOnThePicture()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage client = window.centralWidget()->grab().toImage();
-    auto* picture = window.findChild<QLabel*>("Image1");
-    const QImage background = picture->pixmap().toImage();
+    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
+    const QImage background = ui::forestSceneImage();
 
     for (const char* name : {"Label3", "Label4"}) {
         auto* label = window.findChild<QLabel*>(name);
@@ -260,22 +261,31 @@ void MainWindowTest::titlesReadableOnThePicture()
 void MainWindowTest::backgroundPicture()
 {
     ui::MainWindow window;
-    auto* picture = window.findChild<QLabel*>("Image1");
+    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
     QVERIFY(picture);
-    QCOMPARE(picture->pixmap().size(), QSize(650, 1000));
+    QCOMPARE(picture->size(), QSize(650, 1000));
     // Lowest of all: every other control is painted over it.
     QCOMPARE(window.centralWidget()->children().constFirst(), picture);
     QVERIFY(picture->focusPolicy() == Qt::NoFocus);
 
     // A painting, not a flat fill: many colours, and the same picture every time.
-    const QImage image = picture->pixmap().toImage();
+    const QImage image = ui::forestSceneImage();
+    QCOMPARE(image.size(), QSize(650, 1000));
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     QVERIFY2(colours.size() > 1000, qPrintable(QString::number(colours.size())));
-    ui::MainWindow again;
-    QCOMPARE(again.findChild<QLabel*>("Image1")->pixmap().toImage(), image);
+    QCOMPARE(ui::forestSceneImage(), image);
+    // What the window shows is that picture, painted only where it is seen.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = picture->grab(QRect(160, 184, 180, 181)).toImage().convertToFormat(image.format());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != image.pixel(160 + x, 184 + y);
+    QVERIFY2(differing * 100 < shown.width() * shown.height(), qPrintable(QString::number(differing)));
 }
 
 void MainWindowTest::iconPointerOverProfessionList()
