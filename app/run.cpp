@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/application_icon.h"
 #include "app/fonts.h"
 #include "app/platform_random.h"
 #include "app/program.h"
@@ -44,6 +45,7 @@ int run(int argc, char** argv)
 
     QApplication application(argc, argv);
     registerFontSubstitutes();
+    setApplicationIcon();
 
     PlatformRandom random;
     Program program(random);
