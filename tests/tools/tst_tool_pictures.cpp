@@ -1,5 +1,6 @@
 // The experience table picture and the help window with its picture of the main window.
 #include "app/fonts.h"
+#include "tests/support/find_child.h"
 #include "tools/experience_table_picture.h"
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
@@ -81,15 +82,6 @@ QRect inkIn(const QImage& image, QRect box)
             if (image.pixelColor(x, y) != grey)
                 ink |= QRect(x, y, 1, 1);
     return ink;
-}
-
-template <typename T = QWidget>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return found;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The dice, monster and About windows, and how the tool windows open and close.
 #include "app/fonts.h"
 #include "rules/generation.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
 #include "tools/about_window.h"
@@ -24,15 +25,6 @@ constexpr double top = ScriptedRandom::top;
 
 using Opener = void (tools::ToolWindows::*)();
 using Accessor = QWidget* (tools::ToolWindows::*)() const;
-
-template <typename T = QWidget>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return found;
-}
 
 QString labelText(QWidget* window)
 {
