@@ -13,7 +13,7 @@ namespace {
 using ui::Kind;
 
 constexpr ui::ControlSpec diceControls[] = {
-    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Centred},
+    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Centred, {}, "Výsledek"},
     // The die face around the number.
     {"Line1", Kind::Line, "", 1080, 240, 1080, 1080},
     {"Line2", Kind::Line, "", 1920, 1080, 1080, 1080},
@@ -42,7 +42,7 @@ DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(p
 
 void DiceWindow::throwDie(int sides)
 {
-    result_->setText(QString::number(rollDie(sides, random_)));
+    ui::showResult(result_, QString::number(rollDie(sides, random_)));
 }
 
 } // namespace tools

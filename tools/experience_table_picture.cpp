@@ -95,10 +95,11 @@ private:
 
 } // namespace
 
-QImage experienceTablePicture()
+QImage experienceTablePicture(qreal ratio)
 {
     // Everything that is no cell is a line: start black and lay the cells in.
-    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    QImage image(QSize(pictureWidth, pictureHeight) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     TablePainter table(image);
 

@@ -3,7 +3,6 @@
 #include "tools/experience_table_picture.h"
 #include "ui/form_kit.h"
 
-#include <QLabel>
 #include <QPixmap>
 
 namespace tools {
@@ -12,7 +11,7 @@ namespace {
 
 // The picture is two pixels wider than the window; its right edge is cut off.
 constexpr ui::ControlSpec tableControls[] = {
-    {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845},
+    {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845, {}, ui::None, {}, "Tabulka zkušeností"},
 };
 
 } // namespace
@@ -22,7 +21,8 @@ ExperienceTableWindow::ExperienceTableWindow(QWidget* parent) : QWidget(parent)
     setObjectName("Form6");
     ui::makeFixedWindow(this, "Tabulka", ui::twipsRect(0, 0, 6600, 4860).size(), true);
     const auto controls = ui::buildControls(this, tableControls);
-    static_cast<QLabel*>(controls["Image1"])->setPixmap(QPixmap::fromImage(experienceTablePicture()));
+    static_cast<ui::PictureControl*>(controls["Image1"])->setPainter(
+        [](qreal ratio) { return QPixmap::fromImage(experienceTablePicture(ratio)); });
 }
 
 } // namespace tools

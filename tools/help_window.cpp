@@ -3,7 +3,6 @@
 #include "tools/dialog_font.h"
 #include "tools/main_window_picture.h"
 
-#include <QLabel>
 #include <QPixmap>
 
 namespace tools {
@@ -20,7 +19,7 @@ constexpr ui::ControlSpec helpControls[] = {
      "Své připomínky a dotazy k programu Tolem posílejte na adresu info@example.org. "
      "Nové verze a další informace najdete na domovských stránkách www.example.com nebo www.example.net",
      360, 120, 8655, 855, {}, wrapped | ui::Centred},
-    {"Image1", Kind::Picture, "", 3000, 1320, 2820, 3405},
+    {"Image1", Kind::Picture, "", 3000, 1320, 2820, 3405, {}, ui::None, {}, "Obrázek hlavního okna"},
     {"Label3", Kind::Label, "Zde najdete:v.ž.nestvůr, tabulku zkušeností...", 120, 1560, 1815, 495, {}, wrapped},
     {"Label1", Kind::Label, "Zde si zvol Úroveň postavy", 6960, 2520, 1935, 495, {}, wrapped},
     {"Label5", Kind::Label, "zde napiš rasu tvého hrdiny", 240, 2760, 2055, 375, {}, wrapped},
@@ -64,7 +63,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent)
     setFont(ui::fontFor(dialogFont, font()));
     ui::makeFixedWindow(this, "Help", ui::twipsRect(0, 0, 9510, 6090).size(), true);
     const auto controls = ui::buildControls(this, helpControls);
-    static_cast<QLabel*>(controls["Image1"])->setPixmap(QPixmap::fromImage(mainWindowPicture().image));
+    static_cast<ui::PictureControl*>(controls["Image1"])->setPainter(
+        [](qreal ratio) { return QPixmap::fromImage(mainWindowPicture(ratio).image); });
 }
 
 } // namespace tools

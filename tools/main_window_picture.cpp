@@ -22,24 +22,24 @@ constexpr int shortestTitle = 14;
 
 const QColor face(192, 192, 192);
 
+// Light edges top and left, shadow bottom and right, one pixel each.
+void drawEdges(QPainter& painter, QRect r, QColor light, QColor shadow)
+{
+    // Filled rather than stroked: a pen is centred on the pixel's corner and
+    // would fall half outside at a pixel ratio above 1.
+    painter.fillRect(QRect(r.topLeft(), r.topRight()), light);
+    painter.fillRect(QRect(r.topLeft(), r.bottomLeft()), light);
+    painter.fillRect(QRect(r.bottomLeft(), r.bottomRight()), shadow);
+    painter.fillRect(QRect(r.topRight(), r.bottomRight()), shadow);
+}
+
 void drawFrame(QPainter& painter, QRect outer)
 {
     // Raised border: light edges top-left, shadow bottom-right.
     painter.fillRect(outer, face);
     const QRect r = outer.adjusted(0, 0, -1, -1);
-    painter.setPen(face);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(Qt::black);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::white);
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    drawEdges(painter, r, face, Qt::black);
+    drawEdges(painter, r.adjusted(1, 1, -1, -1), Qt::white, QColor(128, 128, 128));
 }
 
 void drawTitleBar(QPainter& painter, QRect bar, const QString& caption)
@@ -57,19 +57,22 @@ void drawTitleBar(QPainter& painter, QRect bar, const QString& caption)
 
 } // namespace
 
-MainWindowPicture pictureOfWindow(QWidget& window)
+MainWindowPicture pictureOfWindow(QWidget& window, qreal ratio)
 {
-    // Lay the window out without putting it on the screen.
+    // Lay the window out without putting it on the screen, and render it at
+    // the picture's resolution, whatever the screen's.
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
-    const QImage shot = window.grab().toImage();
+    QImage shot(window.size() * ratio, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(window.palette().color(QPalette::Window));
+    window.render(&shot);
     window.hide();
 
     const auto* menuBar = window.findChild<QMenuBar*>();
     const int menuHeight = menuBar ? menuBar->geometry().bottom() + 1 : 0;
     const QRect windowClient(0, menuHeight, window.width(), window.height() - menuHeight);
     // The shot has device pixels; the window's geometry is in logical ones.
-    const qreal ratio = shot.devicePixelRatio();
     const QRectF shotMenu(0, 0, shot.width(), menuHeight * ratio);
     const QRectF shotClient(0, menuHeight * ratio, shot.width(), shot.height() - menuHeight * ratio);
 
@@ -79,9 +82,10 @@ MainWindowPicture pictureOfWindow(QWidget& window)
     const QRect titleBar(clientArea.left(), border, clientArea.width(), menuArea.top() - 1 - border);
 
     MainWindowPicture picture;
-    picture.image = QImage(MainWindowPicture::size, QImage::Format_RGB32);
+    picture.image = QImage(MainWindowPicture::size * ratio, QImage::Format_RGB32);
+    picture.image.setDevicePixelRatio(ratio);
     QPainter painter(&picture.image);
-    drawFrame(painter, picture.image.rect());
+    drawFrame(painter, QRect(QPoint(), MainWindowPicture::size));
     drawTitleBar(painter, titleBar, window.windowTitle());
     // Smooth scaling only for a part that does not fit as it is.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -97,10 +101,10 @@ MainWindowPicture pictureOfWindow(QWidget& window)
     return picture;
 }
 
-MainWindowPicture mainWindowPicture()
+MainWindowPicture mainWindowPicture(qreal ratio)
 {
     ui::MainWindow window;
-    return pictureOfWindow(window);
+    return pictureOfWindow(window, ratio);
 }
 
 } // namespace tools

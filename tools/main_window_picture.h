@@ -14,15 +14,16 @@ struct MainWindowPicture {
     static constexpr QSize size{188, 227};
 
     QImage image;
-    QRect menuBar;              // the window's menu bar, in picture pixels
-    QTransform windowToPicture; // main-window coordinates below the menu bar to picture pixels
+    QRect menuBar;              // the window's menu bar, in logical picture pixels
+    QTransform windowToPicture; // main-window coordinates below the menu bar to logical picture pixels
 };
 
 // Renders `window` (menu bar included) into the frame; used with a fresh
-// main window, so it shows the placeholders and never the user's input.
-MainWindowPicture pictureOfWindow(QWidget& window);
+// main window, so it shows the placeholders and never the user's input. The
+// image has `ratio` device pixels to each logical one of `size`.
+MainWindowPicture pictureOfWindow(QWidget& window, qreal ratio = 1);
 
 // The picture of a newly built main window.
-MainWindowPicture mainWindowPicture();
+MainWindowPicture mainWindowPicture(qreal ratio = 1);
 
 } // namespace tools

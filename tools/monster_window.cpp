@@ -14,8 +14,8 @@ namespace {
 using ui::Kind;
 
 constexpr ui::ControlSpec monsterControls[] = {
-    {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285},
-    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Fitting},
+    {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, ui::None, {}, "Životaschopnost"},
+    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Fitting, {}, "Výsledek"},
     {"Command1", Kind::Button, "Generuj", 240, 1560, 855, 375},
     {"Command2", Kind::Button, "OK", 1440, 1560, 855, 375},
 };
@@ -45,7 +45,7 @@ void MonsterWindow::generate()
 {
     // A vitality that is no number clears the result; the draw is spent anyway.
     const auto hitPoints = monsterHitPoints(vitality_->text().toStdString(), random_);
-    result_->setText(hitPoints ? QString::fromStdString(*hitPoints) : QString());
+    ui::showResult(result_, hitPoints ? QString::fromStdString(*hitPoints) : QString());
     result_->adjustSize();
 }
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace ui {
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -25,6 +27,51 @@ QFont fontFor(const FontSpec& spec, const QFont& fallback)
     if (!spec.face.empty() || spec.points > 0)
         font.setBold(spec.bold);
     return font;
+}
+
+QString spokenCaption(const QString& caption)
+{
+    QString spoken;
+    spoken.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" is a literal ampersand, a lone "&" marks the access key.
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        spoken += caption[i];
+    }
+    return spoken.simplified();
+}
+
+void showResult(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
+}
+
+PictureControl::PictureControl(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void PictureControl::setPainter(Painter painter)
+{
+    painter_ = std::move(painter);
+    paintAt(devicePixelRatioF());
+}
+
+void PictureControl::paintAt(qreal ratio)
+{
+    if (!painter_)
+        return;
+    paintedAt_ = ratio;
+    setPixmap(painter_(ratio));
+}
+
+void PictureControl::paintEvent(QPaintEvent* event)
+{
+    if (devicePixelRatioF() != paintedAt_)
+        paintAt(devicePixelRatioF());
+    QLabel::paintEvent(event);
 }
 
 namespace {
@@ -68,13 +115,24 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
         return new QPushButton(text, parent);
     case Kind::Line:
         return new LineControl(spec.left, spec.top, spec.width, spec.height, parent);
-    case Kind::Picture: {
-        auto* picture = new QLabel(parent);
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return picture;
-    }
+    case Kind::Picture:
+        return new PictureControl(parent);
     }
     return nullptr;
+}
+
+void nameForAssistiveTechnology(QWidget* control, const ControlSpec& spec)
+{
+    QString name = qs(spec.accessible);
+    if (name.isEmpty() && (spec.kind == Kind::Label || spec.kind == Kind::Button))
+        name = spokenCaption(qs(spec.text));
+    // A caption set later (an empty button) speaks for itself.
+    if (name.isEmpty())
+        return;
+    control->setAccessibleName(name);
+    // The editable part of a list is what a screen reader lands on and types into.
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->lineEdit()->setAccessibleName(name);
 }
 
 } // namespace
@@ -86,6 +144,7 @@ QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlS
         QWidget* control = makeControl(parent, spec);
         control->setObjectName(qs(spec.name));
         control->setFont(fontFor(spec.font, parent->font()));
+        nameForAssistiveTechnology(control, spec);
         if (spec.kind != Kind::Line) {
             control->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
             if (spec.options & Fitting)
@@ -100,14 +159,30 @@ LineControl::LineControl(int x1, int y1, int x2, int y2, QWidget* parent)
     : QWidget(parent), from_(px(x1), px(y1)), to_(px(x2), px(y2))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(QRect(from_, to_).normalized().adjusted(0, 0, 1, 1));
+    // Both end points belong to the line, whichever way it runs.
+    setGeometry(QRect(QPoint(std::min(from_.x(), to_.x()), std::min(from_.y(), to_.y())),
+                      QPoint(std::max(from_.x(), to_.x()), std::max(from_.y(), to_.y()))));
 }
 
 void LineControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    painter.drawLine(from_ - pos(), to_ - pos());
+    const QColor colour = palette().color(QPalette::WindowText);
+    const QPoint from = from_ - pos(), to = to_ - pos();
+    // A straight run covers whole logical pixels, at any pixel ratio.
+    if (from.x() == to.x() || from.y() == to.y()) {
+        painter.fillRect(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))),
+                         colour);
+        return;
+    }
+    // A pen is centred on its points, which lie on pixel corners: at a ratio
+    // above 1 it would straddle two rows of logical pixels. From the pixels'
+    // centres it covers the same ones a ratio of 1 fills.
+    if (painter.device()->devicePixelRatioF() > 1)
+        painter.translate(0.5, 0.5);
+    painter.setPen(QPen(colour, 1));
+    painter.drawLine(from, to);
 }
 
 Qt::WindowFlags fixedWindowFlags(bool closeButton)

@@ -5,10 +5,13 @@
 
 #include <QFont>
 #include <QHash>
+#include <QLabel>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -25,7 +28,7 @@ enum class Kind {
     ComboBox,   // editable QComboBox; `items` holds its entries, one per line
     Button,     // QPushButton
     Line,       // LineControl: geometry is (x1, y1, x2, y2), not a box
-    Picture,    // QLabel that shows a pixmap at its natural size
+    Picture,    // PictureControl: shows a pixmap at its natural size
 };
 
 struct FontSpec {
@@ -52,13 +55,47 @@ struct ControlSpec {
     FontSpec font{};
     unsigned options = None;
     std::string_view items{}; // combo box entries, '\n'-separated
+    // What a screen reader calls the control; empty: a label or button goes by
+    // its caption, and a label that shows results should name itself here.
+    std::string_view accessible{};
 };
 
 QFont fontFor(const FontSpec& spec, const QFont& fallback);
 
+// A caption as a screen reader should say it: no access-key marks, no padding.
+QString spokenCaption(const QString& caption);
+
 // Creates every control of `specs` as a child of `parent`, in table order,
 // and returns them by name.
 QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlSpec> specs);
+
+// Gives a label that shows a changing result its new text; the value goes to
+// assistive technology as the description of the label, whose name stays the
+// same ("Výsledek").
+void showResult(QLabel* label, const QString& text);
+
+// A picture painted for the device pixel ratio it is shown at, afresh when
+// that changes (the window moved to another screen).
+class PictureControl : public QLabel {
+    Q_OBJECT
+
+public:
+    // Paints the picture at its natural size in logical pixels, at `ratio`
+    // device pixels to each.
+    using Painter = std::function<QPixmap(qreal ratio)>;
+
+    explicit PictureControl(QWidget* parent = nullptr);
+    void setPainter(Painter painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintAt(qreal ratio);
+
+    Painter painter_;
+    qreal paintedAt_ = 0; // the ratio the pixmap was painted for
+};
 
 // A one-pixel solid line between two points, as its own widget.
 class LineControl : public QWidget {

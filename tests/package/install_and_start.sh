@@ -48,7 +48,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tolem.metai
 
 # The installed program opens its main window.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -59,14 +59,14 @@ mkdir -m 700 "$runtime"
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb "$root/usr/bin/tolem" >"$work/tolem.log" 2>&1 &
 program_pid=$!
 for _ in $(seq 150); do
+    # The icon may be set a moment after the window is mapped.
     window=$(xwininfo -root -tree 2>/dev/null | awk '/"Tolem 1.0"/ {print $1; exit}')
-    if [ -n "$window" ]; then
+    if [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) = '; then
         kill -0 "$program_pid" || fail "tolem exited"
-        echo "main window appeared"
-        xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "the window has no icon"
+        echo "main window appeared, with its icon"
         exit 0
     fi
     kill -0 "$program_pid" 2>/dev/null || { cat "$work/tolem.log" >&2; fail "tolem exited before its window appeared"; }
     sleep 0.1
 done
-fail "no main window within 15 s"
+fail "no main window with an icon within 15 s"
