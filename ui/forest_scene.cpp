@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -443,26 +442,14 @@ QImage forestSceneImage(qreal devicePixelRatio)
     return scene;
 }
 
-ForestPicture::ForestPicture(QWidget* parent) : QWidget(parent)
+QPixmap paintForestCrop(const QRect& crop, qreal devicePixelRatio)
 {
-    setFixedSize(forestSceneSize);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void ForestPicture::paintEvent(QPaintEvent* event)
-{
-    // Painted at the screen's resolution, and only where the window shows it.
-    const qreal ratio = devicePixelRatioF();
-    const QRect needed = event->rect();
-    if (cache_.isNull() || cache_.devicePixelRatio() != ratio || !cached_.contains(needed)) {
-        cached_ = needed.united(visibleRegion().boundingRect()).intersected(rect());
-        cache_ = QPixmap(cached_.size() * ratio);
-        cache_.setDevicePixelRatio(ratio);
-        QPainter painter(&cache_);
-        painter.translate(-cached_.topLeft());
-        paintForestScene(painter, cached_);
-    }
-    QPainter(this).drawPixmap(cached_.topLeft(), cache_);
+    QPixmap pixmap(crop.size() * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&pixmap);
+    painter.translate(-crop.topLeft());
+    paintForestScene(painter, crop);
+    return pixmap;
 }
 
 } // namespace ui

@@ -16,6 +16,15 @@ inline constexpr QSize forestSceneSize(650, 1000);
 // Paints the part of the scene inside `region` (scene coordinates).
 void paintForestScene(QPainter& painter, const QRect& region);
 
+// The part of the scene inside `crop`, at `devicePixelRatio` device pixels to
+// each of the scene's.
+QPixmap paintForestCrop(const QRect& crop, qreal devicePixelRatio);
+
+// The part the main window shows at first, painted when the program was built
+// (at one device pixel to each of the scene's).
+inline constexpr QRect forestFirstCrop(160, 184, 180, 181);
+QImage prepaintedForestCrop();
+
 // The whole scene as one image.
 QImage forestSceneImage(qreal devicePixelRatio = 1);
 

@@ -81,12 +81,16 @@ Qt::Alignment alignmentOf(unsigned options)
     return ((options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
+// The font goes on before the text: text laid out in any other font first
+// costs a font of its own.
+QWidget* makeControl(QWidget* parent, const ControlSpec& spec, const QFont& font)
 {
     const QString text = qs(spec.text);
     switch (spec.kind) {
     case Kind::Label: {
-        auto* label = new QLabel(text, parent);
+        auto* label = new QLabel(parent);
+        label->setFont(font);
+        label->setText(text);
         label->setAlignment(((spec.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         label->setWordWrap(spec.options & WordWrap);
         label->setAutoFillBackground(spec.options & Opaque);
@@ -94,7 +98,9 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
         return label;
     }
     case Kind::TextBox: {
-        auto* box = new QLineEdit(text, parent);
+        auto* box = new QLineEdit(parent);
+        box->setFont(font);
+        box->setText(text);
         box->setAlignment(alignmentOf(spec.options));
         box->setReadOnly(spec.options & ReadOnly);
         box->setCursorPosition(0);
@@ -102,6 +108,7 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
     }
     case Kind::ComboBox: {
         auto* combo = new QComboBox(parent);
+        combo->setFont(font);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         const QString items = qs(spec.items);
@@ -111,8 +118,12 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec)
         combo->setEditText(text);
         return combo;
     }
-    case Kind::Button:
-        return new QPushButton(text, parent);
+    case Kind::Button: {
+        auto* button = new QPushButton(parent);
+        button->setFont(font);
+        button->setText(text);
+        return button;
+    }
     case Kind::Line:
         return new LineControl(spec.left, spec.top, spec.width, spec.height, parent);
     case Kind::Picture:
@@ -141,9 +152,13 @@ QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlS
 {
     QHash<QString, QWidget*> controls;
     for (const ControlSpec& spec : specs) {
-        QWidget* control = makeControl(parent, spec);
+        QFont font = fontFor(spec.font, parent->font());
+        if (spec.options & FixedCaption)
+            font.setStyleStrategy(QFont::NoFontMerging);
+        QWidget* control = makeControl(parent, spec, font);
         control->setObjectName(qs(spec.name));
-        control->setFont(fontFor(spec.font, parent->font()));
+        if (spec.kind == Kind::Line || spec.kind == Kind::Picture)
+            control->setFont(font);
         nameForAssistiveTechnology(control, spec);
         if (spec.kind != Kind::Line) {
             control->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));

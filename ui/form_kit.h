@@ -45,6 +45,9 @@ enum Option : unsigned {
     Fitting = 1u << 2,   // label sizes itself to its caption
     ReadOnly = 1u << 3,  // text box
     Opaque = 1u << 4,    // label paints its own background
+    // Label or button whose caption never changes and whose face has every
+    // glyph of it: no other font is looked up for missing glyphs.
+    FixedCaption = 1u << 5,
 };
 
 struct ControlSpec {

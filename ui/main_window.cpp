@@ -25,17 +25,17 @@ constexpr FontSpec buttonFont{"Times New Roman", 9.75, true};
 // these so that it lies under everything else.
 constexpr QRect pictureTwips(-2400, -2760, 9750, 15000);
 constexpr std::array<ControlSpec, 9> form1Controls{{
-    {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}},
-    {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}},
+    {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}, FixedCaption},
+    {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}, FixedCaption},
     {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285, {}, None, {}, "Jméno"},
     {"Combo1", Kind::ComboBox, "<Rasa>", 240, 720, 1215, 315, {}, None,
      "Elf\nHobit\nKudůk\nKroll\nČlověk\nBarbar\nTrpaslík", "Rasa"},
     {"Combo3", Kind::ComboBox, "Úroveň", 1560, 720, 975, 315, {}, None, "1.úroveň\n6.úroveň", "Úroveň"},
     {"Combo2", Kind::ComboBox, "<Povolání>", 240, 1080, 1215, 315, {}, None,
      "Válečník\nHraničář\nKouzelník\nAlchymista\nZloděj", "Povolání"},
-    {"Command1", Kind::Button, "Generuj", 120, 1680, 1215, 375, buttonFont},
-    {"Command2", Kind::Button, "O Programu", 1440, 1680, 1215, 375, buttonFont},
-    {"Command3", Kind::Button, "Konec", 960, 2160, 735, 375, buttonFont},
+    {"Command1", Kind::Button, "Generuj", 120, 1680, 1215, 375, buttonFont, FixedCaption},
+    {"Command2", Kind::Button, "O Programu", 1440, 1680, 1215, 375, buttonFont, FixedCaption},
+    {"Command3", Kind::Button, "Konec", 960, 2160, 735, 375, buttonFont, FixedCaption},
 }};
 
 constexpr QSize clientSize(px(2700), px(2715));

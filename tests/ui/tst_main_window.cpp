@@ -78,6 +78,7 @@ private slots:
     void titlesAndButtons();
     void titlesReadableOnThePicture();
     void backgroundPicture();
+    void prepaintedViewMatchesThePainting();
     void iconPointerOverProfessionList();
     void menus();
     void buttonsAndMenusReport_data();
@@ -286,6 +287,24 @@ void MainWindowTest::backgroundPicture()
         for (int x = 0; x < shown.width(); ++x)
             differing += shown.pixel(x, y) != image.pixel(160 + x, 184 + y);
     QVERIFY2(differing * 100 < shown.width() * shown.height(), qPrintable(QString::number(differing)));
+}
+
+// The first view is painted when the program is built: it has to be what the
+// painting code paints there now, to the pixel.
+void MainWindowTest::prepaintedViewMatchesThePainting()
+{
+    const QImage prepainted = ui::prepaintedForestCrop();
+    QCOMPARE(prepainted.size(), ui::forestFirstCrop.size());
+    const QImage painted = ui::paintForestCrop(ui::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
+    QCOMPARE(prepainted, painted);
+
+    // And the window shows it where the painting would be.
+    ui::MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
+    const QImage shown = picture->grab(ui::forestFirstCrop).toImage().convertToFormat(prepainted.format());
+    QCOMPARE(shown, prepainted);
 }
 
 void MainWindowTest::iconPointerOverProfessionList()
