@@ -13,7 +13,7 @@ namespace {
 using ui::Kind;
 constexpr unsigned wrapped = ui::WordWrap;
 
-constexpr ui::ControlSpec aboutControls[] = {
+constexpr ui::ControlRow aboutControls[] = {
     {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, {"MS Sans Serif", 9.75, true}, wrapped},
     // Starts left of the window so that its centre line matches the name's.
     {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | ui::Centred},

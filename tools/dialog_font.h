@@ -6,6 +6,6 @@ namespace tools {
 
 // The classic dialog font the tool windows were laid out for; its stand-in
 // keeps the help captions breaking where their padding spaces expect.
-inline constexpr ui::FontSpec dialogFont{"MS Sans Serif", 8, false};
+inline constexpr ui::FontStyle dialogFont{"MS Sans Serif", 8, false};
 
 } // namespace tools

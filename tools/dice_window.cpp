@@ -12,7 +12,7 @@ namespace {
 
 using ui::Kind;
 
-constexpr ui::ControlSpec diceControls[] = {
+constexpr ui::ControlRow diceControls[] = {
     {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Centred, {}, "Výsledek"},
     // The die face around the number.
     {"Line1", Kind::Line, "", 1080, 240, 1080, 1080},

@@ -10,7 +10,7 @@ namespace tools {
 namespace {
 
 // The picture is two pixels wider than the window; its right edge is cut off.
-constexpr ui::ControlSpec tableControls[] = {
+constexpr ui::ControlRow tableControls[] = {
     {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845, {}, ui::None, {}, "Tabulka zkušeností"},
 };
 

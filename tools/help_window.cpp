@@ -14,7 +14,7 @@ constexpr unsigned wrapped = ui::WordWrap;
 
 // Each arrow: shaft from its caption to the tip, then two strokes from the tip
 // 240 twips back and 120 up or down.
-constexpr ui::ControlSpec helpControls[] = {
+constexpr ui::ControlRow helpControls[] = {
     {"Label7", Kind::Label,
      "Své připomínky a dotazy k programu Tolem posílejte na adresu info@example.org. "
      "Nové verze a další informace najdete na domovských stránkách www.example.com nebo www.example.net",

@@ -13,7 +13,7 @@ namespace {
 
 using ui::Kind;
 
-constexpr ui::ControlSpec monsterControls[] = {
+constexpr ui::ControlRow monsterControls[] = {
     {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, ui::None, {}, "Životaschopnost"},
     {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Fitting, {}, "Výsledek"},
     {"Command1", Kind::Button, "Generuj", 240, 1560, 855, 375},

@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr std::array<ControlSpec, 3> form7Controls{{
+constexpr std::array<ControlRow, 3> form7Controls{{
     {"Label1", Kind::Label, "Postava je vygenerována, chcete vidět osobní deník?", 0, 0, 2535, 675,
      {"MS Sans Serif", 9.75, false}, Centred | WordWrap},
     {"Command1", Kind::Button, "Podívat", 120, 600, 1095, 375},

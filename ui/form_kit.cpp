@@ -17,15 +17,15 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-QFont fontFor(const FontSpec& spec, const QFont& fallback)
+QFont fontFor(const FontStyle& style, const QFont& fallback)
 {
     QFont font = fallback;
-    if (!spec.face.empty())
-        font.setFamily(qs(spec.face));
-    if (spec.points > 0)
-        font.setPointSizeF(spec.points);
-    if (!spec.face.empty() || spec.points > 0)
-        font.setBold(spec.bold);
+    if (!style.face.empty())
+        font.setFamily(qs(style.face));
+    if (style.points > 0)
+        font.setPointSizeF(style.points);
+    if (!style.face.empty() || style.points > 0)
+        font.setBold(style.bold);
     return font;
 }
 
@@ -83,17 +83,17 @@ Qt::Alignment alignmentOf(unsigned options)
 
 // The font goes on before the text: text laid out in any other font first
 // costs a font of its own.
-QWidget* makeControl(QWidget* parent, const ControlSpec& spec, const QFont& font)
+QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
 {
-    const QString text = qs(spec.text);
-    switch (spec.kind) {
+    const QString text = qs(row.text);
+    switch (row.kind) {
     case Kind::Label: {
         auto* label = new QLabel(parent);
         label->setFont(font);
         label->setText(text);
-        label->setAlignment(((spec.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        label->setWordWrap(spec.options & WordWrap);
-        label->setAutoFillBackground(spec.options & Opaque);
+        label->setAlignment(((row.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        label->setWordWrap(row.options & WordWrap);
+        label->setAutoFillBackground(row.options & Opaque);
         label->setTextFormat(Qt::PlainText);
         return label;
     }
@@ -101,8 +101,8 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec, const QFont& font
         auto* box = new QLineEdit(parent);
         box->setFont(font);
         box->setText(text);
-        box->setAlignment(alignmentOf(spec.options));
-        box->setReadOnly(spec.options & ReadOnly);
+        box->setAlignment(alignmentOf(row.options));
+        box->setReadOnly(row.options & ReadOnly);
         box->setCursorPosition(0);
         return box;
     }
@@ -111,7 +111,7 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec, const QFont& font
         combo->setFont(font);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        const QString items = qs(spec.items);
+        const QString items = qs(row.items);
         if (!items.isEmpty())
             combo->addItems(items.split('\n'));
         combo->setCurrentIndex(-1);
@@ -125,18 +125,18 @@ QWidget* makeControl(QWidget* parent, const ControlSpec& spec, const QFont& font
         return button;
     }
     case Kind::Line:
-        return new LineControl(spec.left, spec.top, spec.width, spec.height, parent);
+        return new LineControl(row.left, row.top, row.width, row.height, parent);
     case Kind::Picture:
         return new PictureControl(parent);
     }
     return nullptr;
 }
 
-void nameForAssistiveTechnology(QWidget* control, const ControlSpec& spec)
+void nameForAssistiveTechnology(QWidget* control, const ControlRow& row)
 {
-    QString name = qs(spec.accessible);
-    if (name.isEmpty() && (spec.kind == Kind::Label || spec.kind == Kind::Button))
-        name = spokenCaption(qs(spec.text));
+    QString name = qs(row.accessible);
+    if (name.isEmpty() && (row.kind == Kind::Label || row.kind == Kind::Button))
+        name = spokenCaption(qs(row.text));
     // A caption set later (an empty button) speaks for itself.
     if (name.isEmpty())
         return;
@@ -148,21 +148,21 @@ void nameForAssistiveTechnology(QWidget* control, const ControlSpec& spec)
 
 } // namespace
 
-QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlSpec> specs)
+QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlRow> rows)
 {
     QHash<QString, QWidget*> controls;
-    for (const ControlSpec& spec : specs) {
-        QFont font = fontFor(spec.font, parent->font());
-        if (spec.options & FixedCaption)
+    for (const ControlRow& row : rows) {
+        QFont font = fontFor(row.font, parent->font());
+        if (row.options & FixedCaption)
             font.setStyleStrategy(QFont::NoFontMerging);
-        QWidget* control = makeControl(parent, spec, font);
-        control->setObjectName(qs(spec.name));
-        if (spec.kind == Kind::Line || spec.kind == Kind::Picture)
+        QWidget* control = makeControl(parent, row, font);
+        control->setObjectName(qs(row.name));
+        if (row.kind == Kind::Line || row.kind == Kind::Picture)
             control->setFont(font);
-        nameForAssistiveTechnology(control, spec);
-        if (spec.kind != Kind::Line) {
-            control->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-            if (spec.options & Fitting)
+        nameForAssistiveTechnology(control, row);
+        if (row.kind != Kind::Line) {
+            control->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+            if (row.options & Fitting)
                 control->resize(control->sizeHint());
         }
         controls.insert(control->objectName(), control);

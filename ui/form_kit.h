@@ -31,7 +31,7 @@ enum class Kind {
     Picture,    // PictureControl: shows a pixmap at its natural size
 };
 
-struct FontSpec {
+struct FontStyle {
     std::string_view face; // empty: the window's font
     double points = 0;
     bool bold = false;
@@ -50,12 +50,12 @@ enum Option : unsigned {
     FixedCaption = 1u << 5,
 };
 
-struct ControlSpec {
+struct ControlRow {
     std::string_view name; // objectName
     Kind kind;
     std::string_view text;
     int left, top, width, height; // twips; for a line x1, y1, x2, y2
-    FontSpec font{};
+    FontStyle font{};
     unsigned options = None;
     std::string_view items{}; // combo box entries, '\n'-separated
     // What a screen reader calls the control; empty: a label or button goes by
@@ -63,14 +63,14 @@ struct ControlSpec {
     std::string_view accessible{};
 };
 
-QFont fontFor(const FontSpec& spec, const QFont& fallback);
+QFont fontFor(const FontStyle& style, const QFont& fallback);
 
 // A caption as a screen reader should say it: no access-key marks, no padding.
 QString spokenCaption(const QString& caption);
 
-// Creates every control of `specs` as a child of `parent`, in table order,
+// Creates every control of `rows` as a child of `parent`, in table order,
 // and returns them by name.
-QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlSpec> specs);
+QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlRow> rows);
 
 // Gives a label that shows a changing result its new text; the value goes to
 // assistive technology as the description of the label, whose name stays the

@@ -19,12 +19,12 @@ namespace ui {
 
 namespace {
 
-constexpr FontSpec buttonFont{"Times New Roman", 9.75, true};
+constexpr FontStyle buttonFont{"Times New Roman", 9.75, true};
 
 // The picture, Image1 at -2400, -2760 (650 x 1000 pixels), is made before
 // these so that it lies under everything else.
 constexpr QRect pictureTwips(-2400, -2760, 9750, 15000);
-constexpr std::array<ControlSpec, 9> form1Controls{{
+constexpr std::array<ControlRow, 9> form1Controls{{
     {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}, FixedCaption},
     {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}, FixedCaption},
     {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285, {}, None, {}, "Jméno"},

@@ -10,18 +10,18 @@ constexpr int clientWidthTwips = 11370;
 constexpr int clientHeightTwips = 9255;
 
 namespace font {
-constexpr FontSpec box{"MS Sans Serif", 8.25, false};
-constexpr FontSpec bigBox{"MS Sans Serif", 9.75, false};
-constexpr FontSpec lc{"Lucida Console", 9.75, true};
-constexpr FontSpec mss{"MS Sans Serif", 8.25, true};
-constexpr FontSpec window{};
+constexpr FontStyle box{"MS Sans Serif", 8.25, false};
+constexpr FontStyle bigBox{"MS Sans Serif", 9.75, false};
+constexpr FontStyle lc{"Lucida Console", 9.75, true};
+constexpr FontStyle mss{"MS Sans Serif", 8.25, true};
+constexpr FontStyle window{};
 } // namespace font
 
 constexpr unsigned leftBox = ReadOnly;
 constexpr unsigned centreBox = ReadOnly | Centred;
 
 // Labels and lines lie under the boxes, as they would on a painted form.
-inline constexpr ControlSpec controls[] = {
+inline constexpr ControlRow controls[] = {
     {"Label1", Kind::Label, "Jméno", 240, 240, 1575, 255, font::lc},
     {"Label2", Kind::Label, "Povolání", 240, 600, 1695, 255, font::lc},
     {"Label3", Kind::Label, "Subpovolání", 240, 960, 1695, 255, font::lc},

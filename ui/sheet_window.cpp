@@ -15,7 +15,7 @@ namespace ui {
 
 namespace {
 
-constexpr FontSpec windowFont{"MS Sans Serif", 9.75, true};
+constexpr FontStyle windowFont{"MS Sans Serif", 9.75, true};
 
 QPalette blackOnWhite(QPalette palette)
 {

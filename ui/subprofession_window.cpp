@@ -11,9 +11,9 @@ namespace ui {
 
 namespace {
 
-constexpr FontSpec buttonFont{"Times New Roman", 9.75, true};
+constexpr FontStyle buttonFont{"Times New Roman", 9.75, true};
 
-constexpr std::array<ControlSpec, 2> form4Controls{{
+constexpr std::array<ControlRow, 2> form4Controls{{
     {"Command1", Kind::Button, "", 360, 360, 1815, 495, buttonFont},
     {"Command2", Kind::Button, "", 360, 1080, 1815, 495, buttonFont},
 }};
