@@ -5,23 +5,11 @@
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
 #include "tools/monster_window.h"
-#include "ui/form_kit.h"
+#include "ui/present_window.h"
 
 #include <QEvent>
 
 namespace tools {
-
-namespace {
-
-// Shows the window, or brings it to the front when it is already up.
-void present(QWidget* window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
 
 ToolWindows::ToolWindows(rules::RandomSource& random, QObject* parent) : QObject(parent), random_(random) {}
 
@@ -36,7 +24,6 @@ QWidget* ToolWindows::adopt(QWidget* window, bool closeButton)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->installEventFilter(this);
     }
-    ui::centreOnScreen(window);
     return window;
 }
 
@@ -44,28 +31,28 @@ void ToolWindows::showDice()
 {
     if (!dice_)
         dice_ = adopt(new DiceWindow(random_), true);
-    present(dice_);
+    ui::presentWindow(*dice_);
 }
 
 void ToolWindows::showMonster()
 {
     if (!monster_)
         monster_ = adopt(new MonsterWindow(random_), true);
-    present(monster_);
+    ui::presentWindow(*monster_);
 }
 
 void ToolWindows::showExperienceTable()
 {
     if (!experienceTable_)
         experienceTable_ = adopt(new ExperienceTableWindow, true);
-    present(experienceTable_);
+    ui::presentWindow(*experienceTable_);
 }
 
 void ToolWindows::showHelp()
 {
     if (!help_)
         help_ = adopt(new HelpWindow, true);
-    present(help_);
+    ui::presentWindow(*help_);
 }
 
 void ToolWindows::showAbout()
@@ -73,7 +60,7 @@ void ToolWindows::showAbout()
     // Made once and only ever hidden, so it keeps the place the user gave it.
     if (!about_)
         about_ = adopt(new AboutWindow, false);
-    present(about_);
+    ui::presentWindow(*about_);
 }
 
 void ToolWindows::closeAll()

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Centres a new window; one with a close button is destroyed by it.
+    // A window with a close button is destroyed by it, and forgotten at once.
     QWidget* adopt(QWidget* window, bool closeButton);
 
     rules::RandomSource& random_;

@@ -1,6 +1,7 @@
 #include "ui/sheet_window.h"
 
 #include "ui/form_kit.h"
+#include "ui/present_window.h"
 #include "ui/sheet_layout.h"
 
 #include <QAction>
@@ -76,6 +77,8 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     }
 
     showPostava(rules::Postava{});
+    // Sized now, so that the first showing can centre it.
+    layout->activate();
 }
 
 void SheetWindow::showPostava(const rules::Postava& postava)
@@ -89,18 +92,7 @@ void SheetWindow::showPostava(const rules::Postava& postava)
 
 void SheetWindow::present()
 {
-    if (!placed_) {
-        adjustSize();
-        centreOnScreen(this);
-        show();
-        // The frame is known only once shown (where the platform tells at once).
-        centreOnScreen(this);
-        placed_ = true;
-    } else {
-        show();
-    }
-    raise();
-    activateWindow();
+    presentWindow(*this);
 }
 
 PrintResult SheetWindow::printSheet()

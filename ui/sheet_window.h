@@ -42,7 +42,6 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
-    bool placed_ = false;
 };
 
 } // namespace ui
