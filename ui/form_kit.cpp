@@ -76,6 +76,13 @@ void PictureControl::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// The pixels from one point to another, both included, whichever way it runs.
+QRect spanning(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 Qt::Alignment alignmentOf(unsigned options)
 {
     return ((options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -124,10 +131,16 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         button->setText(text);
         return button;
     }
-    case Kind::Line:
-        return new LineControl(row.left, row.top, row.width, row.height, parent);
-    case Kind::Picture:
-        return new PictureControl(parent);
+    case Kind::Line: {
+        auto* line = new LineControl(row.left, row.top, row.width, row.height, parent);
+        line->setFont(font);
+        return line;
+    }
+    case Kind::Picture: {
+        auto* picture = new PictureControl(parent);
+        picture->setFont(font);
+        return picture;
+    }
     }
     return nullptr;
 }
@@ -157,8 +170,6 @@ QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlR
             font.setStyleStrategy(QFont::NoFontMerging);
         QWidget* control = makeControl(parent, row, font);
         control->setObjectName(qs(row.name));
-        if (row.kind == Kind::Line || row.kind == Kind::Picture)
-            control->setFont(font);
         nameForAssistiveTechnology(control, row);
         if (row.kind != Kind::Line) {
             control->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
@@ -174,9 +185,7 @@ LineControl::LineControl(int x1, int y1, int x2, int y2, QWidget* parent)
     : QWidget(parent), from_(px(x1), px(y1)), to_(px(x2), px(y2))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Both end points belong to the line, whichever way it runs.
-    setGeometry(QRect(QPoint(std::min(from_.x(), to_.x()), std::min(from_.y(), to_.y())),
-                      QPoint(std::max(from_.x(), to_.x()), std::max(from_.y(), to_.y()))));
+    setGeometry(spanning(from_, to_));
 }
 
 void LineControl::paintEvent(QPaintEvent*)
@@ -186,9 +195,7 @@ void LineControl::paintEvent(QPaintEvent*)
     const QPoint from = from_ - pos(), to = to_ - pos();
     // A straight run covers whole logical pixels, at any pixel ratio.
     if (from.x() == to.x() || from.y() == to.y()) {
-        painter.fillRect(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))),
-                         colour);
+        painter.fillRect(spanning(from, to), colour);
         return;
     }
     // A pen is centred on its points, which lie on pixel corners: at a ratio
