@@ -33,9 +33,6 @@ MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWi
     result_ = static_cast<QLabel*>(controls["Label1"]);
     auto* generateButton = static_cast<QPushButton*>(controls["Command1"]);
     auto* okButton = static_cast<QPushButton*>(controls["Command2"]);
-    // Enter acts only on the focused control: no button answers for the window.
-    for (QPushButton* button : {generateButton, okButton})
-        button->setAutoDefault(false);
     connect(generateButton, &QPushButton::clicked, this, &MonsterWindow::generate);
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
     vitality_->setFocus();

@@ -28,8 +28,6 @@ ConfirmationWindow::ConfirmationWindow(QWidget* parent) : QWidget(parent)
     const QHash<QString, QWidget*> controls = buildControls(this, form7Controls);
     auto* view = static_cast<QPushButton*>(controls["Command1"]);
     auto* back = static_cast<QPushButton*>(controls["Command2"]);
-    for (QPushButton* button : {view, back})
-        button->setAutoDefault(false);
     connect(view, &QPushButton::clicked, this, &ConfirmationWindow::viewRequested);
     connect(back, &QPushButton::clicked, this, &ConfirmationWindow::backRequested);
     setTabOrder(view, back);

@@ -123,12 +123,18 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
             combo->addItems(items.split('\n'));
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
+        // The default completer fills in entries while typing and swaps a text
+        // that matches one but for case for that entry: texts count as typed.
+        combo->setCompleter(nullptr);
+        combo->lineEdit()->setCursorPosition(0);
         return combo;
     }
     case Kind::Button: {
         auto* button = new QPushButton(parent);
         button->setFont(font);
         button->setText(text);
+        // Enter acts on the focused control only, unless a window names its default button.
+        button->setAutoDefault(false);
         return button;
     }
     case Kind::Line: {

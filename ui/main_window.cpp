@@ -93,14 +93,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     race_ = static_cast<QComboBox*>(controls["Combo1"]);
     profession_ = static_cast<QComboBox*>(controls["Combo2"]);
     level_ = static_cast<QComboBox*>(controls["Combo3"]);
-    for (QComboBox* list : {race_, profession_, level_}) {
-        // The default completer fills in entries while typing and swaps a text
-        // that matches one but for case for that entry: the rules need it as typed.
-        list->setCompleter(nullptr);
-        // Show the start of each placeholder, as the name box does.
-        list->lineEdit()->setCursorPosition(0);
-    }
-
     // The line edit inside an editable list brings its own I-beam.
     const QCursor pointer = iconPointer();
     profession_->setCursor(pointer);
@@ -109,10 +101,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     auto* generate = static_cast<QPushButton*>(controls["Command1"]);
     auto* about = static_cast<QPushButton*>(controls["Command2"]);
     auto* quit = static_cast<QPushButton*>(controls["Command3"]);
-    for (QPushButton* button : {generate, about, quit}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     connect(generate, &QPushButton::clicked, this, &MainWindow::generateClicked);
     connect(about, &QPushButton::clicked, this, &MainWindow::aboutClicked);
     connect(quit, &QPushButton::clicked, this, &MainWindow::quitClicked);

@@ -27,8 +27,6 @@ SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
     const QHash<QString, QWidget*> controls = buildControls(this, form4Controls);
     auto* upper = static_cast<QPushButton*>(controls["Command1"]);
     auto* lower = static_cast<QPushButton*>(controls["Command2"]);
-    for (QPushButton* button : {upper, lower})
-        button->setAutoDefault(false);
     connect(upper, &QPushButton::clicked, this, [this] { emit chosen(Upper); });
     connect(lower, &QPushButton::clicked, this, [this] { emit chosen(Lower); });
     setTabOrder(upper, lower);
