@@ -25,7 +25,7 @@ SubprofessionWindow& GenerationFlow::subprofessionWindow()
 {
     if (!subprofession_) {
         subprofession_ = std::make_unique<SubprofessionWindow>();
-        subprofession_->setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
+        showCaptions();
         connect(subprofession_.get(), &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
     }
     return *subprofession_;
@@ -56,9 +56,7 @@ void GenerationFlow::generate()
     run_ = input;
     if (generated.pair) {
         captions_ = *generated.pair;
-        if (subprofession_)
-            subprofession_->setCaptions(QString::fromStdString(captions_.first),
-                                        QString::fromStdString(captions_.second));
+        showCaptions();
     }
     replacePostava(std::move(generated.postava));
 }
@@ -97,6 +95,12 @@ void GenerationFlow::closeWindows()
         sheet_->hide();
     if (confirmation_)
         confirmation_->hide();
+}
+
+void GenerationFlow::showCaptions()
+{
+    if (subprofession_)
+        subprofession_->setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
 }
 
 void GenerationFlow::showConfirmation()

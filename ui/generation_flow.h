@@ -50,6 +50,8 @@ protected:
 
 private:
     void showConfirmation();
+    // Puts the captions on Form4's buttons, once it exists.
+    void showCaptions();
     void replacePostava(rules::Postava postava);
 
     MainWindow& main_;
