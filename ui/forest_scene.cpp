@@ -433,15 +433,6 @@ void paintForestScene(QPainter& p, const QRect& region)
     p.restore();
 }
 
-QImage forestSceneImage(qreal devicePixelRatio)
-{
-    QImage scene(forestSceneSize * devicePixelRatio, QImage::Format_RGB32);
-    scene.setDevicePixelRatio(devicePixelRatio);
-    QPainter painter(&scene);
-    paintForestScene(painter, QRect(QPoint(), forestSceneSize));
-    return scene;
-}
-
 QPixmap paintForestCrop(const QRect& crop, qreal devicePixelRatio)
 {
     QPixmap pixmap(crop.size() * devicePixelRatio);
@@ -450,6 +441,11 @@ QPixmap paintForestCrop(const QRect& crop, qreal devicePixelRatio)
     painter.translate(-crop.topLeft());
     paintForestScene(painter, crop);
     return pixmap;
+}
+
+QImage forestSceneImage(qreal devicePixelRatio)
+{
+    return paintForestCrop(QRect(QPoint(), forestSceneSize), devicePixelRatio).toImage();
 }
 
 } // namespace ui
