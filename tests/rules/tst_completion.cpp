@@ -147,6 +147,43 @@ private slots:
         COMPARE_POSTAVA(p, want);
     }
 
+    void hitPoints_data()
+    {
+        QTest::addColumn<QString>("profession");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<std::vector<double>>("draws");
+        QTest::addColumn<QString>("zivoty"); // with OdolnostBonus "+1"
+        const struct {
+            const char* profession;
+            int first, sixthLow, sixthHigh;
+        } rows[] = {
+            {"Válečník", 11, 11, 70}, {"Hraničář", 9, 11, 46}, {"Alchymista", 8, 9, 44},
+            {"Kouzelník", 7, 7, 42},  {"Zloděj", 7, 7, 42},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s first level", row.profession)
+                << row.profession << "1.úroveň" << std::vector<double>{} << QString::number(row.first);
+            QTest::addRow("%s sixth level at 0", row.profession)
+                << row.profession << "6.úroveň" << std::vector<double>{0.0} << QString::number(row.sixthLow);
+            QTest::addRow("%s sixth level at the top", row.profession)
+                << row.profession << "6.úroveň" << std::vector<double>{top} << QString::number(row.sixthHigh);
+        }
+        QTest::newRow("other profession") << "Mnich" << "6.úroveň" << std::vector<double>{} << "";
+    }
+
+    void hitPoints()
+    {
+        QFETCH(QString, profession);
+        QFETCH(QString, level);
+        QFETCH(std::vector<double>, draws);
+        QFETCH(QString, zivoty);
+        Postava p = rolled("0", "+1", "0", "10", "0");
+        ScriptedRandom random(draws);
+        rules::completeSheet(p, RunInput{"", "Elf", profession.toStdString(), level.toStdString()}, random);
+        QCOMPARE(random.taken(), draws.size());
+        QCOMPARE(QString::fromStdString(p.Zivoty), zivoty);
+    }
+
     void perception_data()
     {
         QTest::addColumn<QString>("race");
