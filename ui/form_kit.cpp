@@ -1,12 +1,10 @@
 #include "ui/form_kit.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -226,16 +224,6 @@ void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels
     window->setWindowFlags(fixedWindowFlags(closeButton));
     window->setWindowTitle(caption);
     window->setFixedSize(clientPixels);
-}
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace ui

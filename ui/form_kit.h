@@ -123,9 +123,6 @@ private:
 Qt::WindowFlags fixedWindowFlags(bool closeButton);
 void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels, bool closeButton);
 
-// Moves a top-level window to the centre of the screen it is on.
-void centreOnScreen(QWidget* window);
-
 inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace ui

@@ -5,7 +5,7 @@ class QWidget;
 namespace ui {
 
 // Shows a top-level window: centred the first time, where it was left later,
-// and in front either way.
+// restored if minimised, and in front either way.
 void presentWindow(QWidget& window);
 
 } // namespace ui

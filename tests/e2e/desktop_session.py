@@ -1,5 +1,6 @@
 """A private desktop for driving a program through AT-SPI: its own X server,
-session bus, accessibility bus and registry, all gone again on close()."""
+window manager, session bus, accessibility bus and registry, all gone again on
+close()."""
 
 import ctypes
 import os
@@ -64,7 +65,7 @@ def reap_orphans():
 
 
 class DesktopSession:
-    """Xvfb, a session D-Bus, the AT-SPI bus launcher and registry.
+    """Xvfb, openbox, a session D-Bus, the AT-SPI bus launcher and registry.
 
     `environment` is what a program on this desktop needs; it leaves the
     caller's own environment untouched."""
@@ -119,6 +120,10 @@ class DesktopSession:
         display = self._spawn(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24",
                                "-nolisten", "tcp", "-noreset"], ready_fd=True)
         self.environment["DISPLAY"] = ":" + display
+        # A real window manager: frames, title bars, minimising, focus. Started
+        # before the session bus is known, so that it starts nothing on it.
+        self._spawn(["openbox", "--sm-disable"])
+        self._wait_for_window_manager()
         self.environment["DBUS_SESSION_BUS_ADDRESS"] = self._spawn(
             ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"], ready_fd=True)
         # Each waits for the one before: asked for too early, the session bus
@@ -127,6 +132,24 @@ class DesktopSession:
         self._wait_for_owner(lambda: self.environment["DBUS_SESSION_BUS_ADDRESS"], "org.a11y.Bus")
         self._spawn([os.path.join(LIBEXEC, "at-spi2-registryd")])
         self._wait_for_owner(self._accessibility_bus, "org.a11y.atspi.Registry")
+
+    def _wait_for_window_manager(self):
+        """Waits until a window manager has announced itself on the root window."""
+        deadline = time.monotonic() + START_SECONDS
+        while True:
+            self._check_running()
+            answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.environment,
+                                    capture_output=True, text=True)
+            if answer.returncode == 0 and "window id" in answer.stdout:
+                return
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"openbox did not start within {START_SECONDS} s")
+            time.sleep(0.05)
+
+    def _check_running(self):
+        for process in self._processes:
+            if process.poll() is not None:
+                raise RuntimeError(f"{process.args[0]} ended with {process.returncode}")
 
     @staticmethod
     def _connect(address):
@@ -156,9 +179,7 @@ class DesktopSession:
 
         deadline = time.monotonic() + START_SECONDS
         while True:
-            for process in self._processes:
-                if process.poll() is not None:
-                    raise RuntimeError(f"{process.args[0]} ended with {process.returncode}")
+            self._check_running()
             try:
                 bus = self._connect(bus_address())
                 try:
@@ -180,7 +201,8 @@ class DesktopSession:
         return subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, start_new_session=True)
 
     def close(self):
-        # The registry first and the X server last: each leans on the ones after it.
+        # The registry first, then the buses, the window manager and the X server
+        # last: each leans on the ones after it.
         for process in reversed(self._processes):
             stop(process)
         self._processes.clear()

@@ -5,19 +5,11 @@ drives it: controls are found by role and accessible name only.
 Usage: tst_accessibility.py PATH-TO-TOLEM"""
 
 import os
-import signal
 import sys
-import time
-import unittest
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, stop  # noqa: E402
-
-PROGRAM = None  # set from the command line
-WAIT_SECONDS = 30
-# The whole run ends well inside CTest's limit even when every wait times out.
-RUN_SECONDS = 240
+from program_on_desktop import ProgramTestCase, act, descendants, run_tests, showing, text_of, wait_for  # noqa: E402
 
 BONUS = {1: "-5", 2: "-4", 3: "-4", 4: "-3", 5: "-3", 6: "-2", 7: "-2", 8: "-1", 9: "-1", 10: "0", 11: "0",
          12: "0", 13: "+1", 14: "+1", 15: "+2", 16: "+2", 17: "+3", 18: "+3", 19: "+4", 20: "+4", 21: "+5"}
@@ -34,57 +26,6 @@ SHEET_BOXES = [
     "Postřeh, mechanismy, hledání v %",
 ]
 
-pyatspi = None  # imported once the private desktop's bus is in the environment
-
-
-def wait_for(find, what):
-    """Polls `find` until it gives something, for a bounded time."""
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        try:
-            found = find()
-        except Exception:  # a window on its way in or out answers with an error
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what}: not there after {WAIT_SECONDS} s")
-        time.sleep(0.05)
-
-
-def children(accessible):
-    return [child for child in accessible if child is not None]
-
-
-def descendants(accessible):
-    for child in children(accessible):
-        yield child
-        yield from descendants(child)
-
-
-def showing(accessible):
-    return accessible.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def named(accessible, role, name):
-    """The one descendant of `accessible` with this role and name."""
-    matches = [d for d in descendants(accessible) if d.getRoleName() == role and d.name == name]
-    if len(matches) > 1:
-        raise AssertionError(f"{len(matches)} controls are a {role} named {name!r}")
-    return matches[0] if matches else None
-
-
-def text_of(accessible):
-    return accessible.queryText().getText(0, -1)
-
-
-def act(accessible, action="Press"):
-    actions = accessible.queryAction()
-    names = [actions.getName(i) for i in range(actions.nActions)]
-    if action not in names:
-        raise AssertionError(f"{accessible.getRoleName()} {accessible.name!r} offers {names}, not {action}")
-    actions.doAction(names.index(action))
-
 
 def whole_number(text, low=None, high=None):
     """The number a box shows, checked to be a plain whole number in range."""
@@ -96,56 +37,7 @@ def whole_number(text, low=None, high=None):
     return value
 
 
-class ProgramFromOutside(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        global pyatspi
-        cls.session = DesktopSession()
-        # The AT-SPI client library finds the accessibility bus through these.
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        os.environ.update(cls.session.environment)
-        import pyatspi as module
-        pyatspi = module
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def setUp(self):
-        self.program = self.session.start_program([PROGRAM])
-        self.addCleanup(stop, self.program)
-        self.application = wait_for(self._application, "the program on the accessibility bus")
-        self.main = self.window("Tolem 1.0")
-
-    def tearDown(self):
-        # Ended by its process id, as a session would; it must still be running then.
-        self.assertIsNone(self.program.poll(), "the program ended by itself")
-        os.kill(self.program.pid, signal.SIGTERM)
-        self.program.wait(WAIT_SECONDS)
-
-    def _application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for application in children(desktop):
-            if application.name == os.path.basename(PROGRAM) and application.get_process_id() == self.program.pid:
-                return application
-        return None
-
-    def window(self, title):
-        """The top-level window with this title, once it is on the screen."""
-        return wait_for(lambda: next((w for w in children(self.application) if w.name == title and showing(w)), None),
-                        f"window {title!r}")
-
-    def control(self, window, role, name):
-        return wait_for(lambda: named(window, role, name), f"{role} {name!r} in {window.name!r}")
-
-    def type_into(self, window, name, text):
-        box = self.control(window, "text", name)
-        box.queryEditableText().setTextContents(text)
-        self.assertEqual(text_of(box), text, name)
-
-    def menu_item(self, name):
-        return self.control(self.main, "menu item", name)
-
+class ProgramFromOutside(ProgramTestCase):
     def test_sixth_level_character_from_main_window_to_sheet(self):
         # The editable part of each list carries the list's name.
         self.type_into(self.main, "Jméno", "Řehoř z Brodu")
@@ -225,21 +117,5 @@ class ProgramFromOutside(unittest.TestCase):
         wait_for(lambda: not showing(about), "the About window hidden by OK")
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-
-    # A hung bus call or program ends the run; cleanups still take everything down.
-    def out_of_time(*_):
-        raise TimeoutError(f"the test ran longer than {RUN_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
-    signal.alarm(RUN_SECONDS)
-    unittest.main(verbosity=2, warnings="ignore")
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(__doc__)
