@@ -3,7 +3,9 @@
 #include "tools/dialog_font.h"
 #include "ui/form_kit.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tools {
@@ -25,6 +27,29 @@ constexpr ui::ControlRow aboutControls[] = {
     {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, {"MS Sans Serif", 9.75, true}},
 };
 
+// The name's leading spaces put it on the version line's centre line in the
+// face the window was drawn for; a stand-in's spaces are narrower or wider,
+// so the font's word spacing makes up the difference.
+void centreOver(QLabel* padded, const QLabel* centred)
+{
+    const QString text = padded->text();
+    const QString name = text.trimmed();
+    QFont font = padded->font();
+    const auto padding = [&](qreal spacing) {
+        font.setWordSpacing(spacing);
+        const QFontMetricsF metrics(font);
+        return metrics.horizontalAdvance(text) - metrics.horizontalAdvance(name);
+    };
+    // Word spacing may count once per space or once per run of them.
+    const qreal unspread = padding(0), perUnit = padding(1) - unspread;
+    if (perUnit <= 0)
+        return;
+    const qreal centre = centred->x() + centred->width() / 2.0;
+    const qreal wanted = centre - QFontMetricsF(font).horizontalAdvance(name) / 2 - padded->x();
+    padding((wanted - unspread) / perUnit);
+    padded->setFont(font);
+}
+
 } // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
@@ -38,6 +63,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     const auto controls = ui::buildControls(this, aboutControls);
+    centreOver(static_cast<QLabel*>(controls["Label1"]), static_cast<QLabel*>(controls["Label2"]));
     auto* ok = static_cast<QPushButton*>(controls["Command1"]);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);

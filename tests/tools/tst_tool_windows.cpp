@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -238,6 +240,28 @@ private slots:
             auto* label = child<QLabel>(&window, name);
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
         }
+    }
+
+    // The name and the version line stand on one centre line, as drawn.
+    void aboutNameCentredOverVersion()
+    {
+        tools::AboutWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        const auto inkCentre = [&](const char* name) {
+            const QRect box = child(&window, name)->geometry() & window.rect();
+            int left = box.right(), right = box.left();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 96) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return (left + right) / 2.0;
+        };
+        const double name = inkCentre("Label1"), version = inkCentre("Label2");
+        QVERIFY2(std::abs(name - version) <= 2, qPrintable(QString("name at %1, version at %2").arg(name).arg(version)));
     }
 
     void openingTwiceLeavesOneWindow_data()
