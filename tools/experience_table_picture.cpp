@@ -59,6 +59,8 @@ QFont tableFont()
     constexpr int digitHeight = 9;
     QFont font("MS Sans Serif");
     font.setStyleHint(QFont::SansSerif);
+    // Grey and black only: smoothed edges would add every shade between.
+    font.setStyleStrategy(QFont::NoAntialias);
     for (int pixels = 6; pixels <= 20; ++pixels) {
         font.setPixelSize(pixels);
         if (QFontMetrics(font).tightBoundingRect("0123456789").height() >= digitHeight)

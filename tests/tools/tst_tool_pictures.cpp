@@ -160,6 +160,26 @@ private slots:
         }
     }
 
+    // Text without anti-aliasing: no shade between the grey and the black.
+    void tableHoldsTwoColours_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("96 dpi") << 1.0;
+        QTest::newRow("pixel ratio 2") << 2.0;
+    }
+
+    void tableHoldsTwoColours()
+    {
+        QFETCH(qreal, ratio);
+        const QImage image = tools::experienceTablePicture(ratio);
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours == (std::set<QRgb>{grey.rgb(), QColor(Qt::black).rgb()}),
+                 qPrintable(QString("%1 colours").arg(colours.size())));
+    }
+
     void tableWindowCutsOffTwoColumns()
     {
         tools::ExperienceTableWindow window;
