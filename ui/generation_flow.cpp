@@ -72,7 +72,8 @@ void GenerationFlow::chooseSubprofession(SubprofessionWindow::Button button)
 
 void GenerationFlow::viewSheet()
 {
-    rules::completeSheet(postava_, main_.runInput(), random_);
+    // The boxes may hold another character's texts by now; the record is this run's.
+    rules::completeSheet(postava_, run_, random_);
     emit postavaChanged(postava_);
     sheetWindow().present();
     if (confirmation_)

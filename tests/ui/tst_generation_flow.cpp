@@ -96,7 +96,7 @@ private slots:
     void captionsPersistUntilARunNamesAProfession();
     void firstLevelRunWhileSubprofessionWindowIsOpen();
     void generateTwiceAtSixthLevel();
-    void completionReadsTheBoxesWhenPodivatIsPressed();
+    void completionUsesTheRunThatMadeTheRecord();
     void openSheetFollowsEveryNewRecord();
     void confirmationWindowKeepsItsPlaceUntilClosed();
     void menusOpenTheToolWindows_data();
@@ -381,26 +381,27 @@ void GenerationFlowTest::generateTwiceAtSixthLevel()
     QCOMPARE(session.postava().Povolani, "Zloděj");
 }
 
-void GenerationFlowTest::completionReadsTheBoxesWhenPodivatIsPressed()
+// Boxes changed between "Generuj" and "Podívat" no longer mix two characters
+// on one sheet: the completion follows the run that made the record.
+void GenerationFlowTest::completionUsesTheRunThatMadeTheRecord()
 {
     FlowSession session;
-    const rules::RunInput input = runInput("Jan", "Člověk", "Válečník", "1.úroveň");
+    const rules::RunInput input = runInput("Jan", "Elf", "Válečník", "6.úroveň");
     const Draws draws(8, 0.5);
     session.random.script(draws);
     fill(session.main(), input);
     click(&session.main(), "Command1");
+    click(&session.form4(), "Command1");
 
-    // Changed between "Generuj" and "Podívat": a sixth-level Kroll Kouzelník now.
-    const rules::RunInput changed = runInput("Jiný", "Kroll", "Kouzelník", "6.úroveň");
-    fill(session.main(), changed);
+    fill(session.main(), runInput("Jiný", "Kroll", "Kouzelník", "1.úroveň"));
     session.random.script({0.0});
     click(session.form7(), "Command1");
 
     QCOMPARE(session.random.taken(), 9u);
-    COMPARE_POSTAVA(session.postava(), completed(rolled(input, draws), changed, {0.0}));
-    QCOMPARE(session.postava().Rasa, "Člověk");
-    QCOMPARE(session.postava().Povolani, "Válečník");
-    QCOMPARE(session.postava().Jmeno, "Jan");
+    rules::Postava expected = rolled(input, draws);
+    rules::chooseSubpovolani(expected, "Bojovník", input);
+    COMPARE_POSTAVA(session.postava(), completed(expected, input, {0.0}));
+    COMPARE_SHEET(session.sheet(), session.postava());
 }
 
 void GenerationFlowTest::openSheetFollowsEveryNewRecord()
