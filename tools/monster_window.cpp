@@ -3,6 +3,7 @@
 #include "tools/dialog_font.h"
 #include "tools/rolls.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,14 +36,34 @@ MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWi
     auto* okButton = static_cast<QPushButton*>(controls["Command2"]);
     connect(generateButton, &QPushButton::clicked, this, &MonsterWindow::generate);
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
+    placeholder_ = vitality_->text();
+    vitality_->installEventFilter(this);
     vitality_->setFocus();
+}
+
+// However the box gets the focus, the first key typed replaces the placeholder.
+bool MonsterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vitality_ && event->type() == QEvent::FocusIn && vitality_->text() == placeholder_) {
+        // A click places the caret after the focus has come: select after it.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(vitality_, &QLineEdit::selectAll, Qt::QueuedConnection);
+        else
+            vitality_->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MonsterWindow::generate()
 {
     // A vitality that is no number clears the result; the draw is spent anyway.
     const auto hitPoints = monsterHitPoints(vitality_->text().toStdString(), random_);
-    ui::showResult(result_, hitPoints ? QString::fromStdString(*hitPoints) : QString());
+    QString shown = hitPoints ? QString::fromStdString(*hitPoints) : QString();
+    // Cut off at the window's edge, a number would read as another one.
+    result_->setText(shown);
+    if (result_->x() + result_->sizeHint().width() > width())
+        shown.clear();
+    ui::showResult(result_, shown);
     result_->adjustSize();
 }
 

@@ -16,12 +16,16 @@ class MonsterWindow : public QWidget {
 public:
     explicit MonsterWindow(rules::RandomSource& random, QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void generate();
 
     rules::RandomSource& random_;
     QLineEdit* vitality_;
     QLabel* result_;
+    QString placeholder_; // what the box holds at first
 };
 
 } // namespace tools

@@ -158,6 +158,11 @@ private slots:
         QTest::newRow("placeholder") << "<Životaschopnost>" << 0.5 << "";
         QTest::newRow("empty") << "" << 0.5 << "";
         QTest::newRow("letters") << "abc" << 0.5 << "";
+        // Every digit fits inside the window, or the result is refused.
+        QTest::newRow("12 digits") << "10000000000" << 0.0 << "10000000000";
+        QTest::newRow("12 digits highest") << "99999999999" << top << "999999999989";
+        QTest::newRow("21 digits") << "100000000000000000000" << 0.0 << "";
+        QTest::newRow("negative 21 digits") << "-100000000000000000000" << 0.0 << "";
     }
 
     // Each row follows a first result, so a text that is no number is seen to clear it.
@@ -181,6 +186,48 @@ private slots:
         // The label grows with its text from its fixed top-left corner.
         QCOMPARE(result->pos(), QPoint(40, 56));
         QVERIFY(result->width() >= result->fontMetrics().horizontalAdvance(shown));
+        QVERIFY(result->geometry().right() < window.width());
+    }
+
+    // However the box gets the focus, the first key typed replaces the placeholder.
+    void monsterPlaceholderGivesWayToTyping_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window opens") << "open";
+        QTest::newRow("Tab") << "tab";
+        QTest::newRow("click") << "click";
+        QTest::newRow("back to the window") << "reactivate";
+    }
+
+    void monsterPlaceholderGivesWayToTyping()
+    {
+        QFETCH(QString, how);
+        ScriptedRandom random{0.0};
+        tools::ToolWindows tools(random);
+        tools.showMonster();
+        QWidget* window = tools.monster();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* text = child<QLineEdit>(window, "Text1");
+        if (how == "tab") {
+            child<QPushButton>(window, "Command2")->setFocus();
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        } else if (how == "click") {
+            child<QPushButton>(window, "Command1")->setFocus();
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() / 2, text->height() / 2));
+            QCoreApplication::processEvents(); // as before any next key
+        } else if (how == "reactivate") {
+            QWidget other;
+            other.show();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            other.hide();
+            tools.showMonster();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        QCOMPARE(QApplication::focusWidget(), text);
+        QTest::keyClicks(text, "4");
+        QCOMPARE(text->text(), "4");
+        child<QPushButton>(window, "Command1")->click();
+        QCOMPARE(labelText(window), "4");
     }
 
     void monsterLayout()
