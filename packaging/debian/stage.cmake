@@ -15,3 +15,8 @@ endif()
 
 file(MAKE_DIRECTORY "${usr}/share/lintian/overrides")
 file(COPY_FILE "${CPACK_TOLEM_DEBIAN_DIR}/lintian-overrides" "${usr}/share/lintian/overrides/tolem")
+
+# What this script makes gets the permissions Debian expects, whatever the umask.
+file(CHMOD "${usr}/games" "${usr}/share/lintian" "${usr}/share/lintian/overrides"
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(CHMOD "${usr}/share/lintian/overrides/tolem" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
