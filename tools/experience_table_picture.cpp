@@ -81,7 +81,7 @@ public:
     void cell(QRect box, std::string_view text)
     {
         painter_.fillRect(box, cellGrey);
-        const QString caption = ui::qs(text);
+        const QString caption = ui::toQString(text);
         const QFontMetrics metrics(painter_.font());
         const int x = box.left() + (box.width() - metrics.horizontalAdvance(caption) + 1) / 2;
         const int baseline = box.top() + (box.height() - digits_) / 2 + digits_;

@@ -3,6 +3,7 @@
 // A whole program over scripted draws, and the ways a test drives it.
 
 #include "app/program.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
 #include "tests/ui/typing.h"
@@ -33,7 +34,7 @@ struct FlowSession {
 // The box or list of the main window with that name, retyped from scratch.
 inline void retype(ui::MainWindow& main, const char* name, const QString& text)
 {
-    QWidget* control = main.findChild<QWidget*>(name);
+    QWidget* control = child<QWidget>(&main, name);
     QLineEdit* box = qobject_cast<QLineEdit*>(control);
     if (auto* list = qobject_cast<QComboBox*>(control))
         box = list->lineEdit();

@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "app/platform_random.h"
 #include "rules/completion.h"
+#include "tests/support/find_child.h"
 #include "tests/ui/flow_session.h"
 #include "tools/tool_windows.h"
 
@@ -64,7 +65,7 @@ void perform(FlowSession& session, const QString& step)
     else if (step == "back")
         click(session.form7(), "Command2");
     else if (step == "sheetBack")
-        session.sheet().findChild<QAction*>("mnuZpet")->trigger();
+        child<QAction>(&session.sheet(), "mnuZpet")->trigger();
     else if (step == "close7") {
         QVERIFY(session.form7());
         session.form7()->close();
@@ -125,7 +126,7 @@ void GenerationFlowTest::startsWithTheMainWindowCentred()
     const QPoint frame = main.geometry().topLeft() - main.frameGeometry().topLeft();
     QVERIFY2((main.frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
              qPrintable(QString("at %1,%2").arg(main.frameGeometry().center().x()).arg(main.frameGeometry().center().y())));
-    QCOMPARE(QApplication::focusWidget(), main.findChild<QWidget*>("Combo1"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&main, "Combo1"));
     QCOMPARE(session.postava(), rules::Postava{});
 }
 
@@ -241,8 +242,8 @@ void GenerationFlowTest::sixthLevelCharacter()
     click(&session.main(), "Command1");
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4"}));
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), captions[0]);
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command2")->text(), captions[1]);
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), captions[0]);
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command2")->text(), captions[1]);
     rules::Postava expected = rolled(input, draws);
     COMPARE_POSTAVA(session.postava(), expected);
     QCOMPARE(session.postava().Uroven, "IIIIII");
@@ -310,8 +311,8 @@ void GenerationFlowTest::runWithoutLevel()
 void GenerationFlowTest::captionsPersistUntilARunNamesAProfession()
 {
     FlowSession session;
-    auto* upper = session.form4().findChild<QPushButton*>("Command1");
-    auto* lower = session.form4().findChild<QPushButton*>("Command2");
+    auto* upper = child<QPushButton>(&session.form4(), "Command1");
+    auto* lower = child<QPushButton>(&session.form4(), "Command2");
 
     // No run has named a profession yet: two empty buttons, and an empty choice.
     session.random.script({0.5, 0.5, 0.5});
@@ -351,8 +352,8 @@ void GenerationFlowTest::firstLevelRunWhileSubprofessionWindowIsOpen()
     click(&session.main(), "Command1");
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4", "Form7"}));
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), "Lupič");
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command2")->text(), "Sicco");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), "Lupič");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command2")->text(), "Sicco");
     QCOMPARE(session.postava().Subpovolani, hyphens);
 
     ui::ConfirmationWindow* confirmation = session.form7();
@@ -377,7 +378,7 @@ void GenerationFlowTest::generateTwiceAtSixthLevel()
     for (QWidget* window : QApplication::topLevelWidgets())
         subprofessionWindows += window->objectName() == "Form4";
     QCOMPARE(subprofessionWindows, 1);
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), "Lupič");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), "Lupič");
     QCOMPARE(session.postava().Povolani, "Zloděj");
 }
 
@@ -422,8 +423,8 @@ void GenerationFlowTest::openSheetFollowsEveryNewRecord()
     QVERIFY(session.sheet().isVisible());
     COMPARE_POSTAVA(session.postava(), rolled(next, draws));
     COMPARE_SHEET(session.sheet(), session.postava());
-    QVERIFY(session.sheet().findChild<QLineEdit*>("Text4")->text().isEmpty());
-    QVERIFY(session.sheet().findChild<QLineEdit*>("Text26")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&session.sheet(), "Text4")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&session.sheet(), "Text26")->text().isEmpty());
 }
 
 void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
@@ -439,10 +440,12 @@ void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
     QCOMPARE(session.form7(), first.data());
     QCOMPARE(first->pos(), QPoint(7, 9));
 
-    // Its close button destroys it; the next one is new, centred and in its first state.
-    perform(session, "close7");
-    QVERIFY(first.isNull());
+    // Its close button destroys it, and the flow forgets it before it is gone;
+    // the next one is new, centred and in its first state.
+    QVERIFY(first->close());
     QVERIFY(!session.form7());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
     perform(session, "gen1");
     ui::ConfirmationWindow* fresh = session.form7();
     QVERIFY(fresh && fresh->isVisible());
@@ -453,7 +456,7 @@ void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
              qPrintable(QString("at %1,%2").arg(fresh->frameGeometry().center().x()).arg(fresh->frameGeometry().center().y())));
     fresh->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fresh));
-    QCOMPARE(QApplication::focusWidget(), fresh->findChild<QPushButton*>("Command1"));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(fresh, "Command1"));
     // And it still works.
     perform(session, "view");
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
@@ -479,7 +482,7 @@ void GenerationFlowTest::menusOpenTheToolWindows()
     if (session.main().findChild<QPushButton*>(trigger))
         click(&session.main(), trigger.toUtf8().constData());
     else
-        session.main().findChild<QAction*>(trigger)->trigger();
+        child<QAction>(&session.main(), trigger)->trigger();
     QCOMPARE(visibleForms(), (QStringList{"Form1", form}));
     QCOMPARE(session.random.taken(), 0u);
 }
@@ -523,7 +526,7 @@ void GenerationFlowTest::konecClosesEverything()
     perform(session, "gen1");
     perform(session, "gen6");
     for (const char* menu : {"mnuKostka", "mnuTabulka", "mnuVZN", "mnuHelp"})
-        session.main().findChild<QAction*>(menu)->trigger();
+        child<QAction>(&session.main(), menu)->trigger();
     click(&session.main(), "Command2");
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9"}));
 

@@ -1,5 +1,6 @@
 #include "app/fonts.h"
 #include "rules/postava.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "ui/form_kit.h"
 #include "ui/sheet_window.h"
@@ -20,12 +21,12 @@ enum class Face { LucidaConsole, SansSerifSmall, WindowFont };
 
 QLineEdit* boxOf(const ui::SheetWindow& sheet, int number)
 {
-    return sheet.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(number));
+    return child<QLineEdit>(&sheet, QStringLiteral("Text%1").arg(number));
 }
 
 QAction* action(const ui::SheetWindow& sheet, const char* name)
 {
-    return sheet.findChild<QAction*>(QLatin1String(name));
+    return child<QAction>(&sheet, QLatin1String(name));
 }
 
 QStringList boxTexts(const ui::SheetWindow& sheet)
@@ -73,7 +74,7 @@ private slots:
 
         sheet.present();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        const auto* bar = sheet.findChild<QMenuBar*>();
+        const auto* bar = child<QMenuBar>(&sheet);
         QVERIFY(bar);
         QVERIFY(bar->height() > 0);
         QWidget* client = sheet.clientArea();
@@ -92,7 +93,7 @@ private slots:
     void menuBarHoldsTwoCommands()
     {
         ui::SheetWindow sheet;
-        const auto* bar = sheet.findChild<QMenuBar*>();
+        const auto* bar = child<QMenuBar>(&sheet);
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
         QCOMPARE(actions.size(), 2);
@@ -310,7 +311,7 @@ private slots:
         QFETCH(QPoint, to);
 
         ui::SheetWindow sheet;
-        const auto* line = sheet.findChild<ui::LineControl*>(QString::fromLatin1(QTest::currentDataTag()));
+        const auto* line = child<ui::LineControl>(&sheet, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(line);
         QCOMPARE(line->parentWidget(), sheet.clientArea());
         QCOMPARE(line->from(), from);
@@ -428,7 +429,7 @@ private slots:
         QFETCH(bool, fitting);
 
         ui::SheetWindow sheet;
-        const auto* label = sheet.findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
+        const auto* label = child<QLabel>(&sheet, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(label);
         QCOMPARE(label->parentWidget(), sheet.clientArea());
         QCOMPARE(label->text(), caption);
@@ -482,7 +483,7 @@ private slots:
         const QString message = QStringLiteral("Tisk se nezdařil: není nastavena výchozí tiskárna.");
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().toString(), message);
-        auto* box = sheet.findChild<QMessageBox*>();
+        auto* box = child<QMessageBox>(&sheet);
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), message);
