@@ -112,6 +112,7 @@ void MainWindowTest::mainWindowFrame()
     QCOMPARE(window.objectName(), "Form1");
     QCOMPARE(window.windowTitle(), "Tolem 1.0");
     QCOMPARE(window.centralWidget()->size(), QSize(180, 181));
+    QCOMPARE(window.centralWidget()->size(), ui::mainClientSize);
     // The menu bar sits above the client area, not inside it.
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->geometry().bottom() + 1);
     QCOMPARE(window.size(), QSize(180, 181 + window.menuBar()->height()));
@@ -300,11 +301,13 @@ void MainWindowTest::prepaintedViewMatchesThePainting()
     const QImage painted = ui::paintForestCrop(ui::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
     QCOMPARE(prepainted, painted);
 
-    // And the window shows it where the painting would be.
+    // And the window shows it where the painting would be: exactly that part
+    // of the picture is in view, or start-up paints the scene after all.
     ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* picture = child<ui::ForestPicture>(&window, "Image1");
+    QCOMPARE(picture->visibleRegion().boundingRect(), ui::forestFirstCrop);
     const QImage shown = picture->grab(ui::forestFirstCrop).toImage().convertToFormat(prepainted.format());
     QCOMPARE(shown, prepainted);
 }
