@@ -52,12 +52,21 @@ inline void fill(ui::MainWindow& main, const rules::RunInput& input)
     retype(main, "Combo3", QString::fromStdString(input.level));
 }
 
-inline void click(QWidget* window, const char* button)
+// Clicks a button of a window on screen; false, saying why, when there is none.
+// Called as QVERIFY(click(...)), so that the test stops there.
+[[nodiscard]] inline bool click(QWidget* window, const char* button)
 {
-    QVERIFY2(window && window->isVisible(), button);
+    if (!window || !window->isVisible()) {
+        qWarning("no window on screen to click %s in", button);
+        return false;
+    }
     auto* target = window->findChild<QPushButton*>(button);
-    QVERIFY2(target, button);
+    if (!target) {
+        qWarning("%s has no button %s", qPrintable(window->objectName()), button);
+        return false;
+    }
     QTest::mouseClick(target, Qt::LeftButton);
+    return true;
 }
 
 // The flow's windows that are on screen now, by form name, sorted.

@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "rules/vocabulary.h"
 #include "tests/support/find_child.h"
+#include "tests/support/layout_faults.h"
 #include "ui/confirmation_window.h"
 #include "ui/forest_scene.h"
 #include "ui/main_window.h"
@@ -74,8 +75,9 @@ private slots:
     void initTestCase();
 
     void mainWindowFrame();
-    void controlsWhereTheyBelong_data();
-    void controlsWhereTheyBelong();
+    void anchors_data();
+    void anchors();
+    void layoutHoldsTogether();
     void startsWithPlaceholdersAndTheLists();
     void titlesAndButtons();
     void titlesReadableOnThePicture();
@@ -126,24 +128,19 @@ void MainWindowTest::mainWindowFrame()
     QVERIFY(!window.parentWidget());
 }
 
-void MainWindowTest::controlsWhereTheyBelong_data()
+// A few places checked by hand; the rest follows from the layout holding together.
+void MainWindowTest::anchors_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
 
     QTest::newRow("Image1") << "Image1" << QRect(-160, -184, 650, 1000);
-    QTest::newRow("Label3") << "Label3" << QRect(24, 0, 65, 25);
-    QTest::newRow("Label4") << "Label4" << QRect(80, 0, 89, 25);
     QTest::newRow("Text1") << "Text1" << QRect(16, 24, 81, 19);
-    QTest::newRow("Combo1") << "Combo1" << QRect(16, 48, 81, 21);
     QTest::newRow("Combo3") << "Combo3" << QRect(104, 48, 65, 21);
-    QTest::newRow("Combo2") << "Combo2" << QRect(16, 72, 81, 21);
-    QTest::newRow("Command1") << "Command1" << QRect(8, 112, 81, 25);
-    QTest::newRow("Command2") << "Command2" << QRect(96, 112, 81, 25);
     QTest::newRow("Command3") << "Command3" << QRect(64, 144, 49, 25);
 }
 
-void MainWindowTest::controlsWhereTheyBelong()
+void MainWindowTest::anchors()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
@@ -152,6 +149,13 @@ void MainWindowTest::controlsWhereTheyBelong()
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window.centralWidget());
     QCOMPARE(control->geometry(), pixels);
+}
+
+void MainWindowTest::layoutHoldsTogether()
+{
+    ui::MainWindow window;
+    const QStringList faults = layoutFaults(window.centralWidget(), {"Image1"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void MainWindowTest::startsWithPlaceholdersAndTheLists()
@@ -217,6 +221,7 @@ void MainWindowTest::titlesAndButtons()
         QCOMPARE(text, QString(caption.text));
         QCOMPARE(control->font().family(), QString(caption.face));
         QCOMPARE(control->font().pointSizeF(), caption.points);
+        QCOMPARE(QFontInfo(control->font()).family(), "Liberation Serif"); // its stand-in
         QVERIFY(control->font().bold());
         // The whole caption fits, whatever face stands in.
         QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(), caption.name);
