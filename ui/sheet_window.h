@@ -7,9 +7,7 @@
 
 #include <array>
 
-class QAction;
 class QLineEdit;
-class QMenuBar;
 
 namespace ui {
 
@@ -36,10 +34,13 @@ signals:
     // A print that did not happen, with the text the user is shown.
     void printFailed(const QString& message);
 
+protected:
+    // It has no close button; a close request from elsewhere acts like its "Zpět".
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void reportFailure(const QString& message);
 
-    QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
 };
