@@ -2,8 +2,10 @@
 
 #include "ui/font_styles.h"
 #include "ui/form_kit.h"
+#include "ui/hasty_clicks.h"
 
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <array>
 
@@ -25,12 +27,22 @@ ConfirmationWindow::ConfirmationWindow(QWidget* parent) : QWidget(parent)
     setObjectName("Form7");
     makeFixedWindow(this, "Tolem", QSize(px(2700), px(1050)), true);
     const Controls controls = buildControls(this, form7Controls);
-    auto* view = controls.get<QPushButton>("Command1");
+    view_ = controls.get<QPushButton>("Command1");
+    auto* view = view_;
     auto* back = controls.get<QPushButton>("Command2");
     connect(view, &QPushButton::clicked, this, &ConfirmationWindow::viewRequested);
     connect(back, &QPushButton::clicked, this, &ConfirmationWindow::backRequested);
     setTabOrder(view, back);
     view->setFocus();
+    ignoreHastyClicks(*this);
+}
+
+// Left on "Zpět" last time, the focus would let Space dismiss it unread.
+void ConfirmationWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        view_->setFocus();
+    QWidget::showEvent(event);
 }
 
 } // namespace ui

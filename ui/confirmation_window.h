@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace ui {
 
 // Form7: asks whether to show the finished sheet.
@@ -14,6 +16,12 @@ public:
 signals:
     void viewRequested(); // "Podívat"
     void backRequested(); // "Zpět"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPushButton* view_;
 };
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #include "ui/form_kit.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <algorithm>
@@ -87,6 +89,48 @@ Qt::Alignment alignmentOf(Options options, Qt::Alignment vertical)
     return (options.testFlag(Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | vertical;
 }
 
+// The arrow button the style gives a list leaves the 65-px level list too
+// little room for "1.úroveň"; a narrower one gives its width to the text.
+class NarrowArrowStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+            return rect;
+        constexpr int arrowWidth = 12;
+        const int saved = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget).width() - arrowWidth;
+        if (saved > 0) {
+            if (sub == SC_ComboBoxArrow)
+                rect.setLeft(rect.left() + saved);
+            else
+                rect.setRight(rect.right() + saved);
+        }
+        return rect;
+    }
+};
+
+// No window but About has a default button, so Enter would reach no button
+// at all: it presses the focused one, as Space does.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+    }
+};
+
 // The font goes on before the text: text laid out in any other font first
 // costs a font of its own.
 QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
@@ -114,6 +158,9 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
     }
     case Kind::ComboBox: {
         auto* combo = new QComboBox(parent);
+        auto* style = new NarrowArrowStyle;
+        style->setParent(combo);
+        combo->setStyle(style);
         combo->setFont(font);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -130,10 +177,10 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         return combo;
     }
     case Kind::Button: {
-        auto* button = new QPushButton(parent);
+        auto* button = new PushButton(parent);
         button->setFont(font);
         button->setText(text);
-        // Enter acts on the focused control only, unless a window names its default button.
+        // A focused auto-default button would become the default in a dialog.
         button->setAutoDefault(false);
         return button;
     }

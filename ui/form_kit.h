@@ -25,8 +25,8 @@ QRect twipsRect(int left, int top, int width, int height);
 enum class Kind {
     Label,      // QLabel, transparent background
     TextBox,    // QLineEdit
-    ComboBox,   // editable QComboBox without completion; `items` gives its entries
-    Button,     // QPushButton, not a default button
+    ComboBox,   // editable QComboBox without completion, narrow arrow; `items` gives its entries
+    Button,     // QPushButton, not a default button; Enter presses it when it has the focus
     Line,       // LineControl: geometry is (x1, y1, x2, y2), not a box
     Picture,    // PictureControl: shows a pixmap at its natural size
 };

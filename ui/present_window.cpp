@@ -1,5 +1,7 @@
 #include "ui/present_window.h"
 
+#include "ui/hasty_clicks.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -102,6 +104,7 @@ void presentWindow(QWidget& window)
     }
     window.raise();
     window.activateWindow();
+    startHastyClickTime(window);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "ui/font_styles.h"
 #include "ui/form_kit.h"
+#include "ui/hasty_clicks.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -30,6 +31,7 @@ SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
     connect(lower_, &QPushButton::clicked, this, [this] { emit chosen(Lower); });
     setTabOrder(upper_, lower_);
     upper_->setFocus();
+    ignoreHastyClicks(*this);
 }
 
 void SubprofessionWindow::setCaptions(const QString& upper, const QString& lower)

@@ -11,11 +11,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include <memory>
+
+// The user here clicks a new window's buttons as soon as it is there; the
+// pause such a window asks for has a test of its own.
+inline void clickWithoutPause()
+{
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+}
 
 struct FlowSession {
     ScriptedRandom random;

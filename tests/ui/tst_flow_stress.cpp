@@ -53,7 +53,11 @@ class FlowStressTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { app::registerFontSubstitutes(); }
+    void initTestCase()
+    {
+        app::registerFontSubstitutes();
+        clickWithoutPause();
+    }
     void randomUseKeepsTheRecordTrue();
 
 private:

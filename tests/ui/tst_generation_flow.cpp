@@ -121,6 +121,7 @@ private slots:
 void GenerationFlowTest::initTestCase()
 {
     app::registerFontSubstitutes();
+    clickWithoutPause();
 }
 
 void GenerationFlowTest::startsWithTheMainWindowCentred()
