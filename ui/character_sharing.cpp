@@ -55,7 +55,9 @@ CharacterSharing::CharacterSharing(MainWindow& main, GenerationFlow& flow, QObje
     open->setObjectName("openCharacter");
     open->setShortcut(QKeySequence::Open);
     main_.addAction(open);
-    connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog);
+    // Queued, as every dialog here: a dialog run inside the trigger would
+    // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
+    connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
     connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
 
     connect(&flow_, &GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
@@ -64,8 +66,8 @@ CharacterSharing::CharacterSharing(MainWindow& main, GenerationFlow& flow, QObje
 void CharacterSharing::attach(SheetWindow* sheet)
 {
     auto* menu = new SheetMenu(*sheet);
-    connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter);
-    connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf);
+    connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
+    connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
     connect(FileDrop::install(*sheet), &FileDrop::dropped, this,
             [this, sheet](const QString& path) { openFile(path, sheet); });
@@ -110,9 +112,7 @@ void CharacterSharing::copyAsText()
 
 void CharacterSharing::openWithDialog()
 {
-    const QString start = folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                             : folder_;
-    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), start,
+    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
                                        {characterFilter, allFilesFilter}, {}});
     if (!path.isEmpty())
         openFile(path, &main_);
@@ -132,15 +132,20 @@ bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 
 QString CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix)
 {
-    QString folder = folder_;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    const QString folder = startFolder();
     const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
     const QString path =
         ask_(&flow_.sheetWindow(), {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix});
     return path.isEmpty() ? path : withSuffix(path, suffix);
+}
+
+QString CharacterSharing::startFolder() const
+{
+    if (!folder_.isEmpty())
+        return folder_;
+    // A documents folder that was never made would leave the dialog in the working directory.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void CharacterSharing::remember(const QString& path)

@@ -38,6 +38,8 @@ private:
     // Sets up the sheet's menu and drop once the flow has made the sheet.
     void attach(SheetWindow* sheet);
     QString askForSavePath(const QString& title, const QString& filter, const QString& suffix);
+    // The folder of the last file in this run, else the documents folder, else home.
+    QString startFolder() const;
     void remember(const QString& path);
     void complain(QWidget* parent, const QString& title, const QString& message);
 

@@ -159,6 +159,8 @@ private slots:
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
     void saveThenOpenThroughTheWindows();
+    void dialogsStartInTheDocumentsFolder_data();
+    void dialogsStartInTheDocumentsFolder();
     void failedSaveSaysSo_data();
     void failedSaveSaysSo();
     void cancelledDialogsDoNothing();
@@ -298,13 +300,13 @@ void SharingTest::saveThenOpenThroughTheWindows()
 
     // Ctrl+S with the menu closed.
     QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
     QVERIFY(!note());
-    QCOMPARE(answers.asked.size(), 1);
     const ui::FileQuestion& question = answers.asked.constFirst();
     QCOMPARE(question.kind, ui::FileQuestion::Save);
     QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(question.startPath, QDir(documents).filePath(character::suggestedFileName(QString::fromStdString(input.name), u"tolem")));
+    QCOMPARE(QFileInfo(question.startPath).fileName(),
+             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
@@ -313,7 +315,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     answers.answer = here.filePath(fileName);
     activate(session.main());
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(answers.asked.size(), 2);
+    QTRY_COMPARE(answers.asked.size(), 2);
     QCOMPARE(answers.asked.last().kind, ui::FileQuestion::Open);
     QCOMPARE(answers.asked.last().filters, (QStringList{"Postavy Tolem (*.tolem)", "Všechny soubory (*)"}));
     // The next dialog starts where the last file went.
@@ -323,6 +325,42 @@ void SharingTest::saveThenOpenThroughTheWindows()
     COMPARE_SHEET(session.sheet(), saved);
     QCOMPARE(boxes(session.main()), texts(input));
     QCOMPARE(texts(session.flow().lastRun()), texts(input));
+}
+
+void SharingTest::dialogsStartInTheDocumentsFolder_data()
+{
+    QTest::addColumn<bool>("documentsExist");
+    QTest::addColumn<QString>("startFolder"); // relative to home
+
+    QTest::newRow("documents folder") << true << "Documents";
+    QTest::newRow("no documents folder yet") << false << ".";
+}
+
+void SharingTest::dialogsStartInTheDocumentsFolder()
+{
+    QFETCH(bool, documentsExist);
+    QFETCH(QString, startFolder);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs of the machine's user
+    if (documentsExist)
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+    const QString folder = QDir::cleanPath(QDir(home.path()).filePath(startFolder));
+
+    FlowSession session;
+    ScriptedAnswers answers;
+    answers.install(session);
+    makeCharacter(session, runInput("Jan/Malý", "Elf", "Zloděj", "1.úroveň"));
+    sheetAction(session, "mnuUlozitPostavu")->trigger();
+    sheetAction(session, "mnuUlozitPdf")->trigger();
+    activate(session.main());
+    QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 3);
+    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
+    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[2].startPath, folder);
 }
 
 void SharingTest::failedSaveSaysSo_data()
@@ -351,8 +389,8 @@ void SharingTest::failedSaveSaysSo()
     const rules::Postava before = session.postava();
 
     sheetAction(session, action)->trigger();
+    QTRY_VERIFY(note());
     QMessageBox* shown = note();
-    QVERIFY(shown);
     QVERIFY2(shown->text().contains(QFileInfo(target).fileName()), qPrintable(shown->text()));
     QVERIFY(QFileInfo(here.filePath(target)).isDir() || !QFileInfo::exists(here.filePath(target)));
     COMPARE_POSTAVA(session.postava(), before);
@@ -371,7 +409,7 @@ void SharingTest::cancelledDialogsDoNothing()
         sheetAction(session, action)->trigger();
     activate(session.main());
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(answers.asked.size(), 3);
+    QTRY_COMPARE(answers.asked.size(), 3);
     QVERIFY(!note());
     COMPARE_POSTAVA(session.postava(), before);
     QCOMPARE(boxes(session.main()), boxesBefore);
@@ -454,8 +492,8 @@ void SharingTest::pdfIsOnePageWithTheSheet()
     makeCharacter(session, runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"));
 
     QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
     QVERIFY(!note());
-    QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.constFirst().filters, QStringList{"Dokumenty PDF (*.pdf)"});
     QVERIFY(answers.asked.constFirst().startPath.endsWith("/Ďobřinka.pdf"));
     const QString pdf = here.filePath("Ďobřinka.pdf");
