@@ -7,7 +7,7 @@
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "ui/sheet_menu.h"
-#include "ui/sheet_pdf.h"
+#include "ui/sheet_page.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -79,9 +79,10 @@ void CharacterSharing::saveCharacter()
     if (path.isEmpty())
         return;
     const QString error = character::writeCharacterFile(path, current(flow_));
-    if (!error.isEmpty())
-        return complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
-    remember(path);
+    if (error.isEmpty())
+        remember(path);
+    else
+        complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
 }
 
 void CharacterSharing::savePdf()
@@ -96,9 +97,10 @@ void CharacterSharing::savePdf()
                               ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
                                     .arg(QDir::toNativeSeparators(path))
                               : character::saveAtomically(path, pdf);
-    if (!error.isEmpty())
-        return complain(&sheet, QStringLiteral("Uložit jako PDF"), error);
-    remember(path);
+    if (error.isEmpty())
+        remember(path);
+    else
+        complain(&sheet, QStringLiteral("Uložit jako PDF"), error);
 }
 
 void CharacterSharing::copyAsText()
