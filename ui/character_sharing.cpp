@@ -69,6 +69,8 @@ void CharacterSharing::attach(SheetWindow* sheet)
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
     connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
+    // The way forward from a failed print.
+    connect(sheet, &SheetWindow::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(FileDrop::install(*sheet), &FileDrop::dropped, this,
             [this, sheet](const QString& path) { openFile(path, sheet); });
 }
@@ -160,6 +162,7 @@ void CharacterSharing::complain(QWidget* parent, const QString& title, const QSt
     // open(), not exec(): the program goes on while the note is up.
     auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box->setObjectName("sharingProblemBox");
+    box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
     box->setFont(QApplication::font(box));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -168,6 +168,7 @@ private slots:
     void contextMenu();
     void copyPutsTextAndJsonOnTheClipboard();
     void pdfIsOnePageWithTheSheet();
+    void failedPrintOffersThePdf();
     void dropOpensOneLocalFile_data();
     void dropOpensOneLocalFile();
 
@@ -509,6 +510,26 @@ void SharingTest::pdfIsOnePageWithTheSheet()
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Ďobřinka", "Kudůk", "Kouzelník", "Subpovolání", "Postřeh"})
         QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
+}
+
+void SharingTest::failedPrintOffersThePdf()
+{
+    QTemporaryDir here;
+    FlowSession session; // no spooler to be reached here
+    ScriptedAnswers answers{here.filePath("jan.pdf"), {}};
+    answers.install(session);
+    makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň"));
+
+    sheetAction(session, "mnuTisk")->trigger();
+    QWidget* failure = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((failure = session.sheet().findChild<QMessageBox*>("printFailureBox")), 20000);
+    QTest::mouseClick(failure->findChild<QPushButton*>("savePdfButton"), Qt::LeftButton);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().filters, QStringList{"Dokumenty PDF (*.pdf)"});
+    QVERIFY(!note());
+    QFile pdf(here.filePath("jan.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
 }
 
 void SharingTest::dropOpensOneLocalFile_data()
