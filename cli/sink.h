@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace cli {
+
+// Where a command's bytes go: standard output through one buffer, or a file
+// that appears whole or not at all.
+class Sink {
+public:
+    explicit Sink(QString file); // empty: standard output
+    ~Sink();
+
+    // Empty when it can be written; else a Czech reason.
+    QString open();
+    void write(const QByteArray& bytes);
+    // Everything out and, for a file, in place; empty when it all went well.
+    QString finish();
+
+private:
+    void drain();
+
+    QString file_;
+    std::unique_ptr<QSaveFile> saveFile_;
+    QByteArray buffer_;
+    bool failed_ = false;
+};
+
+} // namespace cli
