@@ -321,7 +321,7 @@ Request openWindows(const Parser& parser)
     return OpenWindows{file};
 }
 
-// "zivoty -3": a negative vitality is a value, not an option.
+// "zivoty -3": a negative vitality is a value, not an option; so is "kostka -6", to be refused as one.
 QStringList negativeNumbersLast(const QStringList& arguments)
 {
     QStringList options, numbers;
@@ -345,7 +345,7 @@ Request parse(const QStringList& arguments)
     const bool isCommand = commands.contains(command);
     // The command word stands where QCommandLineParser expects the program's name.
     QStringList rest = isCommand ? arguments.mid(1) : arguments;
-    if (command == QLatin1String("zivoty"))
+    if (command == QLatin1String("zivoty") || command == QLatin1String("kostka"))
         rest = negativeNumbersLast(rest);
 
     Parser parser;
