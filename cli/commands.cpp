@@ -2,6 +2,7 @@
 
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/character_run.h"
@@ -49,7 +50,9 @@ public:
     {
         switch (format_) {
         case Format::Json:
-            sink_.write(character::toBytes(saved, QJsonDocument::Compact) + '\n');
+            line_.resize(0);
+            jsonLines_.append(saved, line_);
+            sink_.write(line_);
             break;
         case Format::Text:
             if (written_ > 0)
@@ -73,6 +76,8 @@ public:
 private:
     Format format_;
     Sink sink_;
+    JsonLines jsonLines_;
+    QByteArray line_;
     std::vector<rules::Postava> pages_;
     int written_ = 0;
 };

@@ -106,6 +106,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
 
     void seedsRepeatAndDiffer();
+    void charactersAreTheRulesOwn_data();
     void charactersAreTheRulesOwn();
     void goldenSeed();
     void everyCharacterKeepsTheRules();
@@ -329,11 +330,28 @@ void CommandLineTest::seedsRepeatAndDiffer()
     }
 }
 
+void CommandLineTest::charactersAreTheRulesOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("default name") << QString();
+    QTest::newRow("plain") << QStringLiteral("Vitek");
+    QTest::newRow("diacritics") << QStringLiteral("Bořek Šťastný");
+    QTest::newRow("quotes and backslash") << QStringLiteral("\"Zub\" \\ Drtič");
+    QTest::newRow("control characters") << QStringLiteral("tab\there\nnew line \x01 \x7f");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("Drak 🐉 \u202e \u2028");
+}
+
 void CommandLineTest::charactersAreTheRulesOwn()
 {
-    // The same seed gives, in process, the same characters the windows' rules give.
-    const rules::RunInput input{"<Jméno>", "Kudůk", "Kouzelník", "6.úroveň"};
-    const TolemRun run = tolem(words("generuj --rasa Kudůk --povolani Kouzelník --uroven 6 --pocet 40 --semeno 12345"));
+    QFETCH(QString, name);
+
+    // The same seed gives, in process, the same characters the windows' rules give,
+    // each line exactly the character file's compact form.
+    const rules::RunInput input{name.isEmpty() ? "<Jméno>" : name.toStdString(), "Kudůk", "Kouzelník", "6.úroveň"};
+    QStringList arguments = words("generuj --rasa Kudůk --povolani Kouzelník --uroven 6 --pocet 40 --semeno 12345");
+    if (!name.isEmpty())
+        arguments << QStringLiteral("--jmeno") << name;
+    const TolemRun run = tolem(arguments);
     QCOMPARE(run.code, 0);
     rules::MersenneSource random(12345);
     QByteArray expected;
@@ -342,8 +360,7 @@ void CommandLineTest::charactersAreTheRulesOwn()
             + '\n';
     QCOMPARE(run.out, expected);
 
-    const TolemRun asText = tolem(words("generuj --rasa Kudůk --povolani Kouzelník --uroven 6 --pocet 2 --semeno 12345 "
-                                        "--format text"));
+    const TolemRun asText = tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
     const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
     const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
