@@ -50,14 +50,14 @@ public:
     {
         switch (format_) {
         case Format::Json:
-            line_.resize(0);
-            jsonLines_.append(saved, line_);
-            sink_.write(line_);
+            jsonLines_.append(saved, sink_.buffer());
+            sink_.wrote();
             break;
         case Format::Text:
             if (written_ > 0)
-                sink_.write(QByteArrayLiteral("\f"));
-            sink_.write(character::sheetTextUtf8(saved.postava));
+                sink_.buffer() += '\f';
+            sink_.buffer() += character::sheetTextUtf8(saved.postava);
+            sink_.wrote();
             break;
         case Format::Pdf:
             pages_.push_back(saved.postava);
@@ -77,7 +77,6 @@ private:
     Format format_;
     Sink sink_;
     JsonLines jsonLines_;
-    QByteArray line_;
     std::vector<rules::Postava> pages_;
     int written_ = 0;
 };

@@ -11,8 +11,6 @@ namespace cli {
 
 namespace {
 
-constexpr qsizetype chunk = 1 << 20;
-
 bool writeAll(int fd, const char* data, qsizetype size)
 {
     while (size > 0) {
@@ -63,8 +61,7 @@ QString Sink::open()
 void Sink::write(const QByteArray& bytes)
 {
     buffer_.append(bytes);
-    if (buffer_.size() >= chunk)
-        drain();
+    wrote();
 }
 
 void Sink::drain()

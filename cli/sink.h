@@ -19,10 +19,19 @@ public:
     // Empty when it can be written; else a Czech reason.
     QString open();
     void write(const QByteArray& bytes);
+    // For writers that append in place: the buffer, then wrote() after each piece.
+    QByteArray& buffer() { return buffer_; }
+    void wrote()
+    {
+        if (buffer_.size() >= chunk)
+            drain();
+    }
     // Everything out and, for a file, in place; empty when it all went well.
     QString finish();
 
 private:
+    static constexpr qsizetype chunk = 1 << 20;
+
     void drain();
 
     QString file_;
