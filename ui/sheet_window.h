@@ -1,7 +1,6 @@
 #pragma once
 
 #include "rules/postava.h"
-#include "ui/sheet_printer.h"
 
 #include <QWidget>
 
@@ -10,6 +9,11 @@
 class QAction;
 class QLineEdit;
 class QMenuBar;
+
+namespace printing {
+class PrintTask;
+struct PrintOutcome;
+} // namespace printing
 
 namespace ui {
 
@@ -29,18 +33,23 @@ public slots:
     void showPostava(const rules::Postava& postava);
     // Shows the window: centred the first time, where the user left it later; raises it when visible.
     void present();
-    // "&Tisk": the client area as shown, one page on the default printer.
-    PrintResult printSheet();
+    // "&Tisk": the client area as shown, one page on the default printer. The
+    // spooler is asked on another thread; a click while it is asked does nothing.
+    void printSheet();
 
 signals:
     // A print that did not happen, with the text the user is shown.
     void printFailed(const QString& message);
+    // The user took the failure note's way forward.
+    void savePdfRequested();
 
 private:
+    void printDone(const printing::PrintOutcome& outcome);
     void reportFailure(const QString& message);
 
     QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
+    printing::PrintTask* printTask_ = nullptr;
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
 };
 
