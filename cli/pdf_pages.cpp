@@ -1,6 +1,6 @@
 #include "cli/pdf_pages.h"
 
-#include "ui/sheet_pdf.h"
+#include "ui/sheet_page.h"
 #include "ui/sheet_window.h"
 
 #include <QList>
