@@ -46,6 +46,14 @@ desktop-file-validate "$root/usr/share/applications/org.example.Tolem.desktop" |
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tolem.metainfo.xml" >/dev/null \
     || fail "metainfo"
 
+# The installed command line, with no display at all.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tolem" --version) || fail "tolem --version"
+[ "$version" = "tolem $(dpkg-deb -f "$deb" Version)" ] || fail "tolem --version printed '$version'"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/tolem" generuj --rasa elf --povolani valecnik --uroven 6 \
+    --semeno 1 --format text >"$work/postava.txt" || fail "tolem generuj"
+grep -q '^Rasa  *Elf$' "$work/postava.txt" || fail "tolem generuj wrote no sheet of an elf"
+echo "installed command line: $version, a character generated"
+
 # The installed program opens its main window.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
