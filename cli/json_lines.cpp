@@ -43,6 +43,30 @@ bool verbatim(const std::string& text)
     return true;
 }
 
+// Most parts are a few bytes long: fixed-size copies that overlap compile to a
+// couple of moves, where a memcpy call per part would cost more than the rules.
+inline char* put(char* to, QByteArrayView part)
+{
+    const char* from = part.data();
+    const std::size_t n = static_cast<std::size_t>(part.size());
+    if (n >= 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+    return to + n;
+}
+
 } // namespace
 
 JsonLines::JsonLines()
@@ -116,10 +140,8 @@ void JsonLines::append(const character::SavedCharacter& saved, QByteArray& out)
     const qsizetype start = out.size();
     out.resize(start + total);
     char* to = out.data() + start;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(to, parts[i].data(), static_cast<std::size_t>(parts[i].size()));
-        to += parts[i].size();
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        to = put(to, parts[i]);
     *to = '\n';
 }
 
