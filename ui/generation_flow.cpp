@@ -24,6 +24,7 @@ SheetWindow* GenerationFlow::makeSheetWindow()
     auto* window = new SheetWindow;
     window->showPostava(postava_);
     connect(this, &GenerationFlow::postavaChanged, window, &SheetWindow::showPostava);
+    emit sheetWindowMade(window);
     return window;
 }
 
@@ -76,6 +77,14 @@ void GenerationFlow::dismissConfirmation()
 {
     if (ConfirmationWindow* confirmation = confirmation_.get())
         confirmation->hide();
+}
+
+void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
+{
+    run_ = std::move(run);
+    main_.setRunInput(run_);
+    replacePostava(std::move(postava));
+    sheet_.open();
 }
 
 void GenerationFlow::closeWindows()

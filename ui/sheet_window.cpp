@@ -1,8 +1,10 @@
 #include "ui/sheet_window.h"
 
+#include "printing/print_task.h"
 #include "ui/form_kit.h"
 #include "ui/present_window.h"
 #include "ui/sheet_layout.h"
+#include "ui/sheet_page.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -51,6 +54,8 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     QAction* back = menuBar->addAction(QStringLiteral("&Zpět"));
     back->setObjectName("mnuZpet");
     connect(print, &QAction::triggered, this, &SheetWindow::printSheet);
+    printTask_ = new printing::PrintTask(this);
+    connect(printTask_, &printing::PrintTask::finished, this, &SheetWindow::printDone);
     connect(back, &QAction::triggered, this, &QWidget::hide);
 
     client_ = new QWidget(this);
@@ -100,22 +105,43 @@ void SheetWindow::present()
     presentWindow(*this);
 }
 
-PrintResult SheetWindow::printSheet()
+void SheetWindow::printSheet()
 {
-    const PrintResult result = printOnDefaultPrinter(client_, windowTitle());
-    if (!result.ok)
-        reportFailure(result.message());
-    return result;
+    if (printTask_->busy())
+        return;
+    const QByteArray pdf = sheetPdf({client_}, windowTitle());
+    if (pdf.isEmpty()) {
+        reportFailure(QStringLiteral("Tisk se nezdařil: stránku se nepodařilo vykreslit."));
+        return;
+    }
+    printTask_->start(pdf, windowTitle());
+    setCursor(Qt::BusyCursor);
+}
+
+void SheetWindow::printDone(const printing::PrintOutcome& outcome)
+{
+    unsetCursor();
+    if (!outcome.ok())
+        reportFailure(outcome.message());
 }
 
 void SheetWindow::reportFailure(const QString& message)
 {
     emit printFailed(message);
-    // open(), not exec(): the program goes on while the note is up.
+    // open(), not exec(): the program goes on while the note is up. Plain
+    // text: a printer's name is whatever its administrator typed.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tisk"), message, QMessageBox::Ok, this);
     box->setObjectName("printFailureBox");
+    box->setTextFormat(Qt::PlainText);
     box->setFont(QApplication::font(box));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako PDF…"), QMessageBox::AcceptRole);
+    savePdf->setObjectName("savePdfButton");
+    box->setDefaultButton(QMessageBox::Ok);
+    connect(box, &QDialog::finished, this, [this, box, savePdf] {
+        if (box->clickedButton() == savePdf)
+            emit savePdfRequested();
+    });
     box->open();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "rules/postava.h"
-#include "ui/sheet_printer.h"
 
 #include <QWidget>
 
 #include <array>
 
 class QLineEdit;
+
+namespace printing {
+class PrintTask;
+struct PrintOutcome;
+} // namespace printing
 
 namespace ui {
 
@@ -27,21 +31,26 @@ public slots:
     void showPostava(const rules::Postava& postava);
     // Shows the window: centred the first time, where the user left it later; raises it when visible.
     void present();
-    // "&Tisk": the client area as shown, one page on the default printer.
-    PrintResult printSheet();
+    // "&Tisk": the client area as shown, one page on the default printer. The
+    // spooler is asked on another thread; a click while it is asked does nothing.
+    void printSheet();
 
 signals:
     // A print that did not happen, with the text the user is shown.
     void printFailed(const QString& message);
+    // The user took the failure note's way forward.
+    void savePdfRequested();
 
 protected:
     // It has no close button; a close request from elsewhere acts like its "Zpět".
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void printDone(const printing::PrintOutcome& outcome);
     void reportFailure(const QString& message);
 
     QWidget* client_ = nullptr;
+    printing::PrintTask* printTask_ = nullptr;
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
 };
 

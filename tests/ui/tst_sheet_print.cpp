@@ -1,23 +1,36 @@
 #include "app/fonts.h"
 #include "rules/postava.h"
 #include "tests/support/postava_compare.h"
-#include "ui/sheet_printer.h"
+#include "printing/print_task.h"
+#include "ui/sheet_page.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QMessageBox>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -27,6 +40,7 @@ constexpr double mmPerScreenPixel = 25.4 / 96;
 struct Word {
     QString text;
     QRectF box; // points
+    int page = 0;
 };
 
 struct PdfText {
@@ -35,11 +49,16 @@ struct PdfText {
     QString error;
 };
 
-PdfText readPdf(const QString& path)
+// From a file, or "-" and the PDF itself.
+PdfText readPdf(const QString& path, const QByteArray& pdf = {})
 {
     PdfText result;
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!pdf.isEmpty()) {
+        pdftotext.write(pdf);
+        pdftotext.closeWriteChannel();
+    }
     if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0) {
         result.error = QStringLiteral("pdftotext failed: ") + pdftotext.errorString()
                        + QString::fromLocal8Bit(pdftotext.readAllStandardError());
@@ -55,7 +74,7 @@ PdfText readPdf(const QString& path)
         } else if (xml.name() == QLatin1String("word")) {
             const QPointF topLeft(at.value("xMin").toDouble(), at.value("yMin").toDouble());
             const QPointF bottomRight(at.value("xMax").toDouble(), at.value("yMax").toDouble());
-            result.words << Word{xml.readElementText(), QRectF(topLeft, bottomRight)};
+            result.words << Word{xml.readElementText(), QRectF(topLeft, bottomRight), int(result.pages.size()) - 1};
         }
     }
     if (xml.hasError())
@@ -174,20 +193,163 @@ bool waitForPrintedFile(const QString& path, QString* diagnosis)
     return false;
 }
 
+// The words of every box and every caption of the sheet.
+QStringList sheetWords(const ui::SheetWindow& sheet, const rules::Postava& record)
+{
+    QStringList words;
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+        words << QString::fromStdString(record.field(n)).split(' ', Qt::SkipEmptyParts);
+    for (const QLabel* label : sheet.clientArea()->findChildren<QLabel*>())
+        words << label->text().split(' ', Qt::SkipEmptyParts);
+    return words;
+}
+
+// A word's centre on a portrait page, in points from the top left: a page
+// that came out landscape is turned the way the test queue turns it.
+QPointF portraitCentre(const Word& word, const QSizeF& page)
+{
+    const QPointF centre = word.box.center();
+    return page.width() > page.height() ? QPointF(centre.y(), page.width() - centre.x()) : centre;
+}
+
+int shell(const QString& command, QString* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    process.waitForFinished(10000);
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// "&Tisk" on the sheet, and the spooler's answer once it comes.
+std::optional<printing::PrintOutcome> printFromMenu(ui::SheetWindow& sheet)
+{
+    std::optional<printing::PrintOutcome> outcome;
+    const QMetaObject::Connection connection = QObject::connect(sheet.findChild<printing::PrintTask*>(),
+        &printing::PrintTask::finished, [&outcome](const printing::PrintOutcome& answer) { outcome = answer; });
+    sheet.findChild<QAction*>(QStringLiteral("mnuTisk"))->trigger();
+    QDeadlineTimer deadline(20000);
+    while (!outcome && !deadline.hasExpired())
+        QTest::qWait(20);
+    QObject::disconnect(connection);
+    return outcome;
+}
+
+// The private scheduler's process, so that a test can stop it.
+pid_t schedulerPid()
+{
+    QFile file(qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/daemon.pid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(file.readAll().trimmed().toLong());
+}
+
+// Stops the scheduler as a hung one would be, and lets it go again however
+// the test ends.
+class StoppedScheduler {
+public:
+    explicit StoppedScheduler(pid_t pid) : pid_(pid) { stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
+    ~StoppedScheduler() { resume(); }
+    StoppedScheduler(const StoppedScheduler&) = delete;
+    StoppedScheduler& operator=(const StoppedScheduler&) = delete;
+
+    bool stopped() const { return stopped_; }
+    void resume()
+    {
+        if (stopped_)
+            ::kill(pid_, SIGCONT);
+        stopped_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool stopped_ = false;
+};
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int pageCount(const QByteArray& pdf)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-")});
+    pdfinfo.write(pdf);
+    pdfinfo.closeWriteChannel();
+    pdfinfo.waitForFinished(20000);
+    for (const QByteArray& line : pdfinfo.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// Highlight blue: a focus frame or a selection. Everything else on the sheet is grey.
+bool highlighted(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.blue() - std::max(pixel.red(), pixel.green()) > 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+constexpr const char* quitWhilePrintingArgument = "--quit-while-printing";
+
+// As "Konec" does it: the event loop ends and the windows go, with the print
+// still waiting for a spooler that does not answer.
+int quitWhilePrinting(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    app::registerFontSubstitutes();
+    ui::SheetWindow sheet;
+    sheet.showPostava(hobbitWizard());
+    sheet.printSheet();
+    if (!sheet.findChild<printing::PrintTask*>()->busy())
+        return 3;
+    std::fputs("printing\n", stdout);
+    std::fflush(stdout);
+    QTimer::singleShot(300, &application, [] { QCoreApplication::exit(0); });
+    return application.exec();
+}
+
 } // namespace
 
 class SheetPrintTest : public QObject {
     Q_OBJECT
 
+    QString output_ = qEnvironmentVariable("TOLEM_PRINT_PDF");
+
 private slots:
     void initTestCase() { app::registerFontSubstitutes(); }
 
+    // Whatever a test did to the scheduler or the environment is undone.
+    void cleanup()
+    {
+        qunsetenv("PRINTER");
+        if (output_.isEmpty())
+            return;
+        qputenv("CUPS_SERVER", (qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/cups.sock")).toLocal8Bit());
+        shell(QStringLiteral("cupsaccept Tolem; lpadmin -d Tolem; lpadmin -x '<b>X&amp;%1'; lpadmin -x Jina"));
+    }
+
     void printsTheSheetOnTheDefaultPrinter()
     {
-        const QString output = qEnvironmentVariable("TOLEM_PRINT_PDF");
-        if (output.isEmpty())
+        if (output_.isEmpty())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
-        QFile::remove(output);
+        QFile::remove(output_);
 
         ui::SheetWindow sheet;
         const rules::Postava record = hobbitWizard();
@@ -196,7 +358,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);
 
-        sheet.findChild<QAction*>(QStringLiteral("mnuTisk"))->trigger();
+        const std::optional<printing::PrintOutcome> outcome = printFromMenu(sheet);
+        QVERIFY(outcome);
+        QVERIFY2(outcome->ok(), qPrintable(outcome->message()));
 
         QCOMPARE(failures.size(), 0);
         QVERIFY(sheet.isVisible());
@@ -204,19 +368,14 @@ private slots:
             QCOMPARE(sheet.box(n)->text(), QString::fromStdString(record.field(n)));
 
         QString diagnosis;
-        QVERIFY2(waitForPrintedFile(output, &diagnosis), qPrintable(diagnosis));
-        const PdfText pdf = readPdf(output);
+        QVERIFY2(waitForPrintedFile(output_, &diagnosis), qPrintable(diagnosis));
+        const PdfText pdf = readPdf(output_);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QCOMPARE(pdf.pages.size(), 1);
 
         // Text stays text, diacritics and all: every box and every caption.
         const QStringList printed = textsOf(pdf);
-        QStringList expected;
-        for (int n = 1; n <= rules::Postava::fieldCount; ++n)
-            expected << QString::fromStdString(record.field(n)).split(' ', Qt::SkipEmptyParts);
-        for (const QLabel* label : sheet.clientArea()->findChildren<QLabel*>())
-            expected << label->text().split(' ', Qt::SkipEmptyParts);
-        for (const QString& word : expected)
+        for (const QString& word : sheetWords(sheet, record))
             QVERIFY2(printed.contains(word), qPrintable(QStringLiteral("\"%1\" is not printed").arg(word)));
 
         // The client area only: no caption, no menu.
@@ -229,6 +388,100 @@ private slots:
             QVERIFY2(distance.screenMm > 80 && std::abs(distance.paperMm - distance.screenMm) <= 1.0,
                      qPrintable(distance.text));
         }
+    }
+
+    // What a saved PDF holds is what "&Tisk" sends, even from a sheet never shown.
+    void pdfIsThePrintedPage()
+    {
+        if (output_.isEmpty())
+            QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
+        QFile::remove(output_);
+        const rules::Postava record = hobbitWizard();
+        ui::SheetWindow shown;
+        shown.showPostava(record);
+        shown.present();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const std::optional<printing::PrintOutcome> outcome = printFromMenu(shown);
+        QVERIFY(outcome && outcome->ok());
+        QString diagnosis;
+        QVERIFY2(waitForPrintedFile(output_, &diagnosis), qPrintable(diagnosis));
+        const PdfText printed = readPdf(output_);
+        QVERIFY2(printed.error.isEmpty(), qPrintable(printed.error));
+
+        ui::SheetWindow hidden;
+        hidden.showPostava(record);
+        const PdfText saved = readPdf(QStringLiteral("-"), ui::sheetPdf({hidden.clientArea()}, hidden.windowTitle()));
+        QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
+        QCOMPARE(saved.pages.size(), 1);
+        QVERIFY(!hidden.isVisible());
+
+        // The same words, each at the same place on the paper.
+        QStringList savedTexts = textsOf(saved), printedTexts = textsOf(printed);
+        savedTexts.sort();
+        printedTexts.sort();
+        QCOMPARE(savedTexts, printedTexts);
+        for (const Word& word : saved.words) {
+            const QPointF there = portraitCentre(word, saved.pages.first());
+            double nearestMm = 1e9;
+            for (const Word& candidate : printed.words) {
+                if (candidate.text != word.text)
+                    continue;
+                const QPointF here = portraitCentre(candidate, printed.pages.first());
+                nearestMm = std::min(nearestMm, std::hypot(there.x() - here.x(), there.y() - here.y()) * mmPerPoint);
+            }
+            QVERIFY2(nearestMm <= 1.0, qPrintable(QStringLiteral("\"%1\" %2 mm from where it is printed")
+                                                       .arg(word.text).arg(nearestMm, 0, 'f', 2)));
+        }
+    }
+
+    void pdfHasAPagePerArea()
+    {
+        const rules::Postava records[] = {
+            hobbitWizard(),
+            postavaWith({{1, "Žofie Řeháková"}, {2, "Hraničář"}, {12, "Elf"}, {13, "I"}, {4, "9"}}),
+            postavaWith({{1, "Ďábel Ťuk"}, {2, "Válečník"}, {12, "Kroll"}, {13, "I"}, {26, "7"}}),
+        };
+        std::vector<std::unique_ptr<ui::SheetWindow>> sheets;
+        QList<QWidget*> areas;
+        for (const rules::Postava& record : records) {
+            sheets.push_back(std::make_unique<ui::SheetWindow>());
+            sheets.back()->showPostava(record);
+            areas << sheets.back()->clientArea();
+        }
+        const QByteArray bytes = ui::sheetPdf(areas, QStringLiteral("Družina"));
+        QVERIFY(bytes.startsWith("%PDF-"));
+        const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        QCOMPARE(pdf.pages.size(), 3);
+        for (int page = 0; page < 3; ++page) {
+            QStringList onPage;
+            for (const Word& word : pdf.words) {
+                if (word.page == page)
+                    onPage << word.text;
+            }
+            for (const QString& word : sheetWords(*sheets[page], records[page]))
+                QVERIFY2(onPage.contains(word), qPrintable(QStringLiteral("\"%1\" not on page %2").arg(word).arg(page + 1)));
+            // And nobody else's name.
+            for (int other = 0; other < 3; ++other) {
+                const QString name = QString::fromStdString(records[other].field(1)).split(' ').first();
+                QCOMPARE(onPage.contains(name), other == page);
+            }
+        }
+        QVERIFY(ui::sheetPdf({}, QStringLiteral("Nic")).isEmpty());
+    }
+
+    // The command line makes a hundred pages in a row; memory must not grow with them.
+    void hundredPagesDoNotGrowMemory()
+    {
+        ui::SheetWindow sheet;
+        sheet.showPostava(hobbitWizard());
+        const QList<QWidget*> hundred(100, sheet.clientArea());
+        QCOMPARE(pageCount(ui::sheetPdf(hundred, QString())), 100); // caches filled
+        const long before = residentKiB();
+        for (int round = 0; round < 3; ++round)
+            QVERIFY(!ui::sheetPdf(hundred, QString()).isEmpty());
+        const long grown = residentKiB() - before;
+        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more after 300 pages").arg(grown)));
     }
 
     void shrinksOnlyWhenThePageIsTooSmall_data()
@@ -249,21 +502,18 @@ private slots:
         QFETCH(double, marginMm);
         QFETCH(double, scale);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageSize(QPageSize(paper));
-        printer.setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(paper));
+        writer.setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 
         ui::SheetWindow sheet;
         sheet.showPostava(hobbitWizard());
-        const ui::PrintResult result = ui::printWidget(sheet.clientArea(), printer);
-        QVERIFY2(result.ok, qPrintable(result.message()));
+        QVERIFY(ui::paintSheetPages(writer, {sheet.clientArea()}));
 
-        const PdfText pdf = readPdf(path);
+        const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QCOMPARE(pdf.pages.size(), 1);
         for (const Pair& pair : farApart) {
@@ -277,58 +527,230 @@ private slots:
             QVERIFY2(page.contains(word.box), qPrintable(word.text));
     }
 
-    void printerThatCannotStartIsAFailure()
+    void deviceThatCannotStartIsAFailure()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("missing/sheet.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-
+        QPdfWriter writer(dir.filePath(QStringLiteral("missing/sheet.pdf")));
         ui::SheetWindow sheet;
-        const ui::PrintResult result = ui::printWidget(sheet.clientArea(), printer);
-        QVERIFY(!result.ok);
-        QCOMPARE(result.message(), QStringLiteral("Tisk se nezdařil: tiskárnu „%1“ se nepodařilo otevřít.").arg(path));
+        QVERIFY(!ui::paintSheetPages(writer, {sheet.clientArea()}));
     }
 
-    void focusedBoxPrintsWithoutItsFocusFrame()
+    void pageShowsNoFocusNorSelection_data()
     {
+        QTest::addColumn<int>("selectIn"); // the box with the selection; the focus is in box 1
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length"); // negative: made leftwards, the caret at its start
+
+        QTest::newRow("focus only") << 1 << 0 << 0;
+        QTest::newRow("selection") << 1 << 2 << 6;
+        QTest::newRow("selection made leftwards") << 1 << 9 << -5;
+        QTest::newRow("selection in a box without focus") << 12 << 1 << 3;
+    }
+
+    // The user keeps focus, caret and selection; the paper shows none of them.
+    void pageShowsNoFocusNorSelection()
+    {
+        QFETCH(int, selectIn);
+        QFETCH(int, start);
+        QFETCH(int, length);
+
         ui::SheetWindow sheet;
         sheet.showPostava(hobbitWizard());
         sheet.present();
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
         sheet.box(1)->setFocus();
         QVERIFY(sheet.box(1)->hasFocus());
-        // The frame is drawn in a blue of the highlight; everything else is grey.
-        const auto highlighted = [](const QImage& image) {
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor pixel = image.pixelColor(x, y);
-                    if (pixel.blue() - std::max(pixel.red(), pixel.green()) > 40)
-                        return true;
-                }
-            }
-            return false;
-        };
-        QVERIFY(highlighted(sheet.clientArea()->grab().toImage())); // the check can see a frame
+        QLineEdit* box = sheet.box(selectIn);
+        if (length != 0)
+            box->setSelection(start, length);
+        const QString selected = box->selectedText();
+        const int caret = box->cursorPosition();
+        QCOMPARE(selected.size(), std::abs(length));
+        QVERIFY(highlighted(sheet.clientArea()->grab().toImage())); // the check can see it
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
-        QVERIFY(ui::printWidget(sheet.clientArea(), printer).ok);
-        QVERIFY(sheet.box(1)->hasFocus()); // and the user keeps it
+        const QString pdfPath = dir.filePath(QStringLiteral("sheet.pdf"));
+        QFile pdf(pdfPath);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(ui::sheetPdf({sheet.clientArea()}, sheet.windowTitle()));
+        pdf.close();
+
+        QVERIFY(sheet.box(1)->hasFocus());
+        QCOMPARE(box->selectedText(), selected);
+        QCOMPARE(box->cursorPosition(), caret);
 
         const QString picture = dir.filePath(QStringLiteral("page"));
-        const QString output = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
-            QStringLiteral("-png"), QStringLiteral("-singlefile"), printer.outputFileName(), picture});
+        const QString said = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
+            QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, picture});
         QImage page;
-        QVERIFY2(page.load(picture + QStringLiteral(".png")), qPrintable(output));
+        QVERIFY2(page.load(picture + QStringLiteral(".png")), qPrintable(said));
         QVERIFY(!highlighted(page));
+    }
+
+    void failuresAreReportedPlainly_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+
+        const QString root = qEnvironmentVariable("CUPS_SERVERROOT");
+        const QString addQueue = QStringLiteral("lpadmin -p '%1' -E -v file:///dev/null -P ") + root
+                                 + QStringLiteral("/tolem.ppd && lpadmin -d '%1'");
+        QTest::newRow("no default printer")
+            << addQueue.arg(QStringLiteral("Jina")) + QStringLiteral(" && lpadmin -x Jina") << QByteArray() << QString()
+            << QStringLiteral("Tisk se nezdařil: není nastavena výchozí tiskárna.");
+        QTest::newRow("PRINTER names no printer")
+            << QString() << QByteArray("PRINTER") << QStringLiteral("Nikde")
+            << QStringLiteral("Tisk se nezdařil: výchozí tiskárna „Nikde“ neexistuje (proměnná PRINTER).");
+        QTest::newRow("printer rejects jobs")
+            << QStringLiteral("cupsreject Tolem") << QByteArray() << QString()
+            << QStringLiteral("Tisk se nezdařil: tiskárna „Tolem“ nepřijímá úlohy (Rejecting Jobs).");
+        QTest::newRow("printer rejects jobs, saying why")
+            << QStringLiteral("cupsreject -r 'Došel papír' Tolem") << QByteArray() << QString()
+            << QStringLiteral("Tisk se nezdařil: tiskárna „Tolem“ nepřijímá úlohy (Došel papír).");
+        QTest::newRow("markup in the printer's name")
+            << addQueue.arg(QStringLiteral("<b>X&amp;%1")) + QStringLiteral(" && cupsreject -r '<i>%2</i>' '<b>X&amp;%1'")
+            << QByteArray() << QString()
+            << QStringLiteral("Tisk se nezdařil: tiskárna „<b>X&amp;%1“ nepřijímá úlohy (<i>%2</i>).");
+        QTest::newRow("no spooler")
+            << QString() << QByteArray("CUPS_SERVER") << root + QStringLiteral("/absent/cups.sock")
+            << QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1/absent/cups.sock).").arg(root);
+    }
+
+    void failuresAreReportedPlainly()
+    {
+        if (output_.isEmpty())
+            QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
+        QFETCH(QString, setup);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+
+        QString said;
+        QVERIFY2(setup.isEmpty() || shell(setup, &said) == 0, qPrintable(said));
+        if (!variable.isEmpty())
+            qputenv(variable.constData(), value.toLocal8Bit());
+        const QString jobsBefore = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
+
+        ui::SheetWindow sheet;
+        const rules::Postava record = hobbitWizard();
+        sheet.showPostava(record);
+        sheet.present();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);
+
+        const std::optional<printing::PrintOutcome> outcome = printFromMenu(sheet);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->message(), message);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().first().toString(), message);
+
+        auto* note = sheet.findChild<QMessageBox*>(QStringLiteral("printFailureBox"));
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QCOMPARE(note->text(), message);
+        QVERIFY(note->findChild<QPushButton*>(QStringLiteral("savePdfButton")));
+
+        QVERIFY(sheet.isVisible());
+        for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+            QCOMPARE(sheet.box(n)->text(), QString::fromStdString(record.field(n)));
+        // Nothing was left in or sent through the queue.
+        QCOMPARE(run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}),
+                 jobsBefore);
+    }
+
+    // A hung spooler: the windows go on, the user is told within a few
+    // seconds, and what the spooler does later changes nothing.
+    void spoolerThatDoesNotAnswer()
+    {
+        if (output_.isEmpty())
+            QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
+        QFile::remove(output_);
+        ui::SheetWindow sheet;
+        sheet.showPostava(hobbitWizard());
+        sheet.present();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);
+        const QStringList jobs{QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")};
+        const QString jobsBefore = run(QStringLiteral("lpstat"), jobs);
+
+        StoppedScheduler scheduler(schedulerPid());
+        QVERIFY(scheduler.stopped());
+
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        QAction* print = sheet.findChild<QAction*>(QStringLiteral("mnuTisk"));
+        print->trigger();
+        print->trigger(); // impatient: still one job, one note
+        QVERIFY(sheet.findChild<printing::PrintTask*>()->busy());
+        QVERIFY(failures.wait(15000));
+        const qint64 waited = clock.elapsed();
+
+        QCOMPARE(failures.first().first().toString(), QStringLiteral("Tisk se nezdařil: tisková služba neodpovídá."));
+        QVERIFY2(waited <= printing::PrintTask::defaultPatience.count() + 5000, qPrintable(QString::number(waited)));
+        QVERIFY2(ticks >= waited / 50 / 4, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(waited)));
+        QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
+
+        // Late answers are dropped, and the job never reaches the printer.
+        scheduler.resume();
+        QTest::qWait(2000);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
+        QVERIFY(!QFileInfo::exists(output_));
+        QCOMPARE(run(QStringLiteral("lpstat"), jobs), jobsBefore);
+
+        // And the next print goes through.
+        sheet.findChild<QMessageBox*>()->close();
+        const std::optional<printing::PrintOutcome> outcome = printFromMenu(sheet);
+        QVERIFY(outcome);
+        QVERIFY2(outcome->ok(), qPrintable(outcome->message()));
+    }
+
+    // "Konec" while the spooler hangs: the program ends at once and cleanly,
+    // leaving the stuck worker behind.
+    void quitWhilePrintingEndsAtOnce()
+    {
+        if (output_.isEmpty())
+            QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
+        StoppedScheduler scheduler(schedulerPid());
+        QVERIFY(scheduler.stopped());
+
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(quitWhilePrintingArgument)});
+        QByteArray said;
+        while (!said.contains("printing\n") && program.waitForReadyRead(20000))
+            said += program.readAllStandardOutput();
+        QVERIFY2(said.contains("printing\n"), said.constData());
+        // It quits 0.3 s after that, long before the print would give up.
+        const bool ended = program.waitForFinished(3000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        said += program.readAllStandardOutput() + program.readAllStandardError();
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running 3 s after quitting: ") + QString::fromLocal8Bit(said)));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 
-QTEST_MAIN(SheetPrintTest)
+// The test, or with its one argument the program that quits while printing.
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], quitWhilePrintingArgument) == 0)
+        return quitWhilePrinting(argc, argv);
+    QTEST_MAIN_SETUP()
+    SheetPrintTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_sheet_print.moc"

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -394,26 +395,39 @@ private slots:
         const QStringList before = boxTexts(sheet);
         const QRect placed = sheet.geometry();
         QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);
+        QSignalSpy savePdf(&sheet, &ui::SheetWindow::savePdfRequested);
 
         action(sheet, "mnuTisk")->trigger();
+        QVERIFY(failures.wait(10000));
 
-        const QString message = QStringLiteral("Tisk se nezdařil: není nastavena výchozí tiskárna.");
+        const QString message = QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1).")
+                                    .arg(QString::fromLocal8Bit(server));
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().toString(), message);
         auto* box = child<QMessageBox>(&sheet);
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), message);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
         QVERIFY(sheet.isVisible());
         QCOMPARE(sheet.geometry(), placed);
         QCOMPARE(boxTexts(sheet), before);
-        box->close();
 
-        // The same through the slot, which says so too.
-        const ui::PrintResult result = sheet.printSheet();
-        QVERIFY(!result.ok);
-        QCOMPARE(result.message(), message);
+        // Closing the note is not the way forward; its own button is.
+        box->button(QMessageBox::Ok)->click();
+        QCOMPARE(savePdf.size(), 0);
+        sheet.printSheet();
+        QVERIFY(failures.wait(10000));
         QCOMPARE(failures.size(), 2);
+        QTRY_COMPARE(sheet.findChildren<QMessageBox*>().size(), 1); // the first one is gone
+        auto* again = sheet.findChild<QMessageBox*>();
+        auto* forward = again->findChild<QPushButton*>(QStringLiteral("savePdfButton"));
+        QVERIFY(forward);
+        QCOMPARE(forward->text(), QStringLiteral("Uložit jako PDF…"));
+        forward->click();
+        QCOMPARE(savePdf.size(), 1);
+        QVERIFY(!again->isVisible());
+        QCOMPARE(boxTexts(sheet), before);
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace printing {
+
+// How a print went, and what the user is told when it did not.
+struct PrintOutcome {
+    enum class Result {
+        Printed,          // the spooler took the whole job
+        NoDefaultPrinter, // none set, or the one named does not exist
+        ServiceDown,      // no spooler to talk to
+        NotAccepting,     // the printer rejects jobs
+        Refused,          // the spooler turned down a step of the job
+        NoAnswer,         // the spooler did not answer in time
+        Withdrawn,        // given up before it reached the spooler; nobody is told
+    };
+
+    Result result = Result::Printed;
+    QString printer; // the destination, once known
+    QString detail;  // the spooler's own words, or the variable naming a missing printer
+
+    bool ok() const { return result == Result::Printed; }
+    // "Tisk se nezdařil: …" in plain text; empty when printed.
+    QString message() const;
+};
+
+} // namespace printing
