@@ -30,7 +30,11 @@ struct FlowSession {
     ScriptedRandom random;
     std::unique_ptr<app::Program> program = std::make_unique<app::Program>(random);
 
-    FlowSession() { program->start(); }
+    FlowSession()
+    {
+        clickWithoutPause();
+        program->start();
+    }
 
     ui::MainWindow& main() const { return program->mainWindow(); }
     ui::SheetWindow& sheet() const { return program->sheetWindow(); }

@@ -121,7 +121,6 @@ private slots:
 void GenerationFlowTest::initTestCase()
 {
     app::registerFontSubstitutes();
-    clickWithoutPause();
 }
 
 void GenerationFlowTest::startsWithTheMainWindowCentred()

@@ -58,10 +58,10 @@ void makeCharacter(FlowSession& session, const rules::RunInput& input)
 {
     session.random.script(std::vector<double>(12, 0.625));
     fill(session.main(), input);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     if (input.level == "6.úroveň")
-        click(&session.form4(), "Command2");
-    click(session.form7(), "Command1");
+        QVERIFY(click(&session.form4(), "Command2"));
+    QVERIFY(click(session.form7(), "Command1"));
     QVERIFY(session.sheet().isVisible());
     // Window shortcuts reach the active window only.
     QVERIFY(QTest::qWaitForWindowActive(&session.sheet()));
