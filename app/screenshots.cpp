@@ -18,19 +18,29 @@
 
 namespace {
 
+// A window's control, which must be there: the screenshots follow the layout tables.
+template <typename T>
+T* control(const QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("%s: no %s named %s", qPrintable(window->objectName()), T::staticMetaObject.className(), name);
+    return found;
+}
+
 QPushButton* button(const QWidget* window, const char* name)
 {
-    return window->findChild<QPushButton*>(name);
+    return control<QPushButton>(window, name);
 }
 
 void fillMainWindow(app::Program& program, const char* name, const char* race, const char* profession,
                     const char* level)
 {
     ui::MainWindow& main = program.mainWindow();
-    main.findChild<QLineEdit*>("Text1")->setText(QString::fromUtf8(name));
-    main.findChild<QComboBox*>("Combo1")->setEditText(QString::fromUtf8(race));
-    main.findChild<QComboBox*>("Combo2")->setEditText(QString::fromUtf8(profession));
-    main.findChild<QComboBox*>("Combo3")->setEditText(QString::fromUtf8(level));
+    control<QLineEdit>(&main, "Text1")->setText(QString::fromUtf8(name));
+    control<QComboBox>(&main, "Combo1")->setEditText(QString::fromUtf8(race));
+    control<QComboBox>(&main, "Combo2")->setEditText(QString::fromUtf8(profession));
+    control<QComboBox>(&main, "Combo3")->setEditText(QString::fromUtf8(level));
 }
 
 QWidget* openMain(app::Program& program)
@@ -96,7 +106,7 @@ QWidget* openMonster(app::Program& program)
 {
     program.toolWindows().showMonster();
     QWidget* window = program.toolWindows().monster();
-    window->findChild<QLineEdit*>("Text1")->setText("4");
+    control<QLineEdit>(window, "Text1")->setText("4");
     button(window, "Command1")->click();
     return window;
 }

@@ -100,7 +100,7 @@ void setBonusOf(std::string& target, const std::string& value)
 
 void completeSheet(Postava& postava, const RunInput& input, RandomSource& random)
 {
-    // Step 1
+    // Pohyblivost: the race's base, the Obratnost bonus and twice the Síla bonus.
     if (const MobilityRow* row = findRow(std::span<const MobilityRow>(mobilityBase), input.race)) {
         const auto obratnost = parseNumber(postava.ObratnostBonus);
         const auto sila = parseNumber(postava.SilaBonus);
@@ -108,10 +108,11 @@ void completeSheet(Postava& postava, const RunInput& input, RandomSource& random
             postava.Pohyblivost = wholeText(intOf((row->base + *obratnost) + 2 * *sila));
     }
 
-    // Step 2
+    // Its bonus.
     setBonusOf(postava.PohyblivostBonus, postava.Pohyblivost);
 
-    // Step 3: the draw comes before OdolnostBonus is read.
+    // Životy by profession and level, plus the Odolnost bonus; the draw comes
+    // before OdolnostBonus is read.
     if (const HitPointRow* row = findRow(std::span<const HitPointRow>(hitPointTable), input.profession)) {
         if (input.level == sixthLevel) {
             const int rolled = rollSpan(random, row->sixthSpan, row->sixthBase);
@@ -123,23 +124,23 @@ void completeSheet(Postava& postava, const RunInput& input, RandomSource& random
         }
     }
 
-    // Step 4
+    // Nosnost from the Síla bonus.
     if (const auto nosnost = lookup(std::span<const NosnostRow>(nosnostTable), postava.SilaBonus,
                                     &NosnostRow::nosnost))
         postava.Nosnost = *nosnost;
 
-    // Step 5
+    // OČ: one more than the Obratnost bonus.
     if (const auto obratnost = parseNumber(postava.ObratnostBonus))
         postava.OC = wholeText(intOf(1 + *obratnost));
 
-    // Step 6: divided first, then multiplied.
+    // Pohyblivost under a light, medium and heavy load; divided first, then multiplied.
     if (const auto p = parseNumber(postava.Pohyblivost)) {
         postava.PohyblivostMirne = wholeText(intOf(*p / 4 * 3));
         postava.PohyblivostStredni = wholeText(intOf(*p / 2));
         postava.PohyblivostVelke = wholeText(intOf(*p / 4));
     }
 
-    // Step 7
+    // Postřeh: chance notice is the Charisma bonus; searching follows Inteligence by race.
     if (const PerceptionRow* row = findRow(std::span<const PerceptionRow>(perceptionTable), input.race)) {
         const auto i = parseNumber(postava.Inteligence);
         postava.PostrehObjektyNahodny = postava.CharismaBonus;
@@ -150,7 +151,7 @@ void completeSheet(Postava& postava, const RunInput& input, RandomSource& random
             postava.PostrehMechanHledani = wholeText(searchValue(row->mechan, *i));
     }
 
-    // Step 8
+    // The bonuses of the three loaded Pohyblivost values.
     setBonusOf(postava.PohyblivostMirneBonus, postava.PohyblivostMirne);
     setBonusOf(postava.PohyblivostStredniBonus, postava.PohyblivostStredni);
     setBonusOf(postava.PohyblivostVelkeBonus, postava.PohyblivostVelke);

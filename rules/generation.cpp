@@ -2,6 +2,7 @@
 
 #include "rules/attributes.h"
 #include "rules/bonuses.h"
+#include "rules/experience.h"
 #include "rules/lookup.h"
 
 #include <array>
@@ -9,19 +10,6 @@
 namespace rules {
 
 namespace {
-
-struct ExperienceRow {
-    std::string_view key, zkusenost;
-};
-
-// Sixth-level experience, with a space before the hundreds.
-constexpr std::array<ExperienceRow, 5> experienceTable{{
-    {"Válečník", "7 400"},
-    {"Hraničář", "8 225"},
-    {"Kouzelník", "10 750"},
-    {"Alchymista", "9 325"},
-    {"Zloděj", "7 450"},
-}};
 
 struct BodyRow {
     std::string_view key;
@@ -51,9 +39,8 @@ Generated rollPostava(const RunInput& input, RandomSource& random)
     if (input.level == firstLevel)
         postava.Uroven = firstLevelUroven;
 
-    if (const auto zkusenost = lookup(std::span<const ExperienceRow>(experienceTable), input.profession,
-                                      &ExperienceRow::zkusenost))
-        postava.Zkusenost = *zkusenost;
+    if (auto zkusenost = sixthLevelExperience(input.profession))
+        postava.Zkusenost = std::move(*zkusenost);
 
     postava.Penize = std::to_string(rollSpan(random, 30, 70));
 

@@ -1,5 +1,25 @@
 #pragma once
 
+// The Czech game terms the code keeps, for a reader new to the game:
+//   Postava        the character, and the record of its sheet
+//   Jméno          name
+//   Rasa           race (Elf, Hobit, Kudůk, Kroll, Člověk = human, Barbar, Trpaslík = dwarf)
+//   Povolání       profession (Válečník = warrior, Hraničář = ranger, Kouzelník = wizard,
+//                  Alchymista = alchemist, Zloděj = thief)
+//   Subpovolání    the sub-profession a sixth-level character chooses out of two
+//   Úroveň         level; a character is made at the first or the sixth
+//   Životy         hit points
+//   Magenergie     magic energy, for the professions that cast
+//   Síla, Odolnost, Obratnost, Inteligence, Charisma
+//                  strength, constitution, dexterity, intelligence, charisma; each with a bonus
+//   Pohyblivost    mobility, also under a light (mírné), medium (střední) and heavy (velké) load
+//   Velikost       size class (A, B, C); Výška height in cm, Váha weight in kg
+//   Zkušenost      experience points; Peníze money
+//   Nosnost        carrying capacity, in mn
+//   OČ             defence number (obranné číslo)
+//   Postřeh        perception: noticing (náhodný) and searching (hledání), for objects
+//                  (objekty) and mechanisms (mechanismy)
+
 #include <string>
 
 namespace rules {

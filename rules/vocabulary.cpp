@@ -65,11 +65,4 @@ std::optional<SubpovolaniPair> subpovolaniFor(std::string_view profession)
     return std::nullopt;
 }
 
-bool namesRace(std::string_view race) { return velikostFor(race).has_value(); }
-
-bool namesProfession(std::string_view profession)
-{
-    return findRow(std::span<const ProfessionRow>(professions), profession) != nullptr;
-}
-
 } // namespace rules

@@ -22,7 +22,4 @@ inline constexpr std::string_view sixthLevel = "6.úroveň";
 std::optional<std::string_view> velikostFor(std::string_view race);
 std::optional<SubpovolaniPair> subpovolaniFor(std::string_view profession);
 
-bool namesRace(std::string_view race);
-bool namesProfession(std::string_view profession);
-
 } // namespace rules

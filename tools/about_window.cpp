@@ -1,6 +1,7 @@
 #include "tools/about_window.h"
 
 #include "tools/dialog_font.h"
+#include "ui/font_styles.h"
 #include "ui/form_kit.h"
 
 #include <QKeyEvent>
@@ -11,18 +12,18 @@ namespace tools {
 namespace {
 
 using ui::Kind;
-constexpr unsigned wrapped = ui::WordWrap;
+constexpr ui::Options wrapped = ui::Option::WordWrap;
 
 constexpr ui::ControlRow aboutControls[] = {
-    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, {"MS Sans Serif", 9.75, true}, wrapped},
+    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, ui::font::sansLargeBold, wrapped},
     // Starts left of the window so that its centre line matches the name's.
-    {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | ui::Centred},
+    {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | ui::Option::Centred},
     {"Label3", Kind::Label, "Vytvořil", 120, 1320, 1455, 375, {}, wrapped},
     {"Label5", Kind::Label, "tým Tolem", 1560, 1320, 975, 375, {}, wrapped},
     {"Label6", Kind::Label, "Program: tým Tolem", 2520, 1200, 1935, 255, {}, wrapped},
     {"Label7", Kind::Label, "Pravidla: tým Tolem", 2520, 1560, 1935, 255, {}, wrapped},
     {"Label8", Kind::Label, "info@example.org", 1440, 1800, 1455, 375, {}, wrapped},
-    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, {"MS Sans Serif", 9.75, true}},
+    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, ui::font::sansLargeBold},
 };
 
 } // namespace
@@ -37,18 +38,18 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     setPalette(grey);
     setAutoFillBackground(true);
 
-    const auto controls = ui::buildControls(this, aboutControls);
-    auto* ok = static_cast<QPushButton*>(controls["Command1"]);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
-    ok->setFocus();
+    const ui::Controls controls = ui::buildControls(this, aboutControls);
+    ok_ = controls.get<QPushButton>("Command1");
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    ok_->setFocus();
 }
 
 // Enter reaches the window itself when the button does not hold the focus.
 void AboutWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        findChild<QPushButton*>("Command1")->click();
+        ok_->click();
     else
         QWidget::keyPressEvent(event);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace tools {
 
 // Form3: name, version and credits; only "OK" or Enter puts it away.
@@ -13,6 +15,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* ok_ = nullptr;
 };
 
 } // namespace tools

@@ -13,7 +13,7 @@ namespace {
 using ui::Kind;
 
 constexpr ui::ControlRow diceControls[] = {
-    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Centred, {}, "Výsledek"},
+    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Option::Centred, {}, "Výsledek"},
     // The die face around the number.
     {"Line1", Kind::Line, "", 1080, 240, 1080, 1080},
     {"Line2", Kind::Line, "", 1920, 1080, 1080, 1080},
@@ -31,10 +31,10 @@ DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(p
     setFont(ui::fontFor(dialogFont, font()));
     ui::makeFixedWindow(this, "Kostka", ui::twipsRect(0, 0, 3165, 1950).size(), true);
 
-    const auto controls = ui::buildControls(this, diceControls);
-    result_ = static_cast<QLabel*>(controls["Label1"]);
-    auto* six = static_cast<QPushButton*>(controls["Command1"]);
-    auto* ten = static_cast<QPushButton*>(controls["Command2"]);
+    const ui::Controls controls = ui::buildControls(this, diceControls);
+    result_ = controls.get<QLabel>("Label1");
+    auto* six = controls.get<QPushButton>("Command1");
+    auto* ten = controls.get<QPushButton>("Command2");
     connect(six, &QPushButton::clicked, this, [this] { throwDie(6); });
     connect(ten, &QPushButton::clicked, this, [this] { throwDie(10); });
     six->setFocus();

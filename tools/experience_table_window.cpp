@@ -11,7 +11,7 @@ namespace {
 
 // The picture is two pixels wider than the window; its right edge is cut off.
 constexpr ui::ControlRow tableControls[] = {
-    {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845, {}, ui::None, {}, "Tabulka zkušeností"},
+    {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845, {}, {}, {}, "Tabulka zkušeností"},
 };
 
 } // namespace
@@ -20,8 +20,8 @@ ExperienceTableWindow::ExperienceTableWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form6");
     ui::makeFixedWindow(this, "Tabulka", ui::twipsRect(0, 0, 6600, 4860).size(), true);
-    const auto controls = ui::buildControls(this, tableControls);
-    static_cast<ui::PictureControl*>(controls["Image1"])->setPainter(
+    const ui::Controls controls = ui::buildControls(this, tableControls);
+    controls.get<ui::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(experienceTablePicture(ratio)); });
 }
 

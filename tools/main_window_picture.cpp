@@ -2,6 +2,7 @@
 
 #include "tools/dialog_font.h"
 #include "ui/main_window.h"
+#include "ui/main_window_geometry.h"
 
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -17,7 +18,9 @@ namespace {
 // Where the main window's parts go in the picture: the client area at its
 // natural size, the menu bar above it and a title bar above that.
 constexpr int border = 4;
-constexpr QRect clientArea(border, 43, 180, 181);
+constexpr QRect clientArea(QPoint(border, 43), ui::mainClientSize);
+static_assert(clientArea.right() + 1 + border == MainWindowPicture::size.width()
+              && clientArea.bottom() < MainWindowPicture::size.height() - 1);
 constexpr int shortestTitle = 14;
 
 const QColor face(192, 192, 192);

@@ -14,8 +14,8 @@ namespace {
 using ui::Kind;
 
 constexpr ui::ControlRow monsterControls[] = {
-    {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, ui::None, {}, "Životaschopnost"},
-    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Fitting, {}, "Výsledek"},
+    {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, {}, {}, "Životaschopnost"},
+    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Option::Fitting, {}, "Výsledek"},
     {"Command1", Kind::Button, "Generuj", 240, 1560, 855, 375},
     {"Command2", Kind::Button, "OK", 1440, 1560, 855, 375},
 };
@@ -28,11 +28,11 @@ MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWi
     setFont(ui::fontFor(dialogFont, font()));
     ui::makeFixedWindow(this, "Generator životů", ui::twipsRect(0, 0, 2580, 2055).size(), true);
 
-    const auto controls = ui::buildControls(this, monsterControls);
-    vitality_ = static_cast<QLineEdit*>(controls["Text1"]);
-    result_ = static_cast<QLabel*>(controls["Label1"]);
-    auto* generateButton = static_cast<QPushButton*>(controls["Command1"]);
-    auto* okButton = static_cast<QPushButton*>(controls["Command2"]);
+    const ui::Controls controls = ui::buildControls(this, monsterControls);
+    vitality_ = controls.get<QLineEdit>("Text1");
+    result_ = controls.get<QLabel>("Label1");
+    auto* generateButton = controls.get<QPushButton>("Command1");
+    auto* okButton = controls.get<QPushButton>("Command2");
     connect(generateButton, &QPushButton::clicked, this, &MonsterWindow::generate);
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
     vitality_->setFocus();

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "rules/random_source.h"
+#include "tools/about_window.h"
+#include "tools/dice_window.h"
+#include "tools/experience_table_window.h"
+#include "tools/help_window.h"
+#include "tools/monster_window.h"
+#include "ui/on_demand_window.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 namespace tools {
@@ -15,32 +20,31 @@ class ToolWindows : public QObject {
 
 public:
     explicit ToolWindows(rules::RandomSource& random, QObject* parent = nullptr);
-    ~ToolWindows() override;
 
     // The open window, or nullptr.
-    QWidget* dice() const { return dice_; }
-    QWidget* monster() const { return monster_; }
-    QWidget* experienceTable() const { return experienceTable_; }
-    QWidget* help() const { return help_; }
-    QWidget* about() const { return about_; }
+    QWidget* dice() const { return dice_.get(); }
+    QWidget* monster() const { return monster_.get(); }
+    QWidget* experienceTable() const { return experienceTable_.get(); }
+    QWidget* help() const { return help_.get(); }
+    QWidget* about() const { return about_.get(); }
 
 public slots:
-    void showDice();            // Form9
-    void showMonster();         // Form5
-    void showExperienceTable(); // Form6
-    void showHelp();            // Form8
-    void showAbout();           // Form3
+    void showDice() { dice_.open(); }                       // Form9
+    void showMonster() { monster_.open(); }                 // Form5
+    void showExperienceTable() { experienceTable_.open(); } // Form6
+    void showHelp() { help_.open(); }                       // Form8
+    void showAbout() { about_.open(); }                     // Form3
     void closeAll();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // A window with a close button is destroyed by it, and forgotten at once.
-    QWidget* adopt(QWidget* window, bool closeButton);
-
     rules::RandomSource& random_;
-    QPointer<QWidget> dice_, monster_, experienceTable_, help_, about_;
+    ui::OnDemandWindow<DiceWindow> dice_{ui::Closing::Destroys, [this] { return new DiceWindow(random_); }};
+    ui::OnDemandWindow<MonsterWindow> monster_{ui::Closing::Destroys, [this] { return new MonsterWindow(random_); }};
+    ui::OnDemandWindow<ExperienceTableWindow> experienceTable_{ui::Closing::Destroys,
+                                                               [] { return new ExperienceTableWindow; }};
+    ui::OnDemandWindow<HelpWindow> help_{ui::Closing::Destroys, [] { return new HelpWindow; }};
+    // Only ever hidden, so it keeps the place the user gave it.
+    ui::OnDemandWindow<AboutWindow> about_{ui::Closing::Keeps, [] { return new AboutWindow; }};
 };
 
 } // namespace tools

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main_window_geometry.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -22,7 +24,7 @@ QPixmap paintForestCrop(const QRect& crop, qreal devicePixelRatio);
 
 // The part the main window shows at first, painted when the program was built
 // (at one device pixel to each of the scene's).
-inline constexpr QRect forestFirstCrop(160, 184, 180, 181);
+inline constexpr QRect forestFirstCrop(-forestPictureOffset, mainClientSize);
 QImage prepaintedForestCrop();
 
 // The whole scene as one image.

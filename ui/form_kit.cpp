@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -21,7 +22,7 @@ QFont fontFor(const FontStyle& style, const QFont& fallback)
 {
     QFont font = fallback;
     if (!style.face.empty())
-        font.setFamily(qs(style.face));
+        font.setFamily(toQString(style.face));
     if (style.points > 0)
         font.setPointSizeF(style.points);
     if (!style.face.empty() || style.points > 0)
@@ -83,24 +84,24 @@ QRect spanning(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
-Qt::Alignment alignmentOf(unsigned options)
+Qt::Alignment alignmentOf(Options options, Qt::Alignment vertical)
 {
-    return ((options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (options.testFlag(Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | vertical;
 }
 
 // The font goes on before the text: text laid out in any other font first
 // costs a font of its own.
 QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
 {
-    const QString text = qs(row.text);
+    const QString text = toQString(row.text);
     switch (row.kind) {
     case Kind::Label: {
         auto* label = new QLabel(parent);
         label->setFont(font);
         label->setText(text);
-        label->setAlignment(((row.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        label->setWordWrap(row.options & WordWrap);
-        label->setAutoFillBackground(row.options & Opaque);
+        label->setAlignment(alignmentOf(row.options, Qt::AlignTop));
+        label->setWordWrap(row.options.testFlag(Option::WordWrap));
+        label->setAutoFillBackground(row.options.testFlag(Option::Opaque));
         label->setTextFormat(Qt::PlainText);
         return label;
     }
@@ -108,8 +109,8 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         auto* box = new QLineEdit(parent);
         box->setFont(font);
         box->setText(text);
-        box->setAlignment(alignmentOf(row.options));
-        box->setReadOnly(row.options & ReadOnly);
+        box->setAlignment(alignmentOf(row.options, Qt::AlignVCenter));
+        box->setReadOnly(row.options.testFlag(Option::ReadOnly));
         box->setCursorPosition(0);
         return box;
     }
@@ -118,9 +119,10 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         combo->setFont(font);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        const QString items = qs(row.items);
-        if (!items.isEmpty())
-            combo->addItems(items.split('\n'));
+        if (row.items) {
+            for (std::string_view item : row.items())
+                combo->addItem(toQString(item));
+        }
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
         // The default completer fills in entries while typing and swaps a text
@@ -153,9 +155,9 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
 
 void nameForAssistiveTechnology(QWidget* control, const ControlRow& row)
 {
-    QString name = qs(row.accessible);
+    QString name = toQString(row.accessible);
     if (name.isEmpty() && (row.kind == Kind::Label || row.kind == Kind::Button))
-        name = spokenCaption(qs(row.text));
+        name = spokenCaption(toQString(row.text));
     // A caption set later (an empty button) speaks for itself.
     if (name.isEmpty())
         return;
@@ -167,24 +169,36 @@ void nameForAssistiveTechnology(QWidget* control, const ControlRow& row)
 
 } // namespace
 
-QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlRow> rows)
+void Controls::fail(const QString& name, const QWidget* found, const char* wanted) const
+{
+    const QString window = parent_->window()->objectName();
+    if (found) {
+        qFatal("%s: control %s is a %s, not a %s", qPrintable(window), qPrintable(name),
+               found->metaObject()->className(), wanted);
+    } else {
+        qFatal("%s: no control named %s (wanted a %s)", qPrintable(window), qPrintable(name), wanted);
+    }
+    std::abort();
+}
+
+Controls buildControls(QWidget* parent, std::span<const ControlRow> rows)
 {
     QHash<QString, QWidget*> controls;
     for (const ControlRow& row : rows) {
         QFont font = fontFor(row.font, parent->font());
-        if (row.options & FixedCaption)
+        if (row.options.testFlag(Option::FixedCaption))
             font.setStyleStrategy(QFont::NoFontMerging);
         QWidget* control = makeControl(parent, row, font);
-        control->setObjectName(qs(row.name));
+        control->setObjectName(toQString(row.name));
         nameForAssistiveTechnology(control, row);
         if (row.kind != Kind::Line) {
             control->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
-            if (row.options & Fitting)
+            if (row.options.testFlag(Option::Fitting))
                 control->resize(control->sizeHint());
         }
         controls.insert(control->objectName(), control);
     }
-    return controls;
+    return Controls(parent, std::move(controls));
 }
 
 LineControl::LineControl(int x1, int y1, int x2, int y2, QWidget* parent)

@@ -3,6 +3,9 @@
 // Hand-built fixed-size windows: layouts are tables of controls in twips,
 // built by one loop.
 
+#include "ui/twips.h"
+
+#include <QFlags>
 #include <QFont>
 #include <QHash>
 #include <QLabel>
@@ -17,15 +20,12 @@
 
 namespace ui {
 
-// 1440 twips to the inch, 15 to a pixel at 96 dpi.
-constexpr int twipsPerPixel = 15;
-constexpr int px(int twips) { return twips / twipsPerPixel; }
 QRect twipsRect(int left, int top, int width, int height);
 
 enum class Kind {
     Label,      // QLabel, transparent background
     TextBox,    // QLineEdit
-    ComboBox,   // editable QComboBox without completion; `items` holds its entries, one per line
+    ComboBox,   // editable QComboBox without completion; `items` gives its entries
     Button,     // QPushButton, not a default button
     Line,       // LineControl: geometry is (x1, y1, x2, y2), not a box
     Picture,    // PictureControl: shows a pixmap at its natural size
@@ -38,8 +38,7 @@ struct FontStyle {
 };
 
 // Options that apply to some kinds only.
-enum Option : unsigned {
-    None = 0,
+enum class Option : unsigned {
     Centred = 1u << 0,   // label or text box text centred
     WordWrap = 1u << 1,  // label wraps at spaces
     Fitting = 1u << 2,   // label sizes itself to its caption
@@ -49,6 +48,10 @@ enum Option : unsigned {
     // glyph of it: no other font is looked up for missing glyphs.
     FixedCaption = 1u << 5,
 };
+Q_DECLARE_FLAGS(Options, Option)
+
+// A combo box's entries, from wherever they have their home.
+using ItemList = std::span<const std::string_view> (*)();
 
 struct ControlRow {
     std::string_view name; // objectName
@@ -56,8 +59,8 @@ struct ControlRow {
     std::string_view text;
     int left, top, width, height; // twips; for a line x1, y1, x2, y2
     FontStyle font{};
-    unsigned options = None;
-    std::string_view items{}; // combo box entries, '\n'-separated
+    Options options{};
+    ItemList items = nullptr; // combo box entries
     // What a screen reader calls the control; empty: a label or button goes by
     // its caption, and a label that shows results should name itself here.
     std::string_view accessible{};
@@ -68,9 +71,34 @@ QFont fontFor(const FontStyle& style, const QFont& fallback);
 // A caption as a screen reader should say it: no access-key marks, no padding.
 QString spokenCaption(const QString& caption);
 
-// Creates every control of `rows` as a child of `parent`, in table order,
-// and returns them by name.
-QHash<QString, QWidget*> buildControls(QWidget* parent, std::span<const ControlRow> rows);
+// The controls buildControls made, by objectName.
+class Controls {
+public:
+    Controls(const QWidget* parent, QHash<QString, QWidget*> byName) : parent_(parent), byName_(std::move(byName)) {}
+
+    // The control `name`, which must be a T: a table and the code that uses it
+    // disagreeing is a programming error, and ends the program naming both.
+    template <typename T>
+    T* get(const QString& name) const
+    {
+        QWidget* control = byName_.value(name);
+        if (auto* typed = qobject_cast<T*>(control))
+            return typed;
+        fail(name, control, T::staticMetaObject.className());
+    }
+
+    auto begin() const { return byName_.cbegin(); }
+    auto end() const { return byName_.cend(); }
+
+private:
+    [[noreturn]] void fail(const QString& name, const QWidget* found, const char* wanted) const;
+
+    const QWidget* parent_;
+    QHash<QString, QWidget*> byName_;
+};
+
+// Creates every control of `rows` as a child of `parent`, in table order.
+Controls buildControls(QWidget* parent, std::span<const ControlRow> rows);
 
 // Gives a label that shows a changing result its new text; the value goes to
 // assistive technology as the description of the label, whose name stays the
@@ -118,7 +146,7 @@ private:
 };
 
 // Fixed single border, no minimise or maximise; with or without the close
-// button (without it there is no system menu either). `clientTwips` is the
+// button (without it there is no system menu either). `clientPixels` is the
 // client area; the caller adds any menu bar height.
 Qt::WindowFlags fixedWindowFlags(bool closeButton);
 void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels, bool closeButton);
@@ -126,6 +154,8 @@ void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels
 // Moves a top-level window to the centre of the screen it is on.
 void centreOnScreen(QWidget* window);
 
-inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace ui
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ui::Options)

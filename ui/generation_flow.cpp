@@ -1,12 +1,7 @@
 #include "ui/generation_flow.h"
 
 #include "rules/completion.h"
-#include "ui/confirmation_window.h"
 #include "ui/main_window.h"
-#include "ui/present_window.h"
-#include "ui/sheet_window.h"
-
-#include <QCloseEvent>
 
 namespace ui {
 
@@ -16,32 +11,29 @@ GenerationFlow::GenerationFlow(MainWindow& main, rules::RandomSource& random, QO
     connect(&main_, &MainWindow::generateClicked, this, &GenerationFlow::generate);
 }
 
-GenerationFlow::~GenerationFlow()
+SubprofessionWindow* GenerationFlow::makeSubprofessionWindow()
 {
-    delete confirmation_.data();
+    auto* window = new SubprofessionWindow;
+    showCaptions(*window);
+    connect(window, &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
+    return window;
 }
 
-SubprofessionWindow& GenerationFlow::subprofessionWindow()
+SheetWindow* GenerationFlow::makeSheetWindow()
 {
-    if (!subprofession_) {
-        subprofession_ = std::make_unique<SubprofessionWindow>();
-        showCaptions();
-        connect(subprofession_.get(), &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
-    }
-    return *subprofession_;
+    auto* window = new SheetWindow;
+    window->showPostava(postava_);
+    connect(this, &GenerationFlow::postavaChanged, window, &SheetWindow::showPostava);
+    emit sheetWindowMade(window);
+    return window;
 }
 
-SheetWindow& GenerationFlow::sheetWindow()
+ConfirmationWindow* GenerationFlow::makeConfirmationWindow()
 {
-    if (!sheet_) {
-        sheet_ = std::make_unique<SheetWindow>();
-        sheet_->showPostava(postava_);
-        connect(this, &GenerationFlow::postavaChanged, sheet_.get(), &SheetWindow::showPostava);
-        // The sheet has no close button; a close request from elsewhere acts like its "Zpět".
-        sheet_->installEventFilter(this);
-        emit sheetWindowMade(sheet_.get());
-    }
-    return *sheet_;
+    auto* window = new ConfirmationWindow;
+    connect(window, &ConfirmationWindow::viewRequested, this, &GenerationFlow::viewSheet);
+    connect(window, &ConfirmationWindow::backRequested, this, &GenerationFlow::dismissConfirmation);
+    return window;
 }
 
 void GenerationFlow::generate()
@@ -49,15 +41,16 @@ void GenerationFlow::generate()
     const rules::RunInput input = main_.runInput();
     // The window opens first; it takes input only after this handler is done.
     if (input.level == rules::sixthLevel)
-        presentWindow(subprofessionWindow());
+        subprofession_.open();
     else if (input.level == rules::firstLevel)
-        showConfirmation();
+        confirmation_.open();
 
     rules::Generated generated = rules::rollPostava(input, random_);
     run_ = input;
     if (generated.pair) {
         captions_ = *generated.pair;
-        showCaptions();
+        if (SubprofessionWindow* window = subprofession_.get())
+            showCaptions(*window);
     }
     replacePostava(std::move(generated.postava));
 }
@@ -65,7 +58,7 @@ void GenerationFlow::generate()
 void GenerationFlow::chooseSubprofession(SubprofessionWindow::Button button)
 {
     subprofessionWindow().hide();
-    showConfirmation();
+    confirmation_.open();
     rules::chooseSubpovolani(postava_, button == SubprofessionWindow::Upper ? captions_.first : captions_.second,
                              run_);
     emit postavaChanged(postava_);
@@ -75,15 +68,14 @@ void GenerationFlow::viewSheet()
 {
     rules::completeSheet(postava_, main_.runInput(), random_);
     emit postavaChanged(postava_);
-    sheetWindow().present();
-    if (confirmation_)
-        confirmation_->hide();
+    sheet_.open();
+    dismissConfirmation();
 }
 
 void GenerationFlow::dismissConfirmation()
 {
-    if (confirmation_)
-        confirmation_->hide();
+    if (ConfirmationWindow* confirmation = confirmation_.get())
+        confirmation->hide();
 }
 
 void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
@@ -98,46 +90,21 @@ void GenerationFlow::closeWindows()
 {
     // Hidden rather than closed: the event loop that would delete a closed
     // window is about to end; the destructor deletes it instead.
-    if (subprofession_)
-        subprofession_->hide();
-    if (sheet_)
-        sheet_->hide();
-    if (confirmation_)
-        confirmation_->hide();
-}
-
-void GenerationFlow::showCaptions()
-{
-    if (subprofession_)
-        subprofession_->setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
-}
-
-void GenerationFlow::showConfirmation()
-{
-    if (!confirmation_) {
-        confirmation_ = new ConfirmationWindow;
-        connect(confirmation_, &ConfirmationWindow::viewRequested, this, &GenerationFlow::viewSheet);
-        connect(confirmation_, &ConfirmationWindow::backRequested, this, &GenerationFlow::dismissConfirmation);
-        // Forget it at once: it may outlive the close until the event loop deletes it.
-        connect(confirmation_, &ConfirmationWindow::closed, this, [this] { confirmation_.clear(); });
+    for (QWidget* window : std::initializer_list<QWidget*>{subprofession_.get(), sheet_.get(), confirmation_.get()}) {
+        if (window)
+            window->hide();
     }
-    presentWindow(*confirmation_);
+}
+
+void GenerationFlow::showCaptions(SubprofessionWindow& window) const
+{
+    window.setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
 }
 
 void GenerationFlow::replacePostava(rules::Postava postava)
 {
     postava_ = std::move(postava);
     emit postavaChanged(postava_);
-}
-
-bool GenerationFlow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (sheet_ && watched == sheet_.get() && event->type() == QEvent::Close) {
-        event->ignore();
-        sheet_->hide();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -4,17 +4,15 @@
 #include "rules/postava.h"
 #include "rules/random_source.h"
 #include "ui/confirmation_window.h"
+#include "ui/on_demand_window.h"
+#include "ui/sheet_window.h"
 #include "ui/subprofession_window.h"
 
 #include <QObject>
-#include <QPointer>
-
-#include <memory>
 
 namespace ui {
 
 class MainWindow;
-class SheetWindow;
 
 // The way from "Generuj" to the finished sheet: owns the current character
 // and the two small windows between the main window and the sheet.
@@ -23,16 +21,15 @@ class GenerationFlow : public QObject {
 
 public:
     GenerationFlow(MainWindow& main, rules::RandomSource& random, QObject* parent = nullptr);
-    ~GenerationFlow() override;
 
     const rules::Postava& postava() const { return postava_; }
     // The input of the run that made the current record.
     const rules::RunInput& lastRun() const { return run_; }
 
     // Made at their first use: neither is visible at start-up.
-    SubprofessionWindow& subprofessionWindow(); // Form4
-    SheetWindow& sheetWindow();                 // Form2
-    ConfirmationWindow* confirmationWindow() const { return confirmation_; }   // Form7, or nullptr once closed
+    SubprofessionWindow& subprofessionWindow() { return subprofession_.window(); } // Form4
+    SheetWindow& sheetWindow() { return sheet_.window(); }                         // Form2
+    ConfirmationWindow* confirmationWindow() const { return confirmation_.get(); } // Form7, or nullptr once closed
 
 public slots:
     void generate();
@@ -50,13 +47,11 @@ signals:
     // The sheet window exists now; its first showing is still to come.
     void sheetWindowMade(ui::SheetWindow* sheet);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void showConfirmation();
-    // Puts the captions on Form4's buttons, once it exists.
-    void showCaptions();
+    SubprofessionWindow* makeSubprofessionWindow();
+    SheetWindow* makeSheetWindow();
+    ConfirmationWindow* makeConfirmationWindow();
+    void showCaptions(SubprofessionWindow& window) const;
     void replacePostava(rules::Postava postava);
 
     MainWindow& main_;
@@ -66,9 +61,9 @@ private:
     rules::RunInput run_;
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
-    std::unique_ptr<SubprofessionWindow> subprofession_;
-    std::unique_ptr<SheetWindow> sheet_;
-    QPointer<ConfirmationWindow> confirmation_;
+    OnDemandWindow<SubprofessionWindow> subprofession_{Closing::Keeps, [this] { return makeSubprofessionWindow(); }};
+    OnDemandWindow<SheetWindow> sheet_{Closing::Keeps, [this] { return makeSheetWindow(); }};
+    OnDemandWindow<ConfirmationWindow> confirmation_{Closing::Destroys, [this] { return makeConfirmationWindow(); }};
 };
 
 } // namespace ui

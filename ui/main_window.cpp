@@ -1,7 +1,10 @@
 #include "ui/main_window.h"
 
+#include "rules/vocabulary.h"
+#include "ui/font_styles.h"
 #include "ui/forest_scene.h"
 #include "ui/form_kit.h"
+#include "ui/main_window_geometry.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -19,26 +22,20 @@ namespace ui {
 
 namespace {
 
-constexpr FontStyle buttonFont{"Times New Roman", 9.75, true};
+using enum Option;
 
-// The picture, Image1 at -2400, -2760 (650 x 1000 pixels), is made before
-// these so that it lies under everything else.
-constexpr QRect pictureTwips(-2400, -2760, 9750, 15000);
+// The picture, Image1, is made before these so that it lies under everything else.
 constexpr std::array<ControlRow, 9> form1Controls{{
     {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}, FixedCaption},
     {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}, FixedCaption},
-    {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285, {}, None, {}, "Jméno"},
-    {"Combo1", Kind::ComboBox, "<Rasa>", 240, 720, 1215, 315, {}, None,
-     "Elf\nHobit\nKudůk\nKroll\nČlověk\nBarbar\nTrpaslík", "Rasa"},
-    {"Combo3", Kind::ComboBox, "Úroveň", 1560, 720, 975, 315, {}, None, "1.úroveň\n6.úroveň", "Úroveň"},
-    {"Combo2", Kind::ComboBox, "<Povolání>", 240, 1080, 1215, 315, {}, None,
-     "Válečník\nHraničář\nKouzelník\nAlchymista\nZloděj", "Povolání"},
-    {"Command1", Kind::Button, "Generuj", 120, 1680, 1215, 375, buttonFont, FixedCaption},
-    {"Command2", Kind::Button, "O Programu", 1440, 1680, 1215, 375, buttonFont, FixedCaption},
-    {"Command3", Kind::Button, "Konec", 960, 2160, 735, 375, buttonFont, FixedCaption},
+    {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285, {}, {}, {}, "Jméno"},
+    {"Combo1", Kind::ComboBox, "<Rasa>", 240, 720, 1215, 315, {}, {}, &rules::raceNames, "Rasa"},
+    {"Combo3", Kind::ComboBox, "Úroveň", 1560, 720, 975, 315, {}, {}, &rules::levelNames, "Úroveň"},
+    {"Combo2", Kind::ComboBox, "<Povolání>", 240, 1080, 1215, 315, {}, {}, &rules::professionNames, "Povolání"},
+    {"Command1", Kind::Button, "Generuj", 120, 1680, 1215, 375, font::serifButton, FixedCaption},
+    {"Command2", Kind::Button, "O Programu", 1440, 1680, 1215, 375, font::serifButton, FixedCaption},
+    {"Command3", Kind::Button, "Konec", 960, 2160, 735, 375, font::serifButton, FixedCaption},
 }};
-
-constexpr QSize clientSize(px(2700), px(2715));
 
 // The icon pointer: a small square inside a square, black on white.
 QCursor iconPointer()
@@ -76,31 +73,31 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setWindowTitle("Tolem 1.0");
 
     auto* client = new QWidget(this);
-    client->setFixedSize(clientSize);
+    client->setFixedSize(mainClientSize);
     // The classic dialog font: the placeholders fit their boxes in it.
-    client->setFont(fontFor({"MS Sans Serif", 8.25, false}, client->font()));
+    client->setFont(fontFor(font::sans, client->font()));
     setCentralWidget(client);
     auto* picture = new ForestPicture(client);
     picture->setObjectName("Image1");
     picture->setAccessibleName("Les se starým stromem");
-    picture->move(twipsRect(pictureTwips.x(), pictureTwips.y(), pictureTwips.width(), pictureTwips.height()).topLeft());
-    const QHash<QString, QWidget*> controls = buildControls(client, form1Controls);
+    picture->move(forestPictureOffset);
+    const Controls controls = buildControls(client, form1Controls);
 
-    setTextColour(controls["Label3"], Qt::white);
-    setTextColour(controls["Label4"], QColor(224, 224, 224));
+    setTextColour(controls.get<QLabel>("Label3"), Qt::white);
+    setTextColour(controls.get<QLabel>("Label4"), QColor(224, 224, 224));
 
-    name_ = static_cast<QLineEdit*>(controls["Text1"]);
-    race_ = static_cast<QComboBox*>(controls["Combo1"]);
-    profession_ = static_cast<QComboBox*>(controls["Combo2"]);
-    level_ = static_cast<QComboBox*>(controls["Combo3"]);
+    name_ = controls.get<QLineEdit>("Text1");
+    race_ = controls.get<QComboBox>("Combo1");
+    profession_ = controls.get<QComboBox>("Combo2");
+    level_ = controls.get<QComboBox>("Combo3");
     // The line edit inside an editable list brings its own I-beam.
     const QCursor pointer = iconPointer();
     profession_->setCursor(pointer);
     profession_->lineEdit()->setCursor(pointer);
 
-    auto* generate = static_cast<QPushButton*>(controls["Command1"]);
-    auto* about = static_cast<QPushButton*>(controls["Command2"]);
-    auto* quit = static_cast<QPushButton*>(controls["Command3"]);
+    auto* generate = controls.get<QPushButton>("Command1");
+    auto* about = controls.get<QPushButton>("Command2");
+    auto* quit = controls.get<QPushButton>("Command3");
     connect(generate, &QPushButton::clicked, this, &MainWindow::generateClicked);
     connect(about, &QPushButton::clicked, this, &MainWindow::aboutClicked);
     connect(quit, &QPushButton::clicked, this, &MainWindow::quitClicked);

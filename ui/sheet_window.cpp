@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,8 +19,6 @@
 namespace ui {
 
 namespace {
-
-constexpr FontStyle windowFont{"MS Sans Serif", 9.75, true};
 
 QPalette blackOnWhite(QPalette palette)
 {
@@ -45,14 +44,14 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     setObjectName("Form2");
     setWindowFlags(fixedWindowFlags(false));
     setWindowTitle(QStringLiteral("Vaše postava"));
-    setFont(fontFor(windowFont, font()));
+    setFont(fontFor(sheet::windowFont, font()));
 
-    menuBar_ = new QMenuBar(this);
-    menuBar_->setNativeMenuBar(false);
-    menuBar_->setFont(QApplication::font(menuBar_)); // menus keep the desktop's font
-    QAction* print = menuBar_->addAction(QStringLiteral("&Tisk"));
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setNativeMenuBar(false);
+    menuBar->setFont(QApplication::font(menuBar)); // menus keep the desktop's font
+    QAction* print = menuBar->addAction(QStringLiteral("&Tisk"));
     print->setObjectName("mnuTisk");
-    QAction* back = menuBar_->addAction(QStringLiteral("&Zpět"));
+    QAction* back = menuBar->addAction(QStringLiteral("&Zpět"));
     back->setObjectName("mnuZpet");
     connect(print, &QAction::triggered, this, &SheetWindow::printSheet);
     printTask_ = new printing::PrintTask(this);
@@ -69,13 +68,13 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(menuBar_);
+    layout->setMenuBar(menuBar);
     layout->addWidget(client_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QHash<QString, QWidget*> controls = buildControls(client_, sheet::controls);
+    const Controls controls = buildControls(client_, sheet::controls);
     for (int n = 1; n <= rules::Postava::fieldCount; ++n)
-        boxes_[n - 1] = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text%1").arg(n)));
+        boxes_[n - 1] = controls.get<QLineEdit>(QStringLiteral("Text%1").arg(n));
     for (QWidget* control : controls) {
         if (auto* label = qobject_cast<QLabel*>(control))
             growToCaption(label);
@@ -93,6 +92,12 @@ void SheetWindow::showPostava(const rules::Postava& postava)
         box->setText(QString::fromStdString(postava.field(n)));
         box->setCursorPosition(0); // a long text shows its beginning
     }
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
 }
 
 void SheetWindow::present()

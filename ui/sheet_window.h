@@ -6,9 +6,7 @@
 
 #include <array>
 
-class QAction;
 class QLineEdit;
-class QMenuBar;
 
 namespace printing {
 class PrintTask;
@@ -43,11 +41,14 @@ signals:
     // The user took the failure note's way forward.
     void savePdfRequested();
 
+protected:
+    // It has no close button; a close request from elsewhere acts like its "Zpět".
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void printDone(const printing::PrintOutcome& outcome);
     void reportFailure(const QString& message);
 
-    QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
     printing::PrintTask* printTask_ = nullptr;
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};

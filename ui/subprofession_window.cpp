@@ -1,5 +1,6 @@
 #include "ui/subprofession_window.h"
 
+#include "ui/font_styles.h"
 #include "ui/form_kit.h"
 
 #include <QCloseEvent>
@@ -11,11 +12,9 @@ namespace ui {
 
 namespace {
 
-constexpr FontStyle buttonFont{"Times New Roman", 9.75, true};
-
 constexpr std::array<ControlRow, 2> form4Controls{{
-    {"Command1", Kind::Button, "", 360, 360, 1815, 495, buttonFont},
-    {"Command2", Kind::Button, "", 360, 1080, 1815, 495, buttonFont},
+    {"Command1", Kind::Button, "", 360, 360, 1815, 495, font::serifButton},
+    {"Command2", Kind::Button, "", 360, 1080, 1815, 495, font::serifButton},
 }};
 
 } // namespace
@@ -24,19 +23,19 @@ SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form4");
     makeFixedWindow(this, "Subpovolání", QSize(px(2595), px(1770)), false);
-    const QHash<QString, QWidget*> controls = buildControls(this, form4Controls);
-    auto* upper = static_cast<QPushButton*>(controls["Command1"]);
-    auto* lower = static_cast<QPushButton*>(controls["Command2"]);
-    connect(upper, &QPushButton::clicked, this, [this] { emit chosen(Upper); });
-    connect(lower, &QPushButton::clicked, this, [this] { emit chosen(Lower); });
-    setTabOrder(upper, lower);
-    upper->setFocus();
+    const Controls controls = buildControls(this, form4Controls);
+    upper_ = controls.get<QPushButton>("Command1");
+    lower_ = controls.get<QPushButton>("Command2");
+    connect(upper_, &QPushButton::clicked, this, [this] { emit chosen(Upper); });
+    connect(lower_, &QPushButton::clicked, this, [this] { emit chosen(Lower); });
+    setTabOrder(upper_, lower_);
+    upper_->setFocus();
 }
 
 void SubprofessionWindow::setCaptions(const QString& upper, const QString& lower)
 {
-    findChild<QPushButton*>("Command1")->setText(upper);
-    findChild<QPushButton*>("Command2")->setText(lower);
+    upper_->setText(upper);
+    lower_->setText(lower);
 }
 
 void SubprofessionWindow::closeEvent(QCloseEvent* event)

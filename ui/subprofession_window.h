@@ -23,6 +23,10 @@ signals:
 protected:
     // No close button: only a choice makes it go away.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* upper_ = nullptr;
+    QPushButton* lower_ = nullptr;
 };
 
 } // namespace ui

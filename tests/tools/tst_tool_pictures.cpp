@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(image->pixmap().toImage(), picture.image);
         const QPoint inPicture = tip - image->pos();
         if (item == "menu") {
-            auto* menuBar = mainWindow.findChild<QMenuBar*>();
+            auto* menuBar = child<QMenuBar>(&mainWindow);
             QCOMPARE(menuBar->actions().first()->text(), "&Nástroje");
             QVERIFY(menuBar->actionGeometry(menuBar->actions().first()).left() < 10);
             QVERIFY(inPicture.y() > picture.menuBar.top() && inPicture.y() < picture.menuBar.bottom());

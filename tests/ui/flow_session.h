@@ -3,6 +3,7 @@
 // A whole program over scripted draws, and the ways a test drives it.
 
 #include "app/program.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
 #include "tests/ui/typing.h"
@@ -33,7 +34,7 @@ struct FlowSession {
 // The box or list of the main window with that name, retyped from scratch.
 inline void retype(ui::MainWindow& main, const char* name, const QString& text)
 {
-    QWidget* control = main.findChild<QWidget*>(name);
+    QWidget* control = child<QWidget>(&main, name);
     QLineEdit* box = qobject_cast<QLineEdit*>(control);
     if (auto* list = qobject_cast<QComboBox*>(control))
         box = list->lineEdit();
@@ -51,12 +52,21 @@ inline void fill(ui::MainWindow& main, const rules::RunInput& input)
     retype(main, "Combo3", QString::fromStdString(input.level));
 }
 
-inline void click(QWidget* window, const char* button)
+// Clicks a button of a window on screen; false, saying why, when there is none.
+// Called as QVERIFY(click(...)), so that the test stops there.
+[[nodiscard]] inline bool click(QWidget* window, const char* button)
 {
-    QVERIFY2(window && window->isVisible(), button);
+    if (!window || !window->isVisible()) {
+        qWarning("no window on screen to click %s in", button);
+        return false;
+    }
     auto* target = window->findChild<QPushButton*>(button);
-    QVERIFY2(target, button);
+    if (!target) {
+        qWarning("%s has no button %s", qPrintable(window->objectName()), button);
+        return false;
+    }
     QTest::mouseClick(target, Qt::LeftButton);
+    return true;
 }
 
 // The flow's windows that are on screen now, by form name, sorted.

@@ -1,15 +1,8 @@
 # The character sheet window, and its printing on a real spooler.
 
-# Window tests. "&Tisk" must meet no printer here: the CUPS socket is one that
-# never exists, and no PRINTER/LPDEST or lpoptions of the machine get in.
-set(sheet_no_cups ${CMAKE_CURRENT_BINARY_DIR}/no-cups)
-file(MAKE_DIRECTORY ${sheet_no_cups}/home)
+# Window tests. "&Tisk" must meet no printer here.
 tolem_add_test(tst_sheet_window SOURCES tst_sheet_window.cpp LIBRARIES tolem_ui tolem_app_fonts LABELS ui)
-set_property(TEST tst_sheet_window APPEND PROPERTY ENVIRONMENT
-    "CUPS_SERVER=${sheet_no_cups}/absent/cups.sock"
-    "CUPS_SERVERROOT=${sheet_no_cups}"
-    "HOME=${sheet_no_cups}/home")
-set_property(TEST tst_sheet_window PROPERTY ENVIRONMENT_MODIFICATION "PRINTER=unset:" "LPDEST=unset:")
+tolem_isolate_printing(tst_sheet_window)
 
 # Printing: a private cupsd, started and stopped around the test by CTest, with
 # a file: queue as the default printer that keeps the PDF as the program made it.

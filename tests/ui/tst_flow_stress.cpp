@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "rules/completion.h"
 #include "rules/mersenne_source.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
 #include "tests/ui/flow_session.h"
@@ -91,7 +92,7 @@ bool FlowStressTest::allowed(const QWidget* control) const
     for (const QWidget* w = control; w; w = w->parentWidget())
         if (qobject_cast<const QMenuBar*>(w))
             return false;
-    return control != program_->mainWindow().findChild<QWidget*>("Command3");
+    return control != child<QWidget>(&program_->mainWindow(), "Command3");
 }
 
 QWidget* FlowStressTest::anyControl(QWidget* window)
@@ -118,22 +119,22 @@ void FlowStressTest::act()
         retype(main, list == 0 ? "Combo1" : list == 1 ? "Combo2" : "Combo3",
                pool.at(std::uniform_int_distribution<qsizetype>(0, pool.size() - 1)(dice_)));
     } else if (kind < 22) {
-        QTest::mouseClick(main.findChild<QWidget*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(child<QWidget>(&main, "Command1"), Qt::LeftButton);
     } else if (kind < 30) {
         // Answer one of the small windows, if one is open.
         QWidget* window = std::uniform_int_distribution<int>(0, 1)(dice_)
                               ? static_cast<QWidget*>(&program_->flow().subprofessionWindow())
                               : program_->flow().confirmationWindow();
         if (window && window->isVisible())
-            QTest::mouseClick(window->findChild<QWidget*>(std::uniform_int_distribution<int>(0, 2)(dice_) ? "Command1"
+            QTest::mouseClick(child<QWidget>(window, std::uniform_int_distribution<int>(0, 2)(dice_) ? "Command1"
                                                                                                           : "Command2"),
                               Qt::LeftButton);
     } else if (kind < 33) {
         const char* menus[] = {"mnuKostka", "mnuTabulka", "mnuVZN", "mnuHelp"};
-        main.findChild<QAction*>(menus[std::uniform_int_distribution<int>(0, 3)(dice_)])->trigger();
+        child<QAction>(&main, menus[std::uniform_int_distribution<int>(0, 3)(dice_)])->trigger();
     } else if (kind < 36) {
         if (program_->sheetWindow().isVisible())
-            program_->sheetWindow().findChild<QAction*>("mnuZpet")->trigger();
+            child<QAction>(&program_->sheetWindow(), "mnuZpet")->trigger();
     } else if (kind < 39) {
         QWidget* window = anyWindow();
         if (window != &main)
@@ -211,8 +212,8 @@ void FlowStressTest::randomUseKeepsTheRecordTrue()
         ++choices_;
     });
 
-    const auto* upper = form4.findChild<QAbstractButton*>("Command1");
-    const auto* lower = form4.findChild<QAbstractButton*>("Command2");
+    const auto* upper = child<QAbstractButton>(&form4, "Command1");
+    const auto* lower = child<QAbstractButton>(&form4, "Command2");
     for (int step = 0; step < 3000; ++step) {
         mark_ = random_->taken.size();
         act();

@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "app/platform_random.h"
 #include "rules/completion.h"
+#include "tests/support/find_child.h"
 #include "tests/ui/flow_session.h"
 #include "tools/tool_windows.h"
 
@@ -42,39 +43,47 @@ rules::RunInput runInput(const char* name, const char* race, const char* profess
     return {name, race, profession, level};
 }
 
-// The step names of the window table below.
-void perform(FlowSession& session, const QString& step)
+// The step names of the window table below; false, saying why, when a step
+// cannot be taken. Called as QVERIFY(perform(...)).
+[[nodiscard]] bool perform(FlowSession& session, const QString& step)
 {
     const auto generate = [&](const char* level) {
         fill(session.main(), runInput("Jan", "Elf", "Kouzelník", level));
-        click(&session.main(), "Command1");
+        return click(&session.main(), "Command1");
     };
     if (step == "gen6")
-        generate("6.úroveň");
-    else if (step == "gen1")
-        generate("1.úroveň");
-    else if (step == "genX")
-        generate("Úroveň");
-    else if (step == "upper")
-        click(&session.form4(), "Command1");
-    else if (step == "lower")
-        click(&session.form4(), "Command2");
-    else if (step == "view")
-        click(session.form7(), "Command1");
-    else if (step == "back")
-        click(session.form7(), "Command2");
-    else if (step == "sheetBack")
-        session.sheet().findChild<QAction*>("mnuZpet")->trigger();
-    else if (step == "close7") {
-        QVERIFY(session.form7());
+        return generate("6.úroveň");
+    if (step == "gen1")
+        return generate("1.úroveň");
+    if (step == "genX")
+        return generate("Úroveň");
+    if (step == "upper")
+        return click(&session.form4(), "Command1");
+    if (step == "lower")
+        return click(&session.form4(), "Command2");
+    if (step == "view")
+        return click(session.form7(), "Command1");
+    if (step == "back")
+        return click(session.form7(), "Command2");
+    if (step == "sheetBack") {
+        child<QAction>(&session.sheet(), "mnuZpet")->trigger();
+        return true;
+    }
+    if (step == "close7") {
+        if (!session.form7()) {
+            qWarning("no Form7 to close");
+            return false;
+        }
         session.form7()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } else if (step == "close4")
-        session.form4().close();
-    else if (step == "close2")
-        session.sheet().close();
-    else
-        QFAIL(qPrintable("unknown step " + step));
+        return true;
+    }
+    if (step == "close4")
+        return !session.form4().close(); // it refuses
+    if (step == "close2")
+        return !session.sheet().close(); // it hides instead
+    qWarning("unknown step %s", qPrintable(step));
+    return false;
 }
 
 } // namespace
@@ -125,7 +134,7 @@ void GenerationFlowTest::startsWithTheMainWindowCentred()
     const QPoint frame = main.geometry().topLeft() - main.frameGeometry().topLeft();
     QVERIFY2((main.frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
              qPrintable(QString("at %1,%2").arg(main.frameGeometry().center().x()).arg(main.frameGeometry().center().y())));
-    QCOMPARE(QApplication::focusWidget(), main.findChild<QWidget*>("Combo1"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&main, "Combo1"));
     QCOMPARE(session.postava(), rules::Postava{});
 }
 
@@ -163,11 +172,8 @@ void GenerationFlowTest::windowsAfterEachStep()
     FlowSession session;
     session.random.script(Draws(100, 0.5));
     QCOMPARE(visibleForms(), QStringList{"Form1"});
-    for (const QString& step : steps) {
-        perform(session, step);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    for (const QString& step : steps)
+        QVERIFY2(perform(session, step), qPrintable(step));
     QCOMPARE(visibleForms(), visible);
 }
 
@@ -180,7 +186,7 @@ void GenerationFlowTest::firstLevelCharacter()
     QSignalSpy changes(&session.flow(), &ui::GenerationFlow::postavaChanged);
 
     fill(session.main(), input);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QCOMPARE(session.random.taken(), 8u);
     const rules::Postava run = rolled(input, draws);
     COMPARE_POSTAVA(session.postava(), run);
@@ -196,7 +202,7 @@ void GenerationFlowTest::firstLevelCharacter()
     COMPARE_SHEET(session.sheet(), run);
 
     // A first-level Válečník's hit points take no draw.
-    click(session.form7(), "Command1");
+    QVERIFY(click(session.form7(), "Command1"));
     QCOMPARE(session.random.taken(), 8u);
     const rules::Postava sheet = completed(run, input, {});
     COMPARE_POSTAVA(session.postava(), sheet);
@@ -238,11 +244,11 @@ void GenerationFlowTest::sixthLevelCharacter()
     const Draws draws{0.5, 0.5, 0.5, 0.5, 0.5, 0.0, ScriptedRandom::top, 0.5};
     session.random.script(draws);
     fill(session.main(), input);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4"}));
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), captions[0]);
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command2")->text(), captions[1]);
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), captions[0]);
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command2")->text(), captions[1]);
     rules::Postava expected = rolled(input, draws);
     COMPARE_POSTAVA(session.postava(), expected);
     QCOMPARE(session.postava().Uroven, "IIIIII");
@@ -251,7 +257,7 @@ void GenerationFlowTest::sixthLevelCharacter()
 
     const QString chosen = captions[button == "Command1" ? 0 : 1];
     const std::string runMagenergie = expected.Magenergie;
-    click(&session.form4(), button.toUtf8().constData());
+    QVERIFY(click(&session.form4(), button.toUtf8().constData()));
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form7"}));
     rules::chooseSubpovolani(expected, chosen.toStdString(), input);
     COMPARE_POSTAVA(session.postava(), expected);
@@ -265,7 +271,7 @@ void GenerationFlowTest::sixthLevelCharacter()
 
     // Sixth-level hit points: one more draw.
     session.random.script({ScriptedRandom::top});
-    click(session.form7(), "Command1");
+    QVERIFY(click(session.form7(), "Command1"));
     QCOMPARE(session.random.taken(), draws.size() + 1);
     expected = completed(expected, input, {ScriptedRandom::top});
     COMPARE_POSTAVA(session.postava(), expected);
@@ -299,7 +305,7 @@ void GenerationFlowTest::runWithoutLevel()
     FlowSession session;
     session.random.script(draws);
     fill(session.main(), input);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QCOMPARE(session.random.taken(), draws.size());
     QCOMPARE(visibleForms(), QStringList{"Form1"});
     COMPARE_POSTAVA(session.postava(), postavaWith(fields));
@@ -310,33 +316,33 @@ void GenerationFlowTest::runWithoutLevel()
 void GenerationFlowTest::captionsPersistUntilARunNamesAProfession()
 {
     FlowSession session;
-    auto* upper = session.form4().findChild<QPushButton*>("Command1");
-    auto* lower = session.form4().findChild<QPushButton*>("Command2");
+    auto* upper = child<QPushButton>(&session.form4(), "Command1");
+    auto* lower = child<QPushButton>(&session.form4(), "Command2");
 
     // No run has named a profession yet: two empty buttons, and an empty choice.
     session.random.script({0.5, 0.5, 0.5});
     fill(session.main(), runInput("Jan", "Elf", "Mág", "6.úroveň"));
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QVERIFY(upper->text().isEmpty() && lower->text().isEmpty());
-    click(&session.form4(), "Command1");
+    QVERIFY(click(&session.form4(), "Command1"));
     QCOMPARE(session.postava().Subpovolani, "");
 
     session.random.script(Draws(8, 0.5));
     retype(session.main(), "Combo2", "Alchymista");
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QCOMPARE(upper->text(), "Pyrofor");
 
     // Runs that name no profession, at either level, leave the captions.
     session.random.script(Draws(3, 0.5));
     retype(session.main(), "Combo2", "alchymista");
     retype(session.main(), "Combo3", "1.úroveň");
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     session.random.script(Draws(3, 0.5));
     retype(session.main(), "Combo3", "6.úroveň");
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QCOMPARE(upper->text(), "Pyrofor");
     QCOMPARE(lower->text(), "Theurhg");
-    click(&session.form4(), "Command2");
+    QVERIFY(click(&session.form4(), "Command2"));
     QCOMPARE(session.postava().Subpovolani, "Theurhg");
     QCOMPARE(session.postava().Povolani, "alchymista");
 }
@@ -346,17 +352,17 @@ void GenerationFlowTest::firstLevelRunWhileSubprofessionWindowIsOpen()
     FlowSession session;
     session.random.script(Draws(16, 0.5));
     fill(session.main(), runInput("Jan", "Elf", "Kouzelník", "6.úroveň"));
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     fill(session.main(), runInput("Jan", "Hobit", "Zloděj", "1.úroveň"));
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4", "Form7"}));
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), "Lupič");
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command2")->text(), "Sicco");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), "Lupič");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command2")->text(), "Sicco");
     QCOMPARE(session.postava().Subpovolani, hyphens);
 
     ui::ConfirmationWindow* confirmation = session.form7();
-    click(&session.form4(), "Command2");
+    QVERIFY(click(&session.form4(), "Command2"));
     QCOMPARE(session.postava().Subpovolani, "Sicco");
     QCOMPARE(session.postava().Uroven, "I");
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form7"}));
@@ -368,16 +374,16 @@ void GenerationFlowTest::generateTwiceAtSixthLevel()
     FlowSession session;
     session.random.script(Draws(16, 0.5));
     fill(session.main(), runInput("Jan", "Člověk", "Válečník", "6.úroveň"));
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     retype(session.main(), "Combo2", "Zloděj");
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4"}));
     int subprofessionWindows = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
         subprofessionWindows += window->objectName() == "Form4";
     QCOMPARE(subprofessionWindows, 1);
-    QCOMPARE(session.form4().findChild<QPushButton*>("Command1")->text(), "Lupič");
+    QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), "Lupič");
     QCOMPARE(session.postava().Povolani, "Zloděj");
 }
 
@@ -388,13 +394,13 @@ void GenerationFlowTest::completionReadsTheBoxesWhenPodivatIsPressed()
     const Draws draws(8, 0.5);
     session.random.script(draws);
     fill(session.main(), input);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
 
     // Changed between "Generuj" and "Podívat": a sixth-level Kroll Kouzelník now.
     const rules::RunInput changed = runInput("Jiný", "Kroll", "Kouzelník", "6.úroveň");
     fill(session.main(), changed);
     session.random.script({0.0});
-    click(session.form7(), "Command1");
+    QVERIFY(click(session.form7(), "Command1"));
 
     QCOMPARE(session.random.taken(), 9u);
     COMPARE_POSTAVA(session.postava(), completed(rolled(input, draws), changed, {0.0}));
@@ -408,8 +414,8 @@ void GenerationFlowTest::openSheetFollowsEveryNewRecord()
     FlowSession session;
     session.random.script(Draws(8, 0.5));
     fill(session.main(), runInput("Jan", "Barbar", "Válečník", "1.úroveň"));
-    click(&session.main(), "Command1");
-    click(session.form7(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
+    QVERIFY(click(session.form7(), "Command1"));
     QVERIFY(session.sheet().isVisible());
     QVERIFY(!session.postava().Zivoty.empty());
 
@@ -418,32 +424,34 @@ void GenerationFlowTest::openSheetFollowsEveryNewRecord()
     const Draws draws(8, 0.25);
     session.random.script(draws);
     fill(session.main(), next);
-    click(&session.main(), "Command1");
+    QVERIFY(click(&session.main(), "Command1"));
     QVERIFY(session.sheet().isVisible());
     COMPARE_POSTAVA(session.postava(), rolled(next, draws));
     COMPARE_SHEET(session.sheet(), session.postava());
-    QVERIFY(session.sheet().findChild<QLineEdit*>("Text4")->text().isEmpty());
-    QVERIFY(session.sheet().findChild<QLineEdit*>("Text26")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&session.sheet(), "Text4")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&session.sheet(), "Text26")->text().isEmpty());
 }
 
 void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
 {
     FlowSession session;
     session.random.script(Draws(100, 0.5));
-    perform(session, "gen1");
+    QVERIFY(perform(session, "gen1"));
     QPointer<ui::ConfirmationWindow> first = session.form7();
     QVERIFY(first);
     first->move(7, 9);
-    perform(session, "back");
-    perform(session, "gen1");
+    QVERIFY(perform(session, "back"));
+    QVERIFY(perform(session, "gen1"));
     QCOMPARE(session.form7(), first.data());
     QCOMPARE(first->pos(), QPoint(7, 9));
 
-    // Its close button destroys it; the next one is new, centred and in its first state.
-    perform(session, "close7");
-    QVERIFY(first.isNull());
+    // Its close button destroys it, and the flow forgets it before it is gone;
+    // the next one is new, centred and in its first state.
+    QVERIFY(first->close());
     QVERIFY(!session.form7());
-    perform(session, "gen1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    QVERIFY(perform(session, "gen1"));
     ui::ConfirmationWindow* fresh = session.form7();
     QVERIFY(fresh && fresh->isVisible());
     // Centred before it has a frame, so off by at most half the frame.
@@ -453,9 +461,9 @@ void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
              qPrintable(QString("at %1,%2").arg(fresh->frameGeometry().center().x()).arg(fresh->frameGeometry().center().y())));
     fresh->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fresh));
-    QCOMPARE(QApplication::focusWidget(), fresh->findChild<QPushButton*>("Command1"));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(fresh, "Command1"));
     // And it still works.
-    perform(session, "view");
+    QVERIFY(perform(session, "view"));
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
 }
 
@@ -477,9 +485,9 @@ void GenerationFlowTest::menusOpenTheToolWindows()
     QFETCH(QString, form);
     FlowSession session;
     if (session.main().findChild<QPushButton*>(trigger))
-        click(&session.main(), trigger.toUtf8().constData());
+        QVERIFY(click(&session.main(), trigger.toUtf8().constData()));
     else
-        session.main().findChild<QAction*>(trigger)->trigger();
+        child<QAction>(&session.main(), trigger)->trigger();
     QCOMPARE(visibleForms(), (QStringList{"Form1", form}));
     QCOMPARE(session.random.taken(), 0u);
 }
@@ -489,20 +497,20 @@ void GenerationFlowTest::closeRequests()
     FlowSession session;
     QSignalSpy quit(session.program.get(), &app::Program::quitRequested);
     session.random.script(Draws(100, 0.5));
-    perform(session, "gen1");
-    perform(session, "view");
+    QVERIFY(perform(session, "gen1"));
+    QVERIFY(perform(session, "view"));
     const rules::Postava shown = session.postava();
 
     // The sheet: like its "Zpět"; hidden, not destroyed, nothing lost.
     QVERIFY(!session.sheet().close());
     QVERIFY(!session.sheet().isVisible());
     COMPARE_SHEET(session.sheet(), shown);
-    perform(session, "gen1");
-    perform(session, "view");
+    QVERIFY(perform(session, "gen1"));
+    QVERIFY(perform(session, "view"));
     QVERIFY(session.sheet().isVisible());
 
     // The sub-profession window: ignored.
-    perform(session, "gen6");
+    QVERIFY(perform(session, "gen6"));
     QVERIFY(!session.form4().close());
     QVERIFY(session.form4().isVisible());
     QCOMPARE(quit.count(), 0);
@@ -518,16 +526,16 @@ void GenerationFlowTest::konecClosesEverything()
     FlowSession session;
     QSignalSpy quit(session.program.get(), &app::Program::quitRequested);
     session.random.script(Draws(100, 0.5));
-    perform(session, "gen1");
-    perform(session, "view");
-    perform(session, "gen1");
-    perform(session, "gen6");
+    QVERIFY(perform(session, "gen1"));
+    QVERIFY(perform(session, "view"));
+    QVERIFY(perform(session, "gen1"));
+    QVERIFY(perform(session, "gen6"));
     for (const char* menu : {"mnuKostka", "mnuTabulka", "mnuVZN", "mnuHelp"})
-        session.main().findChild<QAction*>(menu)->trigger();
-    click(&session.main(), "Command2");
+        child<QAction>(&session.main(), menu)->trigger();
+    QVERIFY(click(&session.main(), "Command2"));
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9"}));
 
-    click(&session.main(), "Command3");
+    QVERIFY(click(&session.main(), "Command3"));
     QCOMPARE(quit.count(), 1);
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
@@ -567,9 +575,9 @@ void GenerationFlowTest::sessionEndClosesEverything()
     FlowSession session;
     QSignalSpy quit(session.program.get(), &app::Program::quitRequested);
     session.random.script(Draws(100, 0.5));
-    perform(session, "gen6"); // a window that refuses to close by itself
-    perform(session, "gen1");
-    perform(session, "view");
+    QVERIFY(perform(session, "gen6")); // a window that refuses to close by itself
+    QVERIFY(perform(session, "gen1"));
+    QVERIFY(perform(session, "view"));
 
     // What the desktop sends when the session ends.
     QEvent ending(QEvent::Quit);

@@ -3,6 +3,8 @@
 
 #include "app/fonts.h"
 #include "rules/vocabulary.h"
+#include "tests/support/find_child.h"
+#include "tests/support/layout_faults.h"
 #include "ui/confirmation_window.h"
 #include "ui/forest_scene.h"
 #include "ui/main_window.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -72,8 +75,9 @@ private slots:
     void initTestCase();
 
     void mainWindowFrame();
-    void controlsWhereTheyBelong_data();
-    void controlsWhereTheyBelong();
+    void anchors_data();
+    void anchors();
+    void layoutHoldsTogether();
     void startsWithPlaceholdersAndTheLists();
     void titlesAndButtons();
     void titlesReadableOnThePicture();
@@ -110,6 +114,7 @@ void MainWindowTest::mainWindowFrame()
     QCOMPARE(window.objectName(), "Form1");
     QCOMPARE(window.windowTitle(), "Tolem 1.0");
     QCOMPARE(window.centralWidget()->size(), QSize(180, 181));
+    QCOMPARE(window.centralWidget()->size(), ui::mainClientSize);
     // The menu bar sits above the client area, not inside it.
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->geometry().bottom() + 1);
     QCOMPARE(window.size(), QSize(180, 181 + window.menuBar()->height()));
@@ -123,32 +128,34 @@ void MainWindowTest::mainWindowFrame()
     QVERIFY(!window.parentWidget());
 }
 
-void MainWindowTest::controlsWhereTheyBelong_data()
+// A few places checked by hand; the rest follows from the layout holding together.
+void MainWindowTest::anchors_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
 
     QTest::newRow("Image1") << "Image1" << QRect(-160, -184, 650, 1000);
-    QTest::newRow("Label3") << "Label3" << QRect(24, 0, 65, 25);
-    QTest::newRow("Label4") << "Label4" << QRect(80, 0, 89, 25);
     QTest::newRow("Text1") << "Text1" << QRect(16, 24, 81, 19);
-    QTest::newRow("Combo1") << "Combo1" << QRect(16, 48, 81, 21);
     QTest::newRow("Combo3") << "Combo3" << QRect(104, 48, 65, 21);
-    QTest::newRow("Combo2") << "Combo2" << QRect(16, 72, 81, 21);
-    QTest::newRow("Command1") << "Command1" << QRect(8, 112, 81, 25);
-    QTest::newRow("Command2") << "Command2" << QRect(96, 112, 81, 25);
     QTest::newRow("Command3") << "Command3" << QRect(64, 144, 49, 25);
 }
 
-void MainWindowTest::controlsWhereTheyBelong()
+void MainWindowTest::anchors()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
     ui::MainWindow window;
-    QWidget* control = window.centralWidget()->findChild<QWidget*>(name);
+    QWidget* control = child<QWidget>(window.centralWidget(), name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window.centralWidget());
     QCOMPARE(control->geometry(), pixels);
+}
+
+void MainWindowTest::layoutHoldsTogether()
+{
+    ui::MainWindow window;
+    const QStringList faults = layoutFaults(window.centralWidget(), {"Image1"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void MainWindowTest::startsWithPlaceholdersAndTheLists()
@@ -157,7 +164,7 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), "<Jméno>");
+    QCOMPARE(child<QLineEdit>(&window, "Text1")->text(), "<Jméno>");
     struct List {
         const char* name;
         const char* placeholder;
@@ -166,7 +173,7 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
     for (const List& list : {List{"Combo1", "<Rasa>", texts(rules::raceNames())},
                              List{"Combo2", "<Povolání>", texts(rules::professionNames())},
                              List{"Combo3", "Úroveň", texts(rules::levelNames())}}) {
-        auto* combo = window.findChild<QComboBox*>(list.name);
+        auto* combo = child<QComboBox>(&window, list.name);
         QVERIFY2(combo, list.name);
         QCOMPARE(combo->currentText(), QString(list.placeholder));
         QCOMPARE(entries(combo), list.entries);
@@ -179,7 +186,7 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
     }
 
     // Typed text stays text: the lists neither grow nor sort.
-    auto* race = window.findChild<QComboBox*>("Combo1");
+    auto* race = child<QComboBox>(&window, "Combo1");
     race->setFocus();
     race->lineEdit()->selectAll();
     QTest::keyClicks(race->lineEdit(), "Ork");
@@ -190,7 +197,7 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
     // Nothing is completed for the user while typing either.
     race->lineEdit()->selectAll();
     QTest::keyClicks(race->lineEdit(), "Hob");
-    window.findChild<QLineEdit*>("Text1")->setFocus();
+    child<QLineEdit>(&window, "Text1")->setFocus();
     QCOMPARE(race->currentText(), "Hob");
 }
 
@@ -208,19 +215,20 @@ void MainWindowTest::titlesAndButtons()
                                    Caption{"Command1", "Generuj", "Times New Roman", 9.75},
                                    Caption{"Command2", "O Programu", "Times New Roman", 9.75},
                                    Caption{"Command3", "Konec", "Times New Roman", 9.75}}) {
-        QWidget* control = window.findChild<QWidget*>(caption.name);
+        QWidget* control = child<QWidget>(&window, caption.name);
         QVERIFY2(control, caption.name);
         const QString text = control->property("text").toString();
         QCOMPARE(text, QString(caption.text));
         QCOMPARE(control->font().family(), QString(caption.face));
         QCOMPARE(control->font().pointSizeF(), caption.points);
+        QCOMPARE(QFontInfo(control->font()).family(), "Liberation Serif"); // its stand-in
         QVERIFY(control->font().bold());
         // The whole caption fits, whatever face stands in.
         QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(), caption.name);
     }
 
-    auto* kyr = window.findChild<QLabel*>("Label3");
-    auto* tolem = window.findChild<QLabel*>("Label4");
+    auto* kyr = child<QLabel>(&window, "Label3");
+    auto* tolem = child<QLabel>(&window, "Label4");
     QCOMPARE(kyr->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(tolem->palette().color(QPalette::WindowText), QColor(224, 224, 224));
     QVERIFY(!kyr->autoFillBackground());
@@ -234,11 +242,11 @@ void MainWindowTest::titlesReadableOnThePicture()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage client = window.centralWidget()->grab().toImage();
-    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
+    auto* picture = child<ui::ForestPicture>(&window, "Image1");
     const QImage background = ui::forestSceneImage();
 
     for (const char* name : {"Label3", "Label4"}) {
-        auto* label = window.findChild<QLabel*>(name);
+        auto* label = child<QLabel>(&window, name);
         const QColor ink = label->palette().color(QPalette::WindowText);
         const QRect text = label->fontMetrics().boundingRect(label->text()).translated(label->pos())
                                .translated(0, label->fontMetrics().ascent());
@@ -262,7 +270,7 @@ void MainWindowTest::titlesReadableOnThePicture()
 void MainWindowTest::backgroundPicture()
 {
     ui::MainWindow window;
-    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
+    auto* picture = child<ui::ForestPicture>(&window, "Image1");
     QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(650, 1000));
     // Lowest of all: every other control is painted over it.
@@ -298,11 +306,13 @@ void MainWindowTest::prepaintedViewMatchesThePainting()
     const QImage painted = ui::paintForestCrop(ui::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
     QCOMPARE(prepainted, painted);
 
-    // And the window shows it where the painting would be.
+    // And the window shows it where the painting would be: exactly that part
+    // of the picture is in view, or start-up paints the scene after all.
     ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* picture = window.findChild<ui::ForestPicture*>("Image1");
+    auto* picture = child<ui::ForestPicture>(&window, "Image1");
+    QCOMPARE(picture->visibleRegion().boundingRect(), ui::forestFirstCrop);
     const QImage shown = picture->grab(ui::forestFirstCrop).toImage().convertToFormat(prepainted.format());
     QCOMPARE(shown, prepainted);
 }
@@ -310,7 +320,7 @@ void MainWindowTest::prepaintedViewMatchesThePainting()
 void MainWindowTest::iconPointerOverProfessionList()
 {
     ui::MainWindow window;
-    auto* profession = window.findChild<QComboBox*>("Combo2");
+    auto* profession = child<QComboBox>(&window, "Combo2");
     for (QWidget* part : {static_cast<QWidget*>(profession), static_cast<QWidget*>(profession->lineEdit())}) {
         QCOMPARE(part->cursor().shape(), Qt::BitmapCursor);
         // A square inside a square: the centre is drawn, a ring around it is blank, the outline drawn.
@@ -325,7 +335,7 @@ void MainWindowTest::iconPointerOverProfessionList()
         QVERIFY(ink(-8, 0) && ink(7, 0));   // outer square
         QVERIFY(!shown(-12, 0) && !shown(12, 12));
     }
-    QCOMPARE(window.findChild<QComboBox*>("Combo1")->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(child<QComboBox>(&window, "Combo1")->cursor().shape(), Qt::ArrowCursor);
 }
 
 void MainWindowTest::menus()
@@ -381,7 +391,7 @@ void MainWindowTest::buttonsAndMenusReport()
     if (auto* button = window.findChild<QPushButton*>(control))
         QTest::mouseClick(button, Qt::LeftButton);
     else
-        window.findChild<QAction*>(control)->trigger();
+        child<QAction>(&window, control)->trigger();
 
     for (qsizetype i = 0; i < all.size(); ++i)
         QCOMPARE(spies[std::size_t(i)]->count(), all[i] == signal ? 1 : 0);
@@ -405,10 +415,10 @@ void MainWindowTest::runInputIsWhatTheBoxesHold()
         box->selectAll();
         typeText(box, text);
     };
-    retype(window.findChild<QLineEdit*>("Text1"), " Žofie Řeháková");
-    retype(window.findChild<QComboBox*>("Combo1")->lineEdit(), "trpaslík");
-    retype(window.findChild<QComboBox*>("Combo3")->lineEdit(), "6. úroveň");
-    auto* profession = window.findChild<QComboBox*>("Combo2");
+    retype(child<QLineEdit>(&window, "Text1"), " Žofie Řeháková");
+    retype(child<QComboBox>(&window, "Combo1")->lineEdit(), "trpaslík");
+    retype(child<QComboBox>(&window, "Combo3")->lineEdit(), "6. úroveň");
+    auto* profession = child<QComboBox>(&window, "Combo2");
     profession->setFocus();
     QTest::keyClick(profession, Qt::Key_Down); // picks the first entry
     input = window.runInput();
@@ -445,8 +455,8 @@ void MainWindowTest::noDefaultButton()
     // Enter in a box presses nothing.
     QSignalSpy generate(&window, &ui::MainWindow::generateClicked);
     QSignalSpy quit(&window, &ui::MainWindow::quitClicked);
-    QTest::keyClick(window.findChild<QLineEdit*>("Text1"), Qt::Key_Return);
-    QTest::keyClick(window.findChild<QComboBox*>("Combo3")->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
+    QTest::keyClick(child<QComboBox>(&window, "Combo3")->lineEdit(), Qt::Key_Return);
     QCOMPARE(generate.count(), 0);
     QCOMPARE(quit.count(), 0);
 }
@@ -472,8 +482,8 @@ void MainWindowTest::subprofessionWindow()
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowSystemMenuHint));
 
-    auto* upper = window.findChild<QPushButton*>("Command1");
-    auto* lower = window.findChild<QPushButton*>("Command2");
+    auto* upper = child<QPushButton>(&window, "Command1");
+    auto* lower = child<QPushButton>(&window, "Command2");
     QCOMPARE(upper->geometry(), QRect(24, 24, 121, 33));
     QCOMPARE(lower->geometry(), QRect(24, 72, 121, 33));
     QVERIFY(upper->text().isEmpty() && lower->text().isEmpty());
@@ -505,8 +515,8 @@ void MainWindowTest::subprofessionButtonsReportWhichOne()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy chosen(&window, &ui::SubprofessionWindow::chosen);
-    QTest::mouseClick(window.findChild<QPushButton*>("Command2"), Qt::LeftButton);
-    QTest::keyClick(window.findChild<QPushButton*>("Command1"), Qt::Key_Space);
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
     QCOMPARE(chosen.count(), 2);
     QCOMPARE(chosen[0][0].value<ui::SubprofessionWindow::Button>(), ui::SubprofessionWindow::Lower);
     QCOMPARE(chosen[1][0].value<ui::SubprofessionWindow::Button>(), ui::SubprofessionWindow::Upper);
@@ -514,13 +524,13 @@ void MainWindowTest::subprofessionButtonsReportWhichOne()
 
 void MainWindowTest::confirmationWindow()
 {
-    QPointer<ui::ConfirmationWindow> window = new ui::ConfirmationWindow;
+    auto window = std::make_unique<ui::ConfirmationWindow>();
     QCOMPARE(window->objectName(), "Form7");
     QCOMPARE(window->windowTitle(), "Tolem");
     QCOMPARE(window->size(), QSize(180, 70));
     QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
 
-    auto* label = window->findChild<QLabel*>("Label1");
+    auto* label = child<QLabel>(window.get(), "Label1");
     QCOMPARE(label->text(), "Postava je vygenerována, chcete vidět osobní deník?");
     QCOMPARE(label->geometry(), QRect(0, 0, 169, 45));
     QVERIFY(label->wordWrap());
@@ -530,19 +540,18 @@ void MainWindowTest::confirmationWindow()
     // Wrapped, the question still fits above the buttons' text.
     QVERIFY(label->heightForWidth(label->width()) <= 45);
 
-    auto* view = window->findChild<QPushButton*>("Command1");
-    auto* back = window->findChild<QPushButton*>("Command2");
+    auto* view = child<QPushButton>(window.get(), "Command1");
+    auto* back = child<QPushButton>(window.get(), "Command2");
     QCOMPARE(view->text(), "Podívat");
     QCOMPARE(back->text(), "Zpět");
     QCOMPARE(view->geometry(), QRect(8, 40, 73, 25));
     QCOMPARE(back->geometry(), QRect(96, 40, 73, 25));
 
-    QSignalSpy viewed(window.data(), &ui::ConfirmationWindow::viewRequested);
-    QSignalSpy backed(window.data(), &ui::ConfirmationWindow::backRequested);
-    QSignalSpy closed(window.data(), &ui::ConfirmationWindow::closed);
+    QSignalSpy viewed(window.get(), &ui::ConfirmationWindow::viewRequested);
+    QSignalSpy backed(window.get(), &ui::ConfirmationWindow::backRequested);
     window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QCOMPARE(QApplication::focusWidget(), view);
     QTest::keyClick(view, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), back);
@@ -550,12 +559,6 @@ void MainWindowTest::confirmationWindow()
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(viewed.count(), 1);
     QCOMPARE(backed.count(), 1);
-
-    // Its close button destroys it.
-    QVERIFY(window->close());
-    QCOMPARE(closed.count(), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,7 +1,10 @@
 #include "app/fonts.h"
 #include "rules/postava.h"
+#include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
+#include "tests/support/layout_faults.h"
 #include "ui/form_kit.h"
+#include "ui/sheet_layout.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -17,16 +20,14 @@
 
 namespace {
 
-enum class Face { LucidaConsole, SansSerifSmall, WindowFont };
-
 QLineEdit* boxOf(const ui::SheetWindow& sheet, int number)
 {
-    return sheet.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(number));
+    return child<QLineEdit>(&sheet, QStringLiteral("Text%1").arg(number));
 }
 
 QAction* action(const ui::SheetWindow& sheet, const char* name)
 {
-    return sheet.findChild<QAction*>(QLatin1String(name));
+    return child<QAction>(&sheet, QLatin1String(name));
 }
 
 QStringList boxTexts(const ui::SheetWindow& sheet)
@@ -48,8 +49,6 @@ rules::Postava fullRecord()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Face)
 
 class SheetWindowTest : public QObject {
     Q_OBJECT
@@ -74,7 +73,7 @@ private slots:
 
         sheet.present();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        const auto* bar = sheet.findChild<QMenuBar*>();
+        const auto* bar = child<QMenuBar>(&sheet);
         QVERIFY(bar);
         QVERIFY(bar->height() > 0);
         QWidget* client = sheet.clientArea();
@@ -93,7 +92,7 @@ private slots:
     void menuBarHoldsTwoCommands()
     {
         ui::SheetWindow sheet;
-        const auto* bar = sheet.findChild<QMenuBar*>();
+        const auto* bar = child<QMenuBar>(&sheet);
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
         QCOMPARE(actions.size(), 2);
@@ -116,64 +115,98 @@ private slots:
         QTRY_VERIFY(!sheet.isVisible());
     }
 
-    void boxes_data()
+    // Each row of the layout table as the window holds it: the kit reads
+    // the table, so this is where its reading of every kind shows.
+    void everyRowAsTheTableSays()
     {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<bool>("centred");
-        QTest::addColumn<double>("points");
-
-        const struct {
-            int left, top, width, height;
-            bool centred;
-            double points;
-        } rows[] = {
-            {2040, 240, 1455, 285, false, 8.25}, {2040, 600, 1455, 285, false, 8.25},
-            {2040, 960, 1455, 285, false, 8.25}, {2040, 1560, 975, 285, false, 8.25},
-            {2040, 1920, 975, 285, false, 8.25}, {2040, 2520, 375, 285, true, 8.25},
-            {2520, 2520, 375, 285, true, 8.25}, {2040, 2880, 375, 285, true, 8.25},
-            {2520, 2880, 375, 285, true, 8.25}, {2040, 3240, 375, 285, true, 8.25},
-            {2520, 3240, 375, 285, true, 8.25}, {4920, 240, 1455, 285, false, 8.25},
-            {4920, 600, 1455, 285, false, 8.25}, {5880, 2520, 375, 285, true, 8.25},
-            {6360, 2520, 375, 285, true, 8.25}, {5880, 2880, 375, 285, true, 8.25},
-            {6360, 2880, 375, 285, true, 8.25}, {5880, 3240, 375, 285, true, 8.25},
-            {6360, 3240, 375, 285, true, 8.25}, {1920, 5040, 495, 285, true, 8.25},
-            {4920, 5040, 495, 285, true, 8.25}, {8040, 5040, 495, 285, true, 8.25},
-            {5880, 1560, 1215, 285, false, 8.25}, {5880, 1920, 495, 285, false, 8.25},
-            {1920, 5400, 495, 285, true, 8.25}, {1200, 8280, 615, 375, true, 9.75},
-            {5880, 3600, 375, 285, true, 8.25}, {6360, 3600, 375, 285, true, 8.25},
-            {5880, 3960, 375, 285, true, 8.25}, {6360, 3960, 375, 285, true, 8.25},
-            {5880, 4320, 375, 285, true, 8.25}, {6360, 4320, 375, 285, true, 8.25},
-            {9120, 3240, 375, 330, true, 9.75}, {9120, 3600, 375, 330, true, 9.75},
-            {9120, 4320, 375, 330, true, 9.75}, {9120, 4680, 375, 330, true, 9.75},
-        };
-        int number = 1;
-        for (const auto& row : rows) {
-            QTest::addRow("Text%d", number) << number << QRect(row.left, row.top, row.width, row.height)
-                                            << row.centred << row.points;
-            ++number;
+        ui::SheetWindow sheet;
+        QWidget* client = sheet.clientArea();
+        for (const ui::ControlRow& row : ui::sheet::controls) {
+            const QString name = ui::toQString(row.name);
+            auto* control = child<QWidget>(client, name);
+            QCOMPARE(control->parentWidget(), client);
+            QCOMPARE(control->font(), ui::fontFor(row.font, sheet.font()));
+            switch (row.kind) {
+            case ui::Kind::TextBox: {
+                auto* box = qobject_cast<QLineEdit*>(control);
+                QVERIFY2(box, qPrintable(name));
+                QCOMPARE(box->geometry(), ui::twipsRect(row.left, row.top, row.width, row.height));
+                QCOMPARE(box->isReadOnly(), row.options.testFlag(ui::Option::ReadOnly));
+                QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask,
+                         Qt::Alignment(row.options.testFlag(ui::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+                break;
+            }
+            case ui::Kind::Label: {
+                auto* label = qobject_cast<QLabel*>(control);
+                QVERIFY2(label, qPrintable(name));
+                QCOMPARE(label->text(), ui::toQString(row.text));
+                QCOMPARE(label->pos(), ui::twipsRect(row.left, row.top, row.width, row.height).topLeft());
+                QVERIFY(!label->autoFillBackground());
+                break;
+            }
+            case ui::Kind::Line: {
+                auto* line = qobject_cast<ui::LineControl*>(control);
+                QVERIFY2(line, qPrintable(name));
+                QCOMPARE(line->from(), QPoint(ui::px(row.left), ui::px(row.top)));
+                QCOMPARE(line->to(), QPoint(ui::px(row.width), ui::px(row.height)));
+                break;
+            }
+            default:
+                QFAIL(qPrintable(name + " is of a kind the sheet does not use"));
+            }
         }
     }
 
-    void boxes()
+    // A few places checked by hand, so that a table and kit that agree on
+    // the wrong thing still show.
+    void anchors_data()
     {
-        QFETCH(int, number);
-        QFETCH(QRect, twips);
-        QFETCH(bool, centred);
-        QFETCH(double, points);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("pixels");
 
+        QTest::newRow("first box") << "Text1" << QRect(136, 16, 97, 19);
+        QTest::newRow("defence box") << "Text26" << QRect(80, 552, 41, 25);
+        QTest::newRow("last box") << "Text36" << QRect(608, 312, 25, 22);
+        QTest::newRow("first caption") << "Label1" << QRect(16, 16, 0, 0);
+        QTest::newRow("fitting caption") << "Label44" << QRect(640, 240, 0, 0);
+        QTest::newRow("ranged table's right edge") << "Line10" << QRect(QPoint(744, 424), QPoint(744, 544));
+    }
+
+    void anchors()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, pixels);
         ui::SheetWindow sheet;
-        const QLineEdit* box = boxOf(sheet, number);
-        QVERIFY(box);
-        QCOMPARE(box->parentWidget(), sheet.clientArea());
-        QVERIFY(box->isReadOnly());
-        QCOMPARE(box->geometry(), ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-        QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(centred ? Qt::AlignHCenter : Qt::AlignLeft));
-        QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(box->font().pointSizeF(), points);
-        QVERIFY(!box->font().bold());
-        QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+        const auto* control = child<QWidget>(sheet.clientArea(), name);
+        if (const auto* line = qobject_cast<const ui::LineControl*>(control)) {
+            QCOMPARE(line->from(), pixels.topLeft());
+            QCOMPARE(line->to(), pixels.bottomRight());
+        } else if (pixels.isEmpty()) {
+            QCOMPARE(control->pos(), pixels.topLeft());
+        } else {
+            QCOMPARE(control->geometry(), pixels);
+        }
+    }
+
+    void layoutHoldsTogether()
+    {
+        ui::SheetWindow sheet;
+        const QStringList faults = layoutFaults(sheet.clientArea());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // Every box alike: black on white, the dialog face, never bold, and only shown.
+    void boxesShareOneLook()
+    {
+        ui::SheetWindow sheet;
+        for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
+            const QLineEdit* box = boxOf(sheet, n);
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
+            QVERIFY(!box->font().bold());
+            QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::black));
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+        }
     }
 
     void boxNShowsFieldN()
@@ -278,48 +311,17 @@ private slots:
         QCOMPARE(sheet.pos(), moved);
     }
 
-    void lines_data()
+    void linesAreBlack()
     {
-        QTest::addColumn<QPoint>("from");
-        QTest::addColumn<QPoint>("to");
-
-        const int rows[][4] = {
-            // melee table
-            {360, 6360, 5400, 6360}, {5400, 6360, 5400, 8160}, {360, 8160, 5400, 8160}, {360, 6360, 360, 8160},
-            {3240, 6360, 3240, 8160}, {4320, 6360, 4320, 8160}, {360, 6960, 5400, 6960}, {360, 7560, 5400, 7560},
-            // ranged table
-            {5880, 6360, 11160, 6360}, {11160, 6360, 11160, 8160}, {5880, 8160, 11160, 8160},
-            {5880, 6360, 5880, 8160}, {8160, 6360, 8160, 8160}, {8760, 6360, 8760, 8160},
-            {9360, 6360, 9360, 8160}, {9960, 6360, 9960, 8160}, {10560, 6360, 10560, 8160},
-            {5880, 6960, 11160, 6960}, {5880, 7560, 11160, 7560},
-            // load dashes
-            {3960, 3720, 4200, 3720}, {3960, 4080, 4200, 4080}, {3960, 4440, 4200, 4440},
-            // perception outline
-            {7440, 3000, 7560, 3000}, {7440, 4080, 7560, 4080}, {7560, 3360, 7800, 3360},
-            {7560, 3720, 7800, 3720}, {7560, 4440, 7800, 4440}, {7560, 4800, 7800, 4800},
-        };
-        int number = 1;
-        for (const auto& row : rows) {
-            QTest::addRow("Line%d", number++) << QPoint(ui::px(row[0]), ui::px(row[1]))
-                                              << QPoint(ui::px(row[2]), ui::px(row[3]));
-        }
-    }
-
-    void lines()
-    {
-        QFETCH(QPoint, from);
-        QFETCH(QPoint, to);
-
         ui::SheetWindow sheet;
-        const auto* line = sheet.findChild<ui::LineControl*>(QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(line);
-        QCOMPARE(line->parentWidget(), sheet.clientArea());
-        QCOMPARE(line->from(), from);
-        QCOMPARE(line->to(), to);
-        // Drawn in black, ends and middle.
         const QImage image = sheet.clientArea()->grab().toImage();
-        for (const QPoint point : {from, to, (from + to) / 2})
-            QCOMPARE(image.pixelColor(point), QColor(Qt::black));
+        const QList<ui::LineControl*> lines = sheet.clientArea()->findChildren<ui::LineControl*>();
+        QVERIFY(!lines.isEmpty());
+        for (const ui::LineControl* line : lines) {
+            // Ends and middle.
+            for (const QPoint point : {line->from(), line->to(), (line->from() + line->to()) / 2})
+                QVERIFY2(image.pixelColor(point) == QColor(Qt::black), qPrintable(line->objectName()));
+        }
     }
 
     void weaponTablesAreBlank()
@@ -352,115 +354,31 @@ private slots:
         }
     }
 
-    void labels_data()
+    // Bold captions in the faces the sheet names, each drawn by its stand-in,
+    // and whole: a stand-in that runs wider grows the caption, never cuts it.
+    void captionsShowWhole()
     {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<Face>("face");
-        QTest::addColumn<bool>("fitting");
-
-        using enum Face;
-        const struct {
-            const char* caption;
-            int left, top, width, height;
-            Face face;
-            bool fitting = false;
-        } rows[] = {
-            {"Jméno", 240, 240, 1575, 255, LucidaConsole},
-            {"Povolání", 240, 600, 1695, 255, LucidaConsole},
-            {"Subpovolání", 240, 960, 1695, 255, LucidaConsole},
-            {"Životy", 240, 1560, 1575, 255, LucidaConsole},
-            {"Magenergie", 240, 1920, 1575, 255, LucidaConsole},
-            {"Síla", 240, 2520, 1575, 255, LucidaConsole},
-            {"Odolnost", 240, 2880, 1575, 255, LucidaConsole},
-            {"Obratnost", 240, 3240, 1695, 255, LucidaConsole},
-            {"Inteligence", 3960, 2520, 1455, 255, LucidaConsole},
-            {"Charisma", 3960, 2880, 1095, 255, LucidaConsole},
-            {"Pohyblivost", 3960, 3240, 1575, 255, LucidaConsole},
-            {"Rasa", 3600, 240, 1095, 255, LucidaConsole},
-            {"Úroveň", 3600, 600, 1215, 255, LucidaConsole},
-            {"Velikost", 240, 5160, 1575, 255, LucidaConsole},
-            {"Výška", 3360, 5160, 1335, 255, LucidaConsole},
-            {"Váha", 7200, 5160, 1095, 375, LucidaConsole},
-            {"Zkušenost", 4200, 1560, 1230, 195, LucidaConsole, true},
-            {"Peníze", 4200, 1920, 825, 195, LucidaConsole, true},
-            {"coulů(cm)", 5520, 5160, 840, 195, SansSerifSmall, true},
-            {"kg", 8640, 5160, 375, 255, SansSerifSmall},
-            {"Nosnost", 240, 5520, 1095, 375, LucidaConsole},
-            {"   Zbraň pro boj tváří v tvář", 240, 5880, 3375, 375, WindowFont},
-            {"      UČ", 3360, 5880, 855, 255, WindowFont},
-            {"    Utoč.", 4320, 5880, 855, 255, WindowFont},
-            {"Zbraň pro střelecký souboj", 5520, 5880, 2895, 255, WindowFont},
-            {"ÚČ", 8400, 5880, 375, 255, WindowFont},
-            {"Útoč.", 8880, 5880, 495, 255, WindowFont},
-            {"M", 9600, 5880, 375, 375, WindowFont},
-            {"S", 10200, 5880, 375, 375, WindowFont},
-            {"V", 10800, 5880, 375, 375, WindowFont},
-            {"OČ", 480, 8400, 495, 255, WindowFont},
-            {"mírné", 4320, 3600, 1215, 255, WindowFont},
-            {"střední", 4320, 3960, 1215, 255, WindowFont},
-            {"velké", 4320, 4320, 1215, 255, WindowFont},
-            {"Postřeh", 7440, 2520, 855, 255, WindowFont},
-            {"Objekty", 7680, 2880, 855, 255, WindowFont},
-            {"náhodný", 7920, 3240, 975, 255, WindowFont},
-            {"hledání", 7920, 3600, 855, 255, WindowFont},
-            {"Mechan.", 7680, 3960, 975, 255, WindowFont},
-            {"náhodný", 7920, 4320, 855, 255, WindowFont},
-            {"hledání", 7920, 4680, 855, 255, WindowFont},
-            {"mn", 2520, 5520, 375, 255, WindowFont},
-            {"k%", 9600, 3240, 375, 375, WindowFont},
-            {"%", 9600, 3600, 210, 240, WindowFont, true},
-            {"k%", 9600, 4320, 375, 375, WindowFont},
-            {"%", 9600, 4680, 375, 375, WindowFont},
-        };
-        int number = 1;
-        for (const auto& row : rows) {
-            QTest::addRow("Label%d", number++) << QString::fromUtf8(row.caption)
-                                               << QRect(row.left, row.top, row.width, row.height) << row.face
-                                               << row.fitting;
-        }
-    }
-
-    void labels()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QRect, twips);
-        QFETCH(Face, face);
-        QFETCH(bool, fitting);
-
         ui::SheetWindow sheet;
-        const auto* label = sheet.findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(label);
-        QCOMPARE(label->parentWidget(), sheet.clientArea());
-        QCOMPARE(label->text(), caption);
-        QVERIFY(!label->autoFillBackground());
-        QCOMPARE(label->pos(), QPoint(ui::px(twips.x()), ui::px(twips.y())));
+        const QStringList standIns{"Liberation Sans", "DejaVu Sans Mono", "Liberation Mono"};
+        for (const ui::ControlRow& row : ui::sheet::controls) {
+            if (row.kind != ui::Kind::Label)
+                continue;
+            const auto* label = child<QLabel>(sheet.clientArea(), ui::toQString(row.name));
+            const QString name = label->objectName();
+            QVERIFY2(label->font().bold(), qPrintable(name));
+            QVERIFY2(standIns.contains(QFontInfo(label->font()).family()),
+                     qPrintable(name + " is drawn in " + QFontInfo(label->font()).family()));
 
-        const QFont font = label->font();
-        switch (face) {
-        case Face::LucidaConsole:
-            QCOMPARE(font.family(), QStringLiteral("Lucida Console"));
-            QCOMPARE(font.pointSizeF(), 9.75);
-            break;
-        case Face::SansSerifSmall:
-            QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-            QCOMPARE(font.pointSizeF(), 8.25);
-            break;
-        case Face::WindowFont:
-            QCOMPARE(font, sheet.font());
-            break;
-        }
-        QVERIFY(font.bold());
-
-        // The whole caption shows, whatever face stands in for the named one.
-        const QSize needed = label->sizeHint();
-        if (fitting) {
-            QCOMPARE(label->size(), needed);
-        } else {
-            QVERIFY(label->width() >= ui::px(twips.width()) && label->height() >= ui::px(twips.height()));
-            QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
-                     qPrintable(QStringLiteral("%1x%2 for a caption of %3x%4")
-                                    .arg(label->width()).arg(label->height()).arg(needed.width()).arg(needed.height())));
+            const QSize needed = label->sizeHint();
+            if (row.options.testFlag(ui::Option::Fitting)) {
+                QCOMPARE(label->size(), needed);
+            } else {
+                QVERIFY(label->width() >= ui::px(row.width) && label->height() >= ui::px(row.height));
+                QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
+                         qPrintable(QStringLiteral("%1: %2x%3 for a caption of %4x%5")
+                                        .arg(name).arg(label->width()).arg(label->height())
+                                        .arg(needed.width()).arg(needed.height())));
+            }
         }
     }
 
@@ -486,7 +404,7 @@ private slots:
                                     .arg(QString::fromLocal8Bit(server));
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().toString(), message);
-        auto* box = sheet.findChild<QMessageBox*>();
+        auto* box = child<QMessageBox>(&sheet);
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), message);
