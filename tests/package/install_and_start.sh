@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree, installs it into a fresh root,
-# checks what it puts where, and starts the installed program on a private X
-# server until its main window appears. Usage: install_and_start.sh BUILD_DIR
+# Builds the Debian package from a build tree, has lintian check it, installs
+# it into a fresh root, checks what it puts where, and starts the installed
+# program on a private X server until its main window appears.
+# Usage: install_and_start.sh BUILD_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -30,21 +31,68 @@ for depend in "${depends[@]}"; do
         || fail "dependency $name is not installed"
 done
 
-# Installed into a fresh root: the program, its desktop entry, metainfo and icons.
+# Lintian finds no error and no warning. The package carries its overrides
+# (usr/share/lintian/overrides/tolem), each with the reason it cannot apply.
+if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian"
+fi
+echo "lintian: clean"
+
+# Installed into a fresh root: the program, its desktop entry, metainfo, MIME
+# type, icons, manual page, shell completion and Debian documents.
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/tolem \
+program=usr/games/tolem
+completion=$(pkg-config --variable=completionsdir bash-completion)/tolem
+for file in $program \
             usr/share/applications/org.example.Tolem.desktop \
             usr/share/metainfo/org.example.Tolem.metainfo.xml \
+            usr/share/mime/packages/org.example.Tolem.xml \
             usr/share/icons/hicolor/scalable/apps/org.example.Tolem.svg \
             usr/share/icons/hicolor/48x48/apps/org.example.Tolem.png \
-            usr/share/icons/hicolor/256x256/apps/org.example.Tolem.png; do
+            usr/share/icons/hicolor/256x256/apps/org.example.Tolem.png \
+            usr/share/man/man6/tolem.6.gz \
+            "${completion#/}" \
+            usr/share/doc/tolem/copyright \
+            usr/share/doc/tolem/changelog.Debian.gz; do
     [ -e "$root/$file" ] || fail "missing /$file"
 done
-[ -x "$root/usr/bin/tolem" ] || fail "/usr/bin/tolem is not executable"
+[ -x "$root/$program" ] || fail "/$program is not executable"
 desktop-file-validate "$root/usr/share/applications/org.example.Tolem.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tolem.metainfo.xml" >/dev/null \
     || fail "metainfo"
+
+# The changelog's latest entry is the package's version.
+zcat "$root/usr/share/doc/tolem/changelog.Debian.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
+    || fail "changelog version is not the package version"
+
+# The MIME type: registered from the installed definition alone, found for a
+# saved character by its name, a kind of JSON, with its Czech comment; the
+# desktop entry opens it and the metainfo declares it.
+type=application/x-tolem-postava
+XDG_DATA_DIRS=$root/usr/share update-mime-database "$root/usr/share/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database"; }
+[ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database complained"; }
+echo '{"format": "tolem-postava", "verze": 1, "postava": {}, "vstup": {}}' >"$work/Bivoj.tolem"
+# Without a desktop named, xdg-mime asks shared-mime-info through mimetype.
+found=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+        XDG_DATA_HOME="$work/nowhere" XDG_DATA_DIRS="$root/usr/share" xdg-mime query filetype "$work/Bivoj.tolem")
+[ "$found" = "$type" ] || fail "xdg-mime says $work/Bivoj.tolem is '$found', not $type"
+grep -qx "$type application/json" "$root/usr/share/mime/subclasses" || fail "$type is no kind of application/json"
+grep -q '<comment xml:lang="cs">' "$root/usr/share/mime/$type.xml" || fail "$type has no Czech comment"
+update-desktop-database "$root/usr/share/applications"
+grep -qx "$type=org.example.Tolem.desktop;" "$root/usr/share/applications/mimeinfo.cache" \
+    || fail "the desktop entry does not open $type"
+grep -q "<mediatype>$type</mediatype>" "$root/usr/share/metainfo/org.example.Tolem.metainfo.xml" \
+    || fail "the metainfo does not declare $type"
+
+# The manual page renders without a warning; the completion is valid bash.
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/tolem.6.gz" >"$work/man.txt" 2>"$work/man.log" \
+    || fail "man -l"
+[ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "the manual page renders with warnings"; }
+grep -q 'tolem generuj' "$work/man.txt" || fail "the manual page does not describe tolem generuj"
+bash -n "$root/$completion" || fail "the completion is not valid bash"
 
 # The installed program opens its main window.
 exec 3>"$work/display"
@@ -56,7 +104,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb "$root/usr/bin/tolem" >"$work/tolem.log" 2>&1 &
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb "$root/$program" >"$work/tolem.log" 2>&1 &
 program_pid=$!
 for _ in $(seq 150); do
     # The icon may be set a moment after the window is mapped.
