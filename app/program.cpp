@@ -8,7 +8,7 @@
 namespace app {
 
 Program::Program(rules::RandomSource& random, QObject* parent)
-    : QObject(parent), flow_(main_, random), tools_(random)
+    : QObject(parent), flow_(main_, random), tools_(random), sharing_(main_, flow_)
 {
     connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
     connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);
@@ -27,6 +27,11 @@ Program::~Program() = default;
 void Program::start()
 {
     ui::presentWindow(main_);
+}
+
+bool Program::openCharacterFile(const QString& path)
+{
+    return sharing_.openFile(path, &main_);
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event)

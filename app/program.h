@@ -2,6 +2,7 @@
 
 #include "rules/random_source.h"
 #include "tools/tool_windows.h"
+#include "ui/character_sharing.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
@@ -23,9 +24,14 @@ public:
     ui::SheetWindow& sheetWindow() { return flow_.sheetWindow(); }
     ui::GenerationFlow& flow() { return flow_; }
     tools::ToolWindows& toolWindows() { return tools_; }
+    ui::CharacterSharing& sharing() { return sharing_; }
 
     // Opens the main window, centred.
     void start();
+
+    // A character file given at start-up or from outside: shown as saved, or
+    // a note saying why not. False when it was refused.
+    bool openCharacterFile(const QString& path);
 
 public slots:
     // "Konec": every window goes, then quitRequested asks for the end.
@@ -41,6 +47,7 @@ private:
     ui::MainWindow main_;
     ui::GenerationFlow flow_;
     tools::ToolWindows tools_;
+    ui::CharacterSharing sharing_;
 };
 
 } // namespace app

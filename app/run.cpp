@@ -4,46 +4,153 @@
 #include "app/fonts.h"
 #include "app/platform_random.h"
 #include "app/program.h"
+#include "app/qt_translations.h"
+#include "cli/commands.h"
+#include "cli/parse.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace app {
 
 namespace {
 
-// Qt aborts without a display; say what to do instead.
-bool displayAvailable(int argc, char** argv)
+QStringList argumentsOf(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return true;
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
-constexpr const char* noDisplayMessage =
-    "Tolem: není k dispozici žádná obrazovka (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny).\n"
-    "Spusťte program v grafickém prostředí, nebo na stroji bez obrazovky přes xvfb-run:\n"
-    "    xvfb-run -a build/default/app/tolem\n"
-    "Tolem: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-    "Start it in a graphical session, or on a machine without a screen through xvfb-run:\n"
-    "    xvfb-run -a build/default/app/tolem\n";
+constexpr const char* offscreen = "offscreen";
 
-} // namespace
-
-int run(int argc, char** argv)
-{
-    if (!displayAvailable(argc, argv)) {
-        std::fputs(noDisplayMessage, stderr);
-        return 2;
+// The platforms Qt would try, with the offscreen one behind them: landing
+// there unasked means no display could be opened, where Qt itself would abort.
+class PlatformChoice {
+public:
+    PlatformChoice(int argc, char** argv) : arguments_(argv, argv + argc)
+    {
+        arguments_.push_back(nullptr);
+        int valueIndex = -1;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+                valueIndex = i + 1;
+        const std::string requested = valueIndex > 0 ? std::string(argv[valueIndex])
+                                                     : qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+        if (QString::fromStdString(requested).split(u';').contains(QLatin1String(offscreen)))
+            return;
+        guarded_ = true;
+        list_ = (requested.empty() ? defaultPlatforms() : requested) + ';' + offscreen;
+        if (valueIndex > 0)
+            arguments_[static_cast<std::size_t>(valueIndex)] = list_.data();
+        else
+            qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(list_));
     }
 
-    QApplication application(argc, argv);
+    int& argc() { return argc_; }
+    char** argv() { return arguments_.data(); }
+    bool landedOffscreenUnasked() const { return guarded_ && QGuiApplication::platformName() == QLatin1String(offscreen); }
+
+private:
+    static std::string defaultPlatforms()
+    {
+        const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+            || (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+        return wayland ? "wayland;xcb" : "xcb";
+    }
+
+    std::vector<char*> arguments_;
+    int argc_ = static_cast<int>(arguments_.size()); // before the terminating null
+    std::string list_;
+    bool guarded_ = false;
+};
+
+// What Qt says while it looks for a display: the platform plugins' complaints
+// on the way to a working one, the run-time folder it makes up. Held back, and
+// given on only once a display has opened.
+class StartupMessages {
+public:
+    StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::hold); }
+    ~StartupMessages() { qInstallMessageHandler(previous_); }
+
+    void replay()
+    {
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_)
+            if (!message.category.startsWith("qt.qpa."))
+                previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                          message.text);
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtFatalMsg)
+            previous_(type, context, text);
+        else
+            held_.append({type, QByteArray(context.category), text});
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline QList<Held> held_;
+};
+
+// The program's name as the user typed it, ready to paste into a shell.
+QString shellWord(const char* typed)
+{
+    const QString word = QString::fromLocal8Bit(typed);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return QStringLiteral("'%1'").arg(QString(word).replace(u'\'', QStringLiteral("'\\''")));
+}
+
+int noDisplay(const char* typedName)
+{
+    QStringList tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            tried.append(QStringLiteral("%1=%2").arg(QLatin1String(variable), qEnvironmentVariable(variable)));
+    const QString where = tried.isEmpty() ? QStringLiteral("proměnná DISPLAY není nastavena")
+                                          : QStringLiteral("nelze se připojit: %1").arg(tried.join(QStringLiteral(", ")));
+    const QString program = shellWord(typedName);
+    const QByteArray message = QStringLiteral(
+                                   "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
+                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
+                                   "    xvfb-run -a %2\n"
+                                   "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
+                                   .arg(where, program)
+                                   .toUtf8();
+    std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
+    return cli::exitUsage;
+}
+
+int runWindows(int argc, char** argv, const std::optional<QString>& file)
+{
+    PlatformChoice platform(argc, argv);
+    std::optional<StartupMessages> startup(std::in_place);
+    QApplication application(platform.argc(), platform.argv());
+    if (platform.landedOffscreenUnasked())
+        return noDisplay(argv[0]);
+    startup->replay();
+    startup.reset();
+
+    installCzechQtTexts(application);
     registerFontSubstitutes();
     setApplicationIcon();
 
@@ -52,7 +159,36 @@ int run(int argc, char** argv)
     // "Konec" ends at once: no window gets asked whether it may close.
     QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
     program.start();
+    // A refused file leaves the windows as they start, with a note that says why.
+    if (file)
+        program.openCharacterFile(*file);
     return application.exec();
+}
+
+// The sheet window draws the PDF pages; it needs an application, never a display.
+int runCommandWithWidgets(const cli::Request& request, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", offscreen);
+    int argc = 1;
+    std::optional<StartupMessages> startup(std::in_place);
+    QApplication application(argc, argv);
+    startup.reset();
+    registerFontSubstitutes();
+    PlatformRandom random;
+    return cli::execute(request, random);
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    const cli::Request request = cli::parse(argumentsOf(argc, argv));
+    if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
+        return runWindows(argc, argv, windows->file);
+    if (cli::needsWidgets(request))
+        return runCommandWithWidgets(request, argv);
+    PlatformRandom random;
+    return cli::execute(request, random);
 }
 
 } // namespace app

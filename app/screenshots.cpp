@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 
 #include <array>
@@ -44,6 +46,25 @@ QWidget* openSheet(app::Program& program)
     button(&program.flow().subprofessionWindow(), "Command2")->click();
     button(program.flow().confirmationWindow(), "Command1")->click();
     return &program.sheetWindow();
+}
+
+// The same sheet with its context menu open, as after a right click on its background.
+QWidget* openContextMenu(app::Program& program)
+{
+    auto* sheet = static_cast<ui::SheetWindow*>(openSheet(program));
+    sheet->findChild<QMenu*>("sheetMenu")->popup(sheet->clientArea()->mapToGlobal(QPoint(110, 262)));
+    return sheet;
+}
+
+// The window, with any menu that is open over it.
+QPixmap grabWithPopup(QWidget* window)
+{
+    QPixmap shot = window->grab();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    return shot;
 }
 
 // The sub-profession offer of a sixth-level Kouzelník.
@@ -107,6 +128,7 @@ struct Shot {
 constexpr std::array shots{
     Shot{"main", openMain},
     Shot{"sheet", openSheet},
+    Shot{"context-menu", openContextMenu},
     Shot{"subprofession", openSubprofession},
     Shot{"confirmation", openConfirmation},
     Shot{"dice", openDice},
@@ -143,7 +165,7 @@ int main(int argc, char** argv)
         QWidget* window = shot.open(program);
         QApplication::processEvents();
         const QString file = output.filePath(QString(shot.name) + ".png");
-        if (!window || !window->grab().save(file)) {
+        if (!window || !grabWithPopup(window).save(file)) {
             std::fprintf(stderr, "%s: not saved\n", qPrintable(file));
             ++failures;
             continue;

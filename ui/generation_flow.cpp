@@ -39,6 +39,7 @@ SheetWindow& GenerationFlow::sheetWindow()
         connect(this, &GenerationFlow::postavaChanged, sheet_.get(), &SheetWindow::showPostava);
         // The sheet has no close button; a close request from elsewhere acts like its "Zpět".
         sheet_->installEventFilter(this);
+        emit sheetWindowMade(sheet_.get());
     }
     return *sheet_;
 }
@@ -83,6 +84,14 @@ void GenerationFlow::dismissConfirmation()
 {
     if (confirmation_)
         confirmation_->hide();
+}
+
+void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
+{
+    run_ = std::move(run);
+    main_.setRunInput(run_);
+    replacePostava(std::move(postava));
+    sheetWindow().present();
 }
 
 void GenerationFlow::closeWindows()

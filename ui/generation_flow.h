@@ -39,11 +39,16 @@ public slots:
     void chooseSubprofession(ui::SubprofessionWindow::Button button);
     void viewSheet();
     void dismissConfirmation();
+    // An opened character: it becomes the current record as it is (nothing is
+    // completed over it), the main window takes its texts and the sheet shows it.
+    void takeCharacter(rules::Postava postava, rules::RunInput run);
     // Puts away the sub-profession, confirmation and sheet windows at the end.
     void closeWindows();
 
 signals:
     void postavaChanged(const rules::Postava& postava);
+    // The sheet window exists now; its first showing is still to come.
+    void sheetWindowMade(ui::SheetWindow* sheet);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

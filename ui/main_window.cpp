@@ -140,6 +140,14 @@ rules::RunInput MainWindow::runInput() const
             profession_->currentText().toStdString(), level_->currentText().toStdString()};
 }
 
+void MainWindow::setRunInput(const rules::RunInput& input)
+{
+    name_->setText(QString::fromStdString(input.name));
+    race_->setEditText(QString::fromStdString(input.race));
+    profession_->setEditText(QString::fromStdString(input.profession));
+    level_->setEditText(QString::fromStdString(input.level));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Alt+F4 or the end of the session: the same as "Konec".

@@ -19,6 +19,8 @@ public:
 
     // The four texts exactly as the boxes hold them now.
     rules::RunInput runInput() const;
+    // Puts the four texts in the boxes, as if the user had typed them.
+    void setRunInput(const rules::RunInput& input);
 
 signals:
     void generateClicked();

@@ -4,9 +4,13 @@ drives it: controls are found by role and accessible name only.
 
 Usage: tst_accessibility.py PATH-TO-TOLEM"""
 
+import json
 import os
+import shutil
 import signal
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -195,6 +199,97 @@ class ProgramFromOutside(unittest.TestCase):
         self.control(sheet, "menu item", "Tisk")
         act(self.control(sheet, "menu item", "Zpět"))
         wait_for(lambda: not showing(sheet), "the sheet hidden by Zpět")
+
+    def press_keys(self, title, *keys):
+        """Gives the keyboard to the window with this title and presses `keys` there (xdotool names)."""
+        environment = self.session.environment
+        found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=environment,
+                               capture_output=True, text=True, timeout=WAIT_SECONDS)
+        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window], env=environment,
+                       check=True, timeout=WAIT_SECONDS)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=environment, check=True,
+                       timeout=WAIT_SECONDS)
+
+    def popup_menu_from_keyboard(self, title):
+        """Opens the context menu of a window with Shift+F10 and returns it. A popup is no child of
+        the application on the bus: it is found, as a screen reader finds it, by the focus events of
+        its items."""
+        from gi.repository import GLib
+
+        focused = []
+
+        def on_focus(event):
+            if event.source is not None and event.source.getRoleName() == "menu item":
+                focused.append(event.source)
+
+        pyatspi.Registry.registerEventListener(on_focus, "focus:")
+        try:
+            self.press_keys(title, "shift+F10")
+            deadline = time.monotonic() + WAIT_SECONDS
+            while not focused:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"no context menu on {title!r} after {WAIT_SECONDS} s")
+                # The menu may still be on its way: Down again, until an item takes the focus.
+                subprocess.run(["xdotool", "key", "Down"], env=self.session.environment, check=True)
+                until = time.monotonic() + 0.3
+                while not focused and time.monotonic() < until:
+                    GLib.MainContext.default().iteration(False)
+                    time.sleep(0.01)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "focus:")
+        return focused[0].parent
+
+    def sheet_boxes(self, sheet):
+        return {box.name: text_of(box) for box in descendants(sheet) if box.getRoleName() == "text"}
+
+    def answer_file_dialog(self, title, path, button):
+        dialog = self.window(title)
+        self.type_into(dialog, "Název souboru:", path)
+        act(self.control(dialog, "push button", button))
+        wait_for(lambda: not showing(dialog), f"the dialog {title!r} gone")
+
+    def test_save_through_context_menu_and_open_again(self):
+        folder = tempfile.mkdtemp(prefix="tolem-saved-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        self.type_into(self.main, "Jméno", "Žofie Malá")
+        self.type_into(self.main, "Rasa", "Hobit")
+        self.type_into(self.main, "Povolání", "Zloděj")
+        self.type_into(self.main, "Úroveň", "1.úroveň")
+        act(self.control(self.main, "push button", "Generuj"))
+        act(self.control(self.window("Tolem"), "push button", "Podívat"))
+        sheet = self.window("Vaše postava")
+        shown = wait_for(lambda: (lambda boxes: boxes if boxes.get("Nosnost v mn") else None)(self.sheet_boxes(sheet)),
+                         "the finished sheet")
+        self.assertEqual(shown["Jméno"], "Žofie Malá")
+
+        menu = self.popup_menu_from_keyboard("Vaše postava")
+        self.assertEqual(menu.name, "Postava")
+        items = [item for item in children(menu) if item.getRoleName() == "menu item"]
+        self.assertEqual([item.name for item in items],
+                         ["Uložit postavu…", "Uložit jako PDF…", "Kopírovat jako text"])
+        act(items[0])
+        # Typed without a suffix: the program adds it.
+        self.answer_file_dialog("Uložit postavu", os.path.join(folder, "zofie"), "Uložit")
+        saved = os.path.join(folder, "zofie.tolem")
+        wait_for(lambda: os.path.exists(saved), saved)
+        with open(saved, encoding="utf-8") as file:
+            content = json.load(file)
+        self.assertEqual(content["format"], "tolem-postava")
+        self.assertEqual(content["postava"]["Jmeno"], "Žofie Malá")
+        self.assertEqual(content["vstup"], {"rasa": "Hobit", "povolani": "Zloděj", "uroven": "1.úroveň"})
+
+        # Another character, then Ctrl+O brings the saved one back, boxes and all.
+        self.type_into(self.main, "Jméno", "Někdo jiný")
+        self.type_into(self.main, "Povolání", "Válečník")
+        act(self.control(self.main, "push button", "Generuj"))
+        wait_for(lambda: self.sheet_boxes(sheet)["Jméno"] == "Někdo jiný", "the new character on the sheet")
+        self.press_keys("Tolem 1.0", "ctrl+o")
+        self.answer_file_dialog("Otevřít postavu", saved, "Otevřít")
+        wait_for(lambda: self.sheet_boxes(sheet) == shown, "the saved character on the sheet")
+        for name, text in [("Jméno", "Žofie Malá"), ("Rasa", "Hobit"), ("Povolání", "Zloděj"),
+                           ("Úroveň", "1.úroveň")]:
+            self.assertEqual(text_of(self.control(self.main, "text", name)), text)
 
     def test_menus_and_tool_windows(self):
         for item in ["Nástroje", "Kostka", "Tabulka zkušeností", "Výpočet životů nestvůr", "Help"]:

@@ -94,6 +94,15 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/tolem.6.g
 grep -q 'tolem generuj' "$work/man.txt" || fail "the manual page does not describe tolem generuj"
 bash -n "$root/$completion" || fail "the completion is not valid bash"
 
+# The installed command line, with no display at all.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" --version) || fail "tolem --version"
+upstream=$(dpkg-deb -f "$deb" Version); upstream=${upstream%-*}
+[ "$version" = "tolem $upstream" ] || fail "tolem --version printed '$version'"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" generuj --rasa elf --povolani valecnik --uroven 6 \
+    --semeno 1 --format text >"$work/postava.txt" || fail "tolem generuj"
+grep -q '^Rasa  *Elf$' "$work/postava.txt" || fail "tolem generuj wrote no sheet of an elf"
+echo "installed command line: $version, a character generated"
+
 # The installed program opens its main window.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &

@@ -556,10 +556,10 @@ void GenerationFlowTest::noDisplayIsExplained()
     program.start(TOLEM_EXECUTABLE, {});
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY(program.exitCode() != 0);
+    QCOMPARE(program.exitCode(), 2);
     const QString message = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(message.contains("xvfb-run"), qPrintable(message));
-    QVERIFY2(message.contains("obrazovka") && message.contains("display"), qPrintable(message));
+    QVERIFY2(message.contains("xvfb-run -a"), qPrintable(message));
+    QVERIFY2(message.contains("obrazovku"), qPrintable(message));
 }
 
 void GenerationFlowTest::sessionEndClosesEverything()

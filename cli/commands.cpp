@@ -1,0 +1,183 @@
+#include "cli/commands.h"
+
+#include "character/character_file.h"
+#include "character/sheet_text.h"
+#include "cli/json_lines.h"
+#include "cli/pdf_pages.h"
+#include "cli/sink.h"
+#include "rules/character_run.h"
+#include "rules/mersenne_source.h"
+#include "tools/rolls.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+int fail(const QString& message, int code)
+{
+    const QByteArray text = QStringLiteral("tolem: %1\n").arg(message).toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    return code;
+}
+
+// The seeded sequence when a seed is given, else the program's own.
+class Chance {
+public:
+    Chance(const std::optional<std::uint64_t>& seed, rules::RandomSource& fresh) : fresh_(fresh)
+    {
+        if (seed)
+            seeded_.emplace(*seed);
+    }
+    rules::RandomSource& source() { return seeded_ ? static_cast<rules::RandomSource&>(*seeded_) : fresh_; }
+
+private:
+    rules::RandomSource& fresh_;
+    std::optional<rules::MersenneSource> seeded_;
+};
+
+// Characters one after another into one sink, in the requested format.
+class CharacterWriter {
+public:
+    explicit CharacterWriter(const Output& output) : format_(output.format), sink_(output.file) {}
+
+    QString open() { return sink_.open(); }
+
+    void add(const character::SavedCharacter& saved)
+    {
+        switch (format_) {
+        case Format::Json:
+            jsonLines_.append(saved, sink_.buffer());
+            sink_.wrote();
+            break;
+        case Format::Text:
+            if (written_ > 0)
+                sink_.buffer() += '\f';
+            sink_.buffer() += character::sheetTextUtf8(saved.postava);
+            sink_.wrote();
+            break;
+        case Format::Pdf:
+            pages_.push_back(saved.postava);
+            break;
+        }
+        ++written_;
+    }
+
+    QString finish()
+    {
+        if (format_ == Format::Pdf)
+            sink_.write(pdfPages(pages_));
+        return sink_.finish();
+    }
+
+private:
+    Format format_;
+    Sink sink_;
+    JsonLines jsonLines_;
+    std::vector<rules::Postava> pages_;
+    int written_ = 0;
+};
+
+int generate(const Generate& request, rules::RandomSource& fresh)
+{
+    Chance chance(request.seed, fresh);
+    CharacterWriter writer(request.output);
+    if (const QString refusal = writer.open(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    const std::optional<std::string_view> subprofession =
+        request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
+    character::SavedCharacter saved;
+    saved.run = request.input;
+    for (int i = 0; i < request.count; ++i) {
+        saved.postava = rules::runCharacter(request.input, subprofession, chance.source());
+        writer.add(saved);
+    }
+    if (const QString refusal = writer.finish(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    return exitOk;
+}
+
+int exportFile(const Export& request)
+{
+    const auto read = character::readCharacterFile(request.file);
+    if (!read.character)
+        return fail(read.error, exitFile);
+    CharacterWriter writer(request.output);
+    if (const QString refusal = writer.open(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    writer.add(*read.character);
+    if (const QString refusal = writer.finish(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    return exitOk;
+}
+
+int writeOut(const QByteArray& bytes)
+{
+    Sink sink({});
+    sink.open();
+    sink.write(bytes);
+    if (const QString refusal = sink.finish(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    return exitOk;
+}
+
+int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
+{
+    Chance chance(request.seed, fresh);
+    QByteArray lines;
+    for (int i = 0; i < request.count; ++i)
+        lines += diceLine(cli::throwDice(request.expression, chance.source()));
+    return writeOut(lines);
+}
+
+// All lines first: a vitality whose result cannot be written leaves stdout empty.
+int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
+{
+    Chance chance(request.seed, fresh);
+    QByteArray lines;
+    for (int i = 0; i < request.count; ++i) {
+        const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
+        if (!hitPoints)
+            return fail(QStringLiteral("Pro životaschopnost „%1“ nelze životy vypočítat.")
+                            .arg(QString::fromStdString(request.vitality)),
+                        exitUsage);
+        lines += QByteArray::fromStdString(*hitPoints) + '\n';
+    }
+    return writeOut(lines);
+}
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+} // namespace
+
+int execute(const Request& request, rules::RandomSource& fresh)
+{
+    return std::visit(
+        Overloaded{
+            [](const OpenWindows&) { return exitUsage; },
+            [](const PrintText& print) { return writeOut(print.text); },
+            [](const UsageError& error) { return fail(error.message, exitUsage); },
+            [&](const Generate& generateRequest) { return generate(generateRequest, fresh); },
+            [](const Export& exportRequest) { return exportFile(exportRequest); },
+            [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
+            [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
+        },
+        request);
+}
+
+bool needsWidgets(const Request& request)
+{
+    if (const auto* generateRequest = std::get_if<Generate>(&request))
+        return generateRequest->output.format == Format::Pdf;
+    if (const auto* exportRequest = std::get_if<Export>(&request))
+        return exportRequest->output.format == Format::Pdf;
+    return false;
+}
+
+} // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "cli/dice.h"
+#include "rules/generation.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace cli {
+
+enum class Format { Json, Text, Pdf };
+
+// Plain "tolem", or "tolem FILE.tolem": the windows.
+struct OpenWindows {
+    std::optional<QString> file;
+};
+
+// --help and --version: print and end with 0.
+struct PrintText {
+    QByteArray text;
+};
+
+struct Output {
+    Format format = Format::Json;
+    QString file; // empty: standard output
+};
+
+struct Generate {
+    rules::RunInput input;
+    std::optional<std::string> subprofession;
+    int count = 1;
+    std::optional<std::uint64_t> seed;
+    Output output;
+};
+
+struct Export {
+    QString file;
+    Output output;
+};
+
+struct ThrowDice {
+    DiceExpression expression;
+    int count = 1;
+    std::optional<std::uint64_t> seed;
+};
+
+struct MonsterHitPoints {
+    std::string vitality;
+    int count = 1;
+    std::optional<std::uint64_t> seed;
+};
+
+// A command line that asks for nothing sensible; the message is Czech.
+struct UsageError {
+    QString message;
+};
+
+using Request = std::variant<OpenWindows, PrintText, Generate, Export, ThrowDice, MonsterHitPoints, UsageError>;
+
+inline constexpr int exitOk = 0;
+inline constexpr int exitFile = 1;
+inline constexpr int exitUsage = 2;
+
+inline constexpr int maxCount = 1'000'000;
+
+} // namespace cli

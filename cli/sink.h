@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace cli {
+
+// Where a command's bytes go: standard output through one buffer, or a file
+// that appears whole or not at all.
+class Sink {
+public:
+    explicit Sink(QString file); // empty: standard output
+    ~Sink();
+
+    // Empty when it can be written; else a Czech reason.
+    QString open();
+    void write(const QByteArray& bytes);
+    // For writers that append in place: the buffer, then wrote() after each piece.
+    QByteArray& buffer() { return buffer_; }
+    void wrote()
+    {
+        if (buffer_.size() >= chunk)
+            drain();
+    }
+    // Everything out and, for a file, in place; empty when it all went well.
+    QString finish();
+
+private:
+    static constexpr qsizetype chunk = 1 << 20;
+
+    void drain();
+
+    QString file_;
+    std::unique_ptr<QSaveFile> saveFile_;
+    QByteArray buffer_;
+    bool failed_ = false;
+};
+
+} // namespace cli

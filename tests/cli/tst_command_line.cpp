@@ -1,0 +1,759 @@
+// The command line through the real binary: options and their refusals, the
+// characters it writes, dice and monster hit points, and start-up without a
+// display. Plus Qt's own texts in Czech, in process.
+#include "tests/cli/tolem_process.h"
+
+#include "app/qt_translations.h"
+#include "character/character_file.h"
+#include "character/sheet_text.h"
+#include "cli/dice.h"
+#include "rules/bonuses.h"
+#include "rules/character_run.h"
+#include "rules/mersenne_source.h"
+#include "rules/vocabulary.h"
+#include "tools/rolls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QStringList words(const char* line)
+{
+    return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+}
+
+const QStringList elfWarrior = words("generuj --rasa Elf --povolani Válečník --uroven 6");
+
+QByteArrayList jsonLines(const QByteArray& out)
+{
+    QByteArrayList lines = out.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::optional<character::SavedCharacter> readLine(const QByteArray& line)
+{
+    return character::parseCharacter(line, QStringLiteral("stdout")).character;
+}
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
+double chiSquare(const std::map<QByteArray, int>& counts, int categories, int total)
+{
+    const double expected = double(total) / categories;
+    double sum = (categories - static_cast<int>(counts.size())) * expected; // categories never seen
+    for (const auto& [key, count] : counts)
+        sum += (count - expected) * (count - expected) / expected;
+    return sum;
+}
+
+struct Range {
+    int low, high;
+};
+
+// Height and weight ranges and size class by race, as the rule book states them.
+struct Body {
+    Range height, weight;
+    const char* velikost;
+};
+const std::map<std::string, Body> bodies{
+    {"Elf", {{145, 179}, {45, 79}, "B"}},       {"Hobit", {{70, 119}, {40, 59}, "A"}},
+    {"Kudůk", {{90, 129}, {50, 74}, "A"}},      {"Kroll", {{180, 239}, {100, 199}, "C"}},
+    {"Člověk", {{165, 209}, {65, 114}, "B"}},   {"Barbar", {{175, 219}, {75, 139}, "B"}},
+    {"Trpaslík", {{110, 139}, {55, 99}, "A"}},
+};
+const std::map<std::string, std::string> sixthLevelExperience{
+    {"Válečník", "7 400"}, {"Hraničář", "8 225"}, {"Kouzelník", "10 750"}, {"Alchymista", "9 325"}, {"Zloděj", "7 450"},
+};
+
+bool inRange(const std::string& value, Range range)
+{
+    bool ok = false;
+    const int number = QString::fromStdString(value).toInt(&ok);
+    return ok && number >= range.low && number <= range.high;
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void refusals_data();
+    void refusals();
+    void namesAndLevels_data();
+    void namesAndLevels();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+
+    void seedsRepeatAndDiffer();
+    void charactersAreTheRulesOwn_data();
+    void charactersAreTheRulesOwn();
+    void goldenSeed();
+    void everyCharacterKeepsTheRules();
+    void exportRoundTrips();
+    void pdfHasAPagePerCharacter();
+    void writeFailures_data();
+    void writeFailures();
+
+    void dice_data();
+    void dice();
+    void diceAndSubprofessionsAreEven_data();
+    void diceAndSubprofessionsAreEven();
+    void monsterHitPoints_data();
+    void monsterHitPoints();
+
+    void noDisplay_data();
+    void noDisplay();
+    void qtTextsInCzech();
+
+private:
+    QTemporaryDir dir_;
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+};
+
+void CommandLineTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY2(QFileInfo(QStringLiteral(TOLEM_BINARY)).isExecutable(), TOLEM_BINARY);
+    QFile junk(path("junk.tolem"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("{ not a character");
+    junk.close();
+    QFile plain(path("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+}
+
+void CommandLineTest::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    auto row = [](const char* name, QStringList arguments, int code, const char* message) {
+        QTest::newRow(name) << arguments << code << QString::fromUtf8(message);
+    };
+    auto generate = [](const char* more) { return elfWarrior + words(more); };
+
+    row("unknown option", generate("--barva modra"), 2, "Neznámá volba „--barva“");
+    row("unknown option at the top", words("--rasa Elf"), 2, "Neznámá volba „--rasa“");
+    row("missing value", generate("--pocet"), 2, "Volbě „--pocet“ chybí hodnota");
+    row("flag with a value", words("--help=ano"), 2, "Volba „--help“ nebere hodnotu");
+    row("option twice", generate("--rasa Kroll"), 2, "„--rasa“ je zadána víckrát");
+    row("no race", words("generuj --povolani Zloděj --uroven 1"), 2, "Chybí volba „--rasa“");
+    row("no profession", words("generuj --rasa Elf --uroven 1"), 2, "Chybí volba „--povolani“");
+    row("no level", words("generuj --rasa Elf --povolani Zloděj"), 2, "Chybí volba „--uroven“");
+    row("unknown race", words("generuj --rasa Ork --povolani Zloděj --uroven 1"), 2,
+        "Neznámá rasa „Ork“. Povolené: Elf, Hobit, Kudůk, Kroll, Člověk, Barbar, Trpaslík.");
+    row("placeholder race", words("generuj --rasa <Rasa> --povolani Zloděj --uroven 1"), 2, "Neznámá rasa „<Rasa>“");
+    row("unknown profession", words("generuj --rasa Elf --povolani Kněz --uroven 1"), 2,
+        "Neznámé povolání „Kněz“. Povolené: Válečník, Hraničář, Kouzelník, Alchymista, Zloděj.");
+    row("level 2", words("generuj --rasa Elf --povolani Zloděj --uroven 2"), 2,
+        "Neznámá úroveň „2“. Povolené: 1, 6, 1.úroveň, 6.úroveň.");
+    row("level with a space", QStringList{"generuj", "--rasa", "Elf", "--povolani", "Zloděj", "--uroven", "6. úroveň"}, 2,
+        "Neznámá úroveň");
+    row("level placeholder", words("generuj --rasa Elf --povolani Zloděj --uroven Úroveň"), 2, "Neznámá úroveň");
+    row("sub-profession of another profession", generate("--subpovolani druid"), 2,
+        "Povolání Válečník nenabízí subpovolání „druid“. Na výběr: Bojovník, Šermíř.");
+    row("unknown sub-profession", generate("--subpovolani paladin"), 2, "Na výběr: Bojovník, Šermíř.");
+    row("sub-profession at first level", words("generuj --rasa Elf --povolani Válečník --uroven 1 --subpovolani Šermíř"),
+        2, "jen na 6. úrovni");
+    for (const char* count : {"0", "1000001", "-5", "+5", "1e3", "12x", "٣"})
+        row(qPrintable(QStringLiteral("count %1").arg(QString::fromUtf8(count))), generate("--pocet") << QString::fromUtf8(count),
+            2, "není celé číslo od 1 do 1 000 000");
+    for (const char* seed : {"-1", "+1", "18446744073709551616", "99999999999999999999999", "0x10", "12a", " 5", ""})
+        row(qPrintable(QStringLiteral("seed '%1'").arg(QString::fromUtf8(seed))), generate("--semeno") << QString::fromUtf8(seed),
+            2, "není celé číslo od 0 do 18446744073709551615");
+    row("unknown format", generate("--format xml"), 2, "Neznámý formát „xml“. Povolené: json, text, pdf.");
+    row("pdf to standard output", generate("--format pdf"), 2, "přidejte --vystup");
+    row("empty output name", generate("--vystup") << QString(), 2, "chybí jméno souboru");
+    row("stray argument", generate("navic"), 2, "Nadbytečný argument „navic“");
+    row("export without a file", words("export"), 2, "Chybí soubor");
+    row("export of two files", words("export a.tolem b.tolem"), 2, "Nadbytečný argument „b.tolem“");
+    row("export as xml", words("export a.tolem --format xml"), 2, "Neznámý formát");
+    row("two dice expressions", words("kostka 6 10"), 2, "Nadbytečný argument „10“");
+    row("dice count zero", words("kostka 6 --pocet 0"), 2, "od 1 do 1 000 000");
+    row("vitality missing", words("zivoty"), 2, "Chybí životaschopnost");
+    row("two vitalities", words("zivoty 3 4"), 2, "Nadbytečný argument „4“");
+    row("unknown command", words("generj --rasa Elf"), 2, "Neznámá volba");
+    row("unknown word", words("generj"), 2, "Neznámý příkaz „generj“");
+
+    row("missing character file", QStringList{"export", "/nonexistent/postava.tolem"}, 1, "/nonexistent/postava.tolem");
+    row("output into a missing folder", generate("--vystup /nonexistent/x.tolem"), 1,
+        "Soubor „/nonexistent/x.tolem“ nelze uložit: složka „/nonexistent“ neexistuje.");
+}
+
+void CommandLineTest::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    const TolemRun run = tolem(arguments);
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.code, code);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("tolem: ")), qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+void CommandLineTest::namesAndLevels_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("run"); // name, race, profession, level
+    QTest::addColumn<QString>("subprofession");
+
+    auto row = [](const char* name, QStringList arguments, QStringList run, const char* subprofession) {
+        QTest::newRow(name) << arguments << run << QString::fromUtf8(subprofession);
+    };
+    row("without diacritics", words("generuj --rasa kuduk --povolani valecnik --uroven 1"),
+        {"<Jméno>", "Kudůk", "Válečník", "1.úroveň"}, "--------------------------------");
+    row("upper case", words("generuj --rasa KUDŮK --povolani HRANIČÁŘ --uroven 6 --subpovolani CHODEC"),
+        {"<Jméno>", "Kudůk", "Hraničář", "6.úroveň"}, "Chodec");
+    row("mixed", words("generuj --rasa čLOVEK --povolani Kouzelnik --uroven 6.úroveň --subpovolani Čaroděj"),
+        {"<Jméno>", "Člověk", "Kouzelník", "6.úroveň"}, "Čaroděj");
+    row("level words folded", words("generuj --rasa trpaslik --povolani ZLODEJ --uroven 1.UROVEN"),
+        {"<Jméno>", "Trpaslík", "Zloděj", "1.úroveň"}, "--------------------------------");
+    row("sub-profession folded", words("generuj --rasa barbar --povolani alchymista --uroven 6 --subpovolani theurhg"),
+        {"<Jméno>", "Barbar", "Alchymista", "6.úroveň"}, "Theurhg");
+    row("spaces around", QStringList{"generuj", "--rasa", " elf ", "--povolani", "zlodej ", "--uroven", "6", "--subpovolani", " sicco"},
+        {"<Jméno>", "Elf", "Zloděj", "6.úroveň"}, "Sicco");
+    row("name kept as typed", QStringList{"generuj", "--rasa", "Kroll", "--povolani", "Válečník", "--uroven", "1", "--jmeno", " Bořek \"Stavitel\" "},
+        {" Bořek \"Stavitel\" ", "Kroll", "Válečník", "1.úroveň"}, "--------------------------------");
+    row("options in another order", words("generuj --uroven 6 --subpovolani mag --jmeno Zora --povolani kouzelnik --rasa hobit"),
+        {"Zora", "Hobit", "Kouzelník", "6.úroveň"}, "Mág");
+}
+
+void CommandLineTest::namesAndLevels()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, run);
+    QFETCH(QString, subprofession);
+
+    const TolemRun result = tolem(arguments);
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QByteArrayList lines = jsonLines(result.out);
+    QCOMPARE(lines.size(), 1);
+    const auto saved = readLine(lines.front());
+    QVERIFY(saved);
+    QCOMPARE(saved->postava.Jmeno, text(run[0]));
+    QCOMPARE(saved->postava.Rasa, text(run[1]));
+    QCOMPARE(saved->run.race, text(run[1]));
+    QCOMPARE(saved->postava.Povolani, text(run[2]));
+    QCOMPARE(saved->run.profession, text(run[2]));
+    QCOMPARE(saved->run.level, text(run[3]));
+    QCOMPARE(saved->postava.Subpovolani, text(subprofession));
+}
+
+void CommandLineTest::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    const QString help = QStringLiteral("Použití:");
+    const QString version = QStringLiteral("tolem 1.0\n");
+    QTest::newRow("--help") << words("--help") << help;
+    QTest::newRow("-h") << words("-h") << help;
+    QTest::newRow("generuj -h") << words("generuj -h") << help;
+    QTest::newRow("help beats a bad option value") << words("generuj --rasa Ork --help") << help;
+    QTest::newRow("--version") << words("--version") << version;
+    QTest::newRow("-v") << words("-v") << version;
+    QTest::newRow("kostka --version") << words("kostka --version") << version;
+}
+
+void CommandLineTest::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    const TolemRun run = tolem(arguments);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.startsWith(expected), qPrintable(out));
+    if (expected.startsWith(QStringLiteral("Použití"))) {
+        for (const auto& list : {rules::raceNames(), rules::professionNames()})
+            for (std::string_view name : list)
+                QVERIFY(out.contains(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        for (const char* command : {"generuj", "export", "kostka", "zivoty", "--semeno", "--vystup", "--format"})
+            QVERIFY(out.contains(QString::fromLatin1(command)));
+    }
+}
+
+void CommandLineTest::seedsRepeatAndDiffer()
+{
+    for (const char* format : {"json", "text"}) {
+        const QStringList seven = elfWarrior + QStringList{"--format", format, "--pocet", "3", "--semeno", "7"};
+        const TolemRun first = tolem(seven);
+        const TolemRun again = tolem(seven);
+        QCOMPARE(first.code, 0);
+        QVERIFY(!first.out.isEmpty());
+        QCOMPARE(again.out, first.out);
+
+        QStringList eight = seven;
+        eight.back() = QStringLiteral("8");
+        QVERIFY(tolem(eight).out != first.out);
+
+        // The first character of a run is the first of a longer run with the same seed.
+        QStringList one = seven;
+        one[one.indexOf(QStringLiteral("3"))] = QStringLiteral("1");
+        const QByteArray single = tolem(one).out;
+        QVERIFY(first.out.startsWith(single));
+        const char separator = QByteArray(format) == "json" ? '\n' : '\f';
+        QCOMPARE(first.out.count(separator), QByteArray(format) == "json" ? 3 : 2);
+
+        // Without a seed every run is a fresh one.
+        QStringList fresh = seven.mid(0, seven.size() - 2);
+        QVERIFY(tolem(fresh).out != tolem(fresh).out);
+    }
+}
+
+void CommandLineTest::charactersAreTheRulesOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("default name") << QString();
+    QTest::newRow("plain") << QStringLiteral("Vitek");
+    QTest::newRow("diacritics") << QStringLiteral("Bořek Šťastný");
+    QTest::newRow("quotes and backslash") << QStringLiteral("\"Zub\" \\ Drtič");
+    QTest::newRow("control characters") << QStringLiteral("tab\there\nnew line \x01 \x7f");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("Drak 🐉 \u202e \u2028");
+}
+
+void CommandLineTest::charactersAreTheRulesOwn()
+{
+    QFETCH(QString, name);
+
+    // The same seed gives, in process, the same characters the windows' rules give,
+    // each line exactly the character file's compact form.
+    const rules::RunInput input{name.isEmpty() ? "<Jméno>" : name.toStdString(), "Kudůk", "Kouzelník", "6.úroveň"};
+    QStringList arguments = words("generuj --rasa Kudůk --povolani Kouzelník --uroven 6 --pocet 40 --semeno 12345");
+    if (!name.isEmpty())
+        arguments << QStringLiteral("--jmeno") << name;
+    const TolemRun run = tolem(arguments);
+    QCOMPARE(run.code, 0);
+    rules::MersenneSource random(12345);
+    QByteArray expected;
+    for (int i = 0; i < 40; ++i)
+        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random), input}, QJsonDocument::Compact)
+            + '\n';
+    QCOMPARE(run.out, expected);
+
+    const TolemRun asText = tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
+    rules::MersenneSource again(12345);
+    const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
+    const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
+    QCOMPARE(asText.out, first + '\f' + second);
+}
+
+void CommandLineTest::goldenSeed()
+{
+    const QString golden = QStringLiteral(GOLDEN_DIR "/generuj-semeno-2024.jsonl");
+    const TolemRun run = tolem(words("generuj --rasa Člověk --povolani Hraničář --uroven 6 --jmeno Vítek --pocet 4 "
+                                     "--semeno 2024"));
+    QCOMPARE(run.code, 0);
+    QFile file(golden);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden));
+    QCOMPARE(run.out, file.readAll());
+}
+
+void CommandLineTest::everyCharacterKeepsTheRules()
+{
+    std::uint64_t seed = 100;
+    for (std::string_view race : rules::raceNames()) {
+        for (std::string_view profession : rules::professionNames()) {
+            for (std::string_view level : rules::levelNames()) {
+                const QStringList arguments{"generuj", "--rasa", QString::fromUtf8(race.data(), qsizetype(race.size())),
+                                            "--povolani", QString::fromUtf8(profession.data(), qsizetype(profession.size())),
+                                            "--uroven", QString::fromUtf8(level.data(), qsizetype(level.size())),
+                                            "--pocet", "30", "--semeno", QString::number(++seed)};
+                const TolemRun run = tolem(arguments);
+                QCOMPARE(run.code, 0);
+                const QByteArrayList lines = jsonLines(run.out);
+                QCOMPARE(lines.size(), 30);
+                const Body& body = bodies.at(std::string(race));
+                const auto pair = rules::subpovolaniFor(profession);
+                for (const QByteArray& line : lines) {
+                    const auto saved = readLine(line);
+                    QVERIFY(saved);
+                    const rules::Postava& p = saved->postava;
+                    const QByteArray where = arguments.join(u' ').toUtf8() + ": " + line;
+                    QVERIFY2(p.Rasa == race && p.Povolani == profession && p.Jmeno == "<Jméno>", where);
+                    QVERIFY2(inRange(p.Penize, {70, 99}), where);
+                    QVERIFY2(inRange(p.Vyska, body.height) && inRange(p.Vaha, body.weight), where);
+                    QVERIFY2(p.Velikost == body.velikost, where);
+                    for (const auto& [value, bonus] : {std::pair{p.Sila, p.SilaBonus}, {p.Odolnost, p.OdolnostBonus},
+                                                       {p.Obratnost, p.ObratnostBonus}, {p.Inteligence, p.InteligenceBonus},
+                                                       {p.Charisma, p.CharismaBonus}}) {
+                        // Above 21 (a thief's charisma) the bonus table has no row.
+                        QVERIFY2(inRange(value, {1, 24}), where);
+                        QVERIFY2(rules::bonusFor(value).value_or("") == bonus, where);
+                    }
+                    if (level == rules::firstLevel) {
+                        QVERIFY2(p.Uroven == "I" && p.Zkusenost == "0", where);
+                        QVERIFY2(p.Subpovolani == std::string(32, '-'), where);
+                    } else {
+                        QVERIFY2(p.Uroven == "IIIIII" && p.Zkusenost == sixthLevelExperience.at(std::string(profession)),
+                                 where);
+                        QVERIFY2(p.Subpovolani == pair->first || p.Subpovolani == pair->second, where);
+                    }
+                    // The completion ran: every field it writes holds a value, but chance
+                    // perception where the charisma has no bonus to give.
+                    for (const std::string* completed : {&p.Zivoty, &p.Pohyblivost, &p.PohyblivostBonus, &p.Nosnost, &p.OC,
+                                                         &p.PohyblivostMirne, &p.PohyblivostStredni, &p.PohyblivostVelke,
+                                                         &p.PostrehObjektyHledani, &p.PostrehMechanHledani})
+                        QVERIFY2(!completed->empty(), where);
+                    for (const std::string* chance : {&p.PostrehObjektyNahodny, &p.PostrehMechanNahodny})
+                        QVERIFY2(chance->empty() == p.CharismaBonus.empty(), where);
+                    QVERIFY2(QString::fromStdString(p.Zivoty).toInt() >= 1, where);
+                }
+            }
+        }
+    }
+}
+
+void CommandLineTest::exportRoundTrips()
+{
+    const QString saved = path("roundtrip.tolem");
+    const QStringList generate = words("generuj --rasa Hobit --povolani Zloděj --uroven 6 --jmeno Bilbo --semeno 99");
+    const TolemRun written = tolem(generate + QStringList{"--vystup", saved});
+    QCOMPARE(written.code, 0);
+    QCOMPARE(written.out, QByteArray());
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, tolem(generate).out);
+
+    const TolemRun asJson = tolem({"export", saved});
+    QCOMPARE(asJson.code, 0);
+    QCOMPARE(asJson.out, bytes);
+    const TolemRun asText = tolem({"export", saved, "--format", "text"});
+    QCOMPARE(asText.code, 0);
+    QCOMPARE(asText.out, tolem(generate + QStringList{"--format", "text"}).out);
+
+    const QString copy = path("copy.tolem");
+    QCOMPARE(tolem({"export", saved, "--vystup", copy}).code, 0);
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), bytes);
+
+    // A file that is no character is refused as a file, with the reason.
+    for (const QString& bad : {path("junk.tolem"), path("plain"), dir_.path()}) {
+        const TolemRun refused = tolem({"export", bad});
+        QCOMPARE(refused.code, 1);
+        QCOMPARE(refused.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(refused.err).startsWith(QStringLiteral("tolem: ")), refused.err);
+    }
+}
+
+void CommandLineTest::pdfHasAPagePerCharacter()
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    const QString pdf = path("three.pdf");
+    const TolemRun run = tolem(elfWarrior + QStringList{"--pocet", "3", "--format", "pdf", "--vystup", pdf});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QByteArray());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QCOMPARE(QString::fromLatin1(bytes).count(page), 3);
+
+    const QString saved = path("for-pdf.tolem");
+    QCOMPARE(tolem(elfWarrior + QStringList{"--vystup", saved}).code, 0);
+    const QString single = path("one.pdf");
+    QCOMPARE(tolem({"export", saved, "--format", "pdf", "--vystup", single}).code, 0);
+    QFile one(single);
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(one.readAll()).count(page), 1);
+}
+
+void CommandLineTest::writeFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    // Under a file size limit of a few blocks, writing stops half way.
+    QTest::newRow("standard output") << QStringList{">", "limited.out"}
+                                     << QStringLiteral("Zápis na standardní výstup selhal.");
+    QTest::newRow("output file") << QStringList{"--vystup", "limited.tolem"}
+                                 << QStringLiteral("Soubor „limited.tolem“ nelze uložit: zápis se nezdařil");
+}
+
+void CommandLineTest::writeFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const QString target = path(qPrintable(arguments.back()));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(dir_.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
+                       "--pocet 5000 " + arguments.join(u' ')});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("tolem: ") + message), qPrintable(err));
+    if (arguments.front() == QLatin1String("--vystup")) {
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir_.path()).entryList({"limited.tolem*"}, QDir::Files | QDir::Hidden), QStringList{"limited.tolem"});
+    }
+}
+
+void CommandLineTest::dice_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("dice");
+    QTest::addColumn<int>("sides");
+    QTest::addColumn<int>("modifier");
+
+    auto row = [](const char* expression, int dice, int sides, int modifier) {
+        QTest::newRow(expression) << QString::fromUtf8(expression) << dice << sides << modifier;
+    };
+    row("", 1, 6, 0);
+    row("6", 1, 6, 0);
+    row("10", 1, 10, 0);
+    row("3k6", 3, 6, 0);
+    row("2k10+1", 2, 10, 1);
+    row("k6-1", 1, 6, -1);
+    row("K20", 1, 20, 0);
+    row("3 k 6 + 2", 3, 6, 2);
+    row("100k1000", 100, 1000, 0);
+    row("1k2-1000", 1, 2, -1000);
+    row("2k6+1000", 2, 6, 1000);
+    // Refused: -1 dice.
+    for (const char* bad : {"0k6", "101k6", "k1", "k1001", "1001", "3k6+1001", "3k6-", "3d6", "k", "6k", "+3k6", "3k6+1+1",
+                            "abc", "-6"})
+        row(bad, -1, 0, 0);
+}
+
+void CommandLineTest::dice()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, dice);
+    QFETCH(int, sides);
+    QFETCH(int, modifier);
+
+    QStringList arguments{"kostka", "--pocet", "300", "--semeno", "5"};
+    if (!expression.isEmpty())
+        arguments.insert(1, expression);
+    const TolemRun run = tolem(arguments);
+    if (dice < 0) {
+        QCOMPARE(run.code, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("není hod kostkou")), run.err);
+        return;
+    }
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QByteArray());
+    const auto parsed = cli::parseDice(expression.isEmpty() ? QStringLiteral("6") : expression);
+    QVERIFY(parsed);
+    QCOMPARE(*parsed, (cli::DiceExpression{dice, sides, modifier}));
+
+    // The window's own die, one draw a die.
+    rules::MersenneSource random(5);
+    static const QRegularExpression line(QStringLiteral("^(-?\\d+)(?: \\((\\d+(?:, \\d+)*)\\))?$"));
+    const QByteArrayList lines = jsonLines(run.out);
+    QCOMPARE(lines.size(), 300);
+    int low = 1000000, high = -1000000;
+    for (const QByteArray& text : lines) {
+        const auto match = line.match(QString::fromUtf8(text));
+        QVERIFY2(match.hasMatch(), text);
+        const QStringList rolls = match.captured(2).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        QCOMPARE(rolls.size(), dice > 1 ? dice : 0);
+        int sum = modifier;
+        for (int i = 0; i < dice; ++i) {
+            const int roll = tools::rollDie(sides, random);
+            if (dice > 1)
+                QCOMPARE(rolls[i].toInt(), roll);
+            sum += roll;
+        }
+        QCOMPARE(match.captured(1).toInt(), sum);
+        low = std::min(low, sum);
+        high = std::max(high, sum);
+    }
+    QVERIFY(low >= dice + modifier && high <= dice * sides + modifier);
+}
+
+void CommandLineTest::diceAndSubprofessionsAreEven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("categories");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("k6") << words("kostka --pocet 60000 --semeno 31") << 6 << 60000;
+    QTest::newRow("k10") << words("kostka 10 --pocet 60000 --semeno 32") << 10 << 60000;
+    QTest::newRow("k1000") << words("kostka k1000 --pocet 200000 --semeno 33") << 1000 << 200000;
+    QTest::newRow("Kouzelník's sub-profession") << words("generuj --rasa Elf --povolani Kouzelník --uroven 6 --pocet 20000 "
+                                                         "--semeno 34")
+                                                << 2 << 20000;
+    QTest::newRow("Zloděj's sub-profession") << words("generuj --rasa Kroll --povolani Zloděj --uroven 6 --pocet 20000 "
+                                                      "--semeno 35")
+                                             << 2 << 20000;
+}
+
+void CommandLineTest::diceAndSubprofessionsAreEven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, categories);
+    QFETCH(int, total);
+
+    const TolemRun run = tolem(arguments);
+    QCOMPARE(run.code, 0);
+    std::map<QByteArray, int> counts;
+    const QByteArrayList lines = jsonLines(run.out);
+    QCOMPARE(lines.size(), total);
+    for (const QByteArray& line : lines) {
+        if (arguments.front() == QLatin1String("kostka")) {
+            ++counts[line];
+        } else {
+            const auto saved = readLine(line);
+            QVERIFY(saved);
+            ++counts[QByteArray::fromStdString(saved->postava.Subpovolani)];
+        }
+    }
+    QVERIFY(static_cast<int>(counts.size()) <= categories);
+    // Far beyond the 0.01 % point of chi-square for these degrees of freedom,
+    // yet a die that favours a face by a few per cent fails.
+    const double bound = categories == 2 ? 20.0 : categories == 6 ? 30.0 : categories == 10 ? 40.0 : 1250.0;
+    const double statistic = chiSquare(counts, categories, total);
+    QVERIFY2(statistic < bound, qPrintable(QString::number(statistic)));
+}
+
+void CommandLineTest::monsterHitPoints_data()
+{
+    QTest::addColumn<QString>("vitality");
+    QTest::addColumn<bool>("number");
+
+    for (const char* vitality : {"3", "1", "0", "2,5", "2.5", "-3", "+2", "1000000", "0,001"})
+        QTest::newRow(vitality) << QString::fromUtf8(vitality) << true;
+    for (const char* vitality : {"abc", "", "2,5,1", "1e3", "<Životaschopnost>", " 3", "0x10", "inf"})
+        QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(vitality)))) << QString::fromUtf8(vitality)
+                                                                                            << false;
+}
+
+void CommandLineTest::monsterHitPoints()
+{
+    QFETCH(QString, vitality);
+    QFETCH(bool, number);
+
+    const TolemRun run = tolem({"zivoty", vitality, "--pocet", "100", "--semeno", "21"});
+    if (!number) {
+        QCOMPARE(run.code, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("není číslo")), run.err);
+        return;
+    }
+    QCOMPARE(run.code, 0);
+    rules::MersenneSource random(21);
+    QByteArray expected;
+    for (int i = 0; i < 100; ++i)
+        expected += QByteArray::fromStdString(*tools::monsterHitPoints(vitality.toStdString(), random)) + '\n';
+    QCOMPARE(run.out, expected);
+}
+
+void CommandLineTest::noDisplay_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no display at all") << QStringList() << QStringList() << QStringLiteral("DISPLAY není nastavena");
+    QTest::newRow("a display nobody serves") << QStringList{"DISPLAY=:97"} << QStringList() << QStringLiteral("DISPLAY=:97");
+    QTest::newRow("xcb asked, no display") << QStringList{"QT_QPA_PLATFORM=xcb"} << QStringList()
+                                           << QStringLiteral("DISPLAY není nastavena");
+    QTest::newRow("xcb asked on the command line") << QStringList() << QStringList{"-platform", "xcb"}
+                                                   << QStringLiteral("DISPLAY není nastavena");
+    QTest::newRow("Wayland without its plugin") << QStringList{"WAYLAND_DISPLAY=wayland-9", "QT_QPA_PLATFORM=wayland"}
+                                                << QStringList() << QStringLiteral("WAYLAND_DISPLAY=wayland-9");
+    QTest::newRow("a Wayland session") << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_SESSION_TYPE=wayland"}
+                                       << QStringList() << QStringLiteral("WAYLAND_DISPLAY=wayland-9");
+    QTest::newRow("with a character file") << QStringList{"DISPLAY=:97"} << QStringList{"hrdina.tolem"}
+                                           << QStringLiteral("DISPLAY=:97");
+}
+
+void CommandLineTest::noDisplay()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+
+    QProcessEnvironment environment = withoutDisplay();
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    // Started by its bare name through PATH, as a user starts an installed program.
+    environment.insert(QStringLiteral("PATH"),
+                       QFileInfo(QStringLiteral(TOLEM_BINARY)).absolutePath() + u':' + environment.value(QStringLiteral("PATH")));
+    const TolemRun run = runProgram(QStringLiteral("/bin/sh"),
+                                    QStringList{"-c", "ulimit -c 0; exec tolem \"$@\"", "sh"} + arguments, environment);
+    QVERIFY2(!run.crashed, run.err);
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("tolem: okna nemají kde se zobrazit")), qPrintable(err));
+    QVERIFY2(err.contains(reason), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("\n    xvfb-run -a tolem\n")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Reinstalling")) && !err.contains(QStringLiteral("qt.qpa")), qPrintable(err));
+}
+
+void CommandLineTest::qtTextsInCzech()
+{
+    app::installCzechQtTexts(*QCoreApplication::instance());
+
+    QLineEdit edit(QStringLiteral("text"));
+    edit.selectAll();
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text().remove(QRegularExpression(QStringLiteral("\\t.*"))).remove(u'&'));
+    for (const char* english : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"})
+        QVERIFY2(!texts.contains(QString::fromLatin1(english)), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("Vložit")) && texts.contains(QStringLiteral("Vybrat vše")),
+             qPrintable(texts.join(u'|')));
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Close);
+    const std::map<QMessageBox::StandardButton, QString> czech{{QMessageBox::Cancel, QStringLiteral("Zrušit")},
+                                                               {QMessageBox::Yes, QStringLiteral("Ano")},
+                                                               {QMessageBox::No, QStringLiteral("Ne")},
+                                                               {QMessageBox::Close, QStringLiteral("Zavřít")}};
+    for (const auto& [button, caption] : czech)
+        QCOMPARE(box.button(button)->text().remove(u'&'), caption);
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "tst_command_line.moc"
