@@ -54,23 +54,24 @@ rules::RunInput runInput(const QString& name, const QString& race, const QString
 }
 
 // A generated, finished first- or sixth-level character on the sheet.
-void makeCharacter(FlowSession& session, const rules::RunInput& input)
+[[nodiscard]] bool makeCharacter(FlowSession& session, const rules::RunInput& input)
 {
     session.random.script(std::vector<double>(12, 0.625));
     fill(session.main(), input);
-    QVERIFY(click(&session.main(), "Command1"));
-    if (input.level == "6.úroveň")
-        QVERIFY(click(&session.form4(), "Command2"));
-    QVERIFY(click(session.form7(), "Command1"));
-    QVERIFY(session.sheet().isVisible());
+    if (!click(&session.main(), "Command1"))
+        return false;
+    if (input.level == "6.úroveň" && !click(&session.form4(), "Command2"))
+        return false;
+    if (!click(session.form7(), "Command1") || !session.sheet().isVisible())
+        return false;
     // Window shortcuts reach the active window only.
-    QVERIFY(QTest::qWaitForWindowActive(&session.sheet()));
+    return QTest::qWaitForWindowActive(&session.sheet());
 }
 
-void activate(QWidget& window)
+[[nodiscard]] bool activate(QWidget& window)
 {
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    return QTest::qWaitForWindowActive(&window);
 }
 
 QString write(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
@@ -255,7 +256,7 @@ void SharingTest::refusedFileChangesNothing()
         QVERIFY(QDir(here.path()).mkdir(name));
 
     FlowSession session;
-    makeCharacter(session, runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň")));
     const rules::Postava before = session.postava();
     const QStringList boxesBefore = boxes(session.main());
     const QStringList runBefore = texts(session.flow().lastRun());
@@ -296,7 +297,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     FlowSession session;
     ScriptedAnswers answers{here.filePath(typed), {}};
     answers.install(session);
-    makeCharacter(session, input);
+    QVERIFY(makeCharacter(session, input));
     const rules::Postava saved = session.postava();
 
     // Ctrl+S with the menu closed.
@@ -311,10 +312,10 @@ void SharingTest::saveThenOpenThroughTheWindows()
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
-    makeCharacter(session, runInput("Jiný", "Hobit", "Alchymista", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Jiný", "Hobit", "Alchymista", "1.úroveň")));
     QVERIFY(session.postava() != saved);
     answers.answer = here.filePath(fileName);
-    activate(session.main());
+    QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 2);
     QCOMPARE(answers.asked.last().kind, ui::FileQuestion::Open);
@@ -353,10 +354,10 @@ void SharingTest::dialogsStartInTheDocumentsFolder()
     FlowSession session;
     ScriptedAnswers answers;
     answers.install(session);
-    makeCharacter(session, runInput("Jan/Malý", "Elf", "Zloděj", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Jan/Malý", "Elf", "Zloděj", "1.úroveň")));
     sheetAction(session, "mnuUlozitPostavu")->trigger();
     sheetAction(session, "mnuUlozitPdf")->trigger();
-    activate(session.main());
+    QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
     QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
@@ -386,7 +387,7 @@ void SharingTest::failedSaveSaysSo()
     FlowSession session;
     ScriptedAnswers answers{here.filePath(target), {}};
     answers.install(session);
-    makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
     const rules::Postava before = session.postava();
 
     sheetAction(session, action)->trigger();
@@ -402,13 +403,13 @@ void SharingTest::cancelledDialogsDoNothing()
     FlowSession session;
     ScriptedAnswers answers; // every dialog cancelled
     answers.install(session);
-    makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
     const rules::Postava before = session.postava();
     const QStringList boxesBefore = boxes(session.main());
 
     for (const char* action : {"mnuUlozitPostavu", "mnuUlozitPdf"})
         sheetAction(session, action)->trigger();
-    activate(session.main());
+    QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
     QVERIFY(!note());
@@ -433,7 +434,7 @@ void SharingTest::contextMenu()
     QFETCH(QString, how);
     QFETCH(bool, sheetMenu);
     FlowSession session;
-    makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
     ui::SheetWindow& sheet = session.sheet();
     QVERIFY(QTest::qWaitForWindowActive(&sheet));
 
@@ -471,7 +472,7 @@ void SharingTest::copyPutsTextAndJsonOnTheClipboard()
 {
     FlowSession session;
     const rules::RunInput input = runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň");
-    makeCharacter(session, input);
+    QVERIFY(makeCharacter(session, input));
 
     QTest::keyClick(&session.sheet(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -490,7 +491,7 @@ void SharingTest::pdfIsOnePageWithTheSheet()
     FlowSession session;
     ScriptedAnswers answers{here.filePath("Ďobřinka"), {}};
     answers.install(session);
-    makeCharacter(session, runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň")));
 
     QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(answers.asked.size(), 1);
@@ -518,7 +519,7 @@ void SharingTest::failedPrintOffersThePdf()
     FlowSession session; // no spooler to be reached here
     ScriptedAnswers answers{here.filePath("jan.pdf"), {}};
     answers.install(session);
-    makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
 
     sheetAction(session, "mnuTisk")->trigger();
     QWidget* failure = nullptr;
@@ -560,7 +561,7 @@ void SharingTest::dropOpensOneLocalFile()
     write(here, "poznámky.txt", "Nákup: chleba\n");
 
     FlowSession session;
-    makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň"));
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
     const rules::Postava before = session.postava();
     const QStringList boxesBefore = boxes(session.main());
 

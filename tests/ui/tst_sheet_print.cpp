@@ -467,6 +467,24 @@ private slots:
                 QCOMPARE(onPage.contains(name), other == page);
             }
         }
+        // Every font travels with the file.
+        QProcess pdffonts;
+        pdffonts.start(QStringLiteral("pdffonts"), {QStringLiteral("-")});
+        pdffonts.write(bytes);
+        pdffonts.closeWriteChannel();
+        QVERIFY(pdffonts.waitForFinished(20000));
+        const QList<QByteArray> fonts = pdffonts.readAllStandardOutput().split('\n').mid(2);
+        int embedded = 0;
+        for (const QByteArray& font : fonts) {
+            if (font.trimmed().isEmpty())
+                continue;
+            // name, type…, encoding, then emb sub uni object ID
+            const QList<QByteArray> columns = font.simplified().split(' ');
+            QVERIFY2(columns.size() >= 6 && columns[columns.size() - 5] == "yes", font.constData());
+            ++embedded;
+        }
+        QVERIFY(embedded > 0);
+
         QVERIFY(ui::sheetPdf({}, QStringLiteral("Nic")).isEmpty());
     }
 
@@ -481,7 +499,7 @@ private slots:
         for (int round = 0; round < 3; ++round)
             QVERIFY(!ui::sheetPdf(hundred, QString()).isEmpty());
         const long grown = residentKiB() - before;
-        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more after 300 pages").arg(grown)));
+        QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more after 300 pages").arg(grown)));
     }
 
     void shrinksOnlyWhenThePageIsTooSmall_data()
