@@ -84,7 +84,7 @@ void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
     run_ = std::move(run);
     main_.setRunInput(run_);
     replacePostava(std::move(postava));
-    sheet_.open();
+    sheetWindow().present();
 }
 
 void GenerationFlow::closeWindows()
