@@ -90,7 +90,7 @@ class ProgramTestCase(unittest.TestCase):
     def setUp(self):
         self.program = self.session.start_program([program_path], **self.program_environment)
         self.addCleanup(stop, self.program)
-        self.application = wait_for(self._application, "the program on the accessibility bus")
+        self.application = self.application_of(self.program)
         self.main = self.window("Tolem 1.0")
 
     def tearDown(self):
@@ -99,16 +99,26 @@ class ProgramTestCase(unittest.TestCase):
         os.kill(self.program.pid, signal.SIGTERM)
         self.program.wait(WAIT_SECONDS)
 
-    def _application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for application in children(desktop):
-            if application.name == os.path.basename(program_path) and application.get_process_id() == self.program.pid:
-                return application
-        return None
+    def start_another(self, *arguments):
+        """Starts one more copy of the program, with these arguments; it is ended with the test."""
+        process = self.session.start_program([program_path, *arguments], **self.program_environment)
+        self.addCleanup(stop, process)
+        return process
 
-    def window(self, title):
+    @staticmethod
+    def application_of(process):
+        """The program started as `process`, once it is on the accessibility bus."""
+        def find():
+            for application in children(pyatspi.Registry.getDesktop(0)):
+                if application.name == os.path.basename(program_path) and application.get_process_id() == process.pid:
+                    return application
+            return None
+        return wait_for(find, f"program {process.pid} on the accessibility bus")
+
+    def window(self, title, application=None):
         """The top-level window with this title, once it is on the screen."""
-        return wait_for(lambda: next((w for w in children(self.application) if w.name == title and showing(w)), None),
+        application = application or self.application
+        return wait_for(lambda: next((w for w in children(application) if w.name == title and showing(w)), None),
                         f"window {title!r}")
 
     def control(self, window, role, name):

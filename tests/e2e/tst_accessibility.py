@@ -145,6 +145,7 @@ class ProgramFromOutside(ProgramTestCase):
         wait_for(lambda: not showing(dialog), f"the dialog {title!r} gone")
 
     def test_save_through_context_menu_and_open_again(self):
+        """Saved from the sheet's context menu, opened again with Ctrl+O and from the command line."""
         folder = tempfile.mkdtemp(prefix="tolem-saved-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         self.type_into(self.main, "Jméno", "Žofie Malá")
@@ -185,6 +186,15 @@ class ProgramFromOutside(ProgramTestCase):
         for name, text in [("Jméno", "Žofie Malá"), ("Rasa", "Hobit"), ("Povolání", "Zloděj"),
                            ("Úroveň", "1.úroveň")]:
             self.assertEqual(text_of(self.control(self.main, "text", name)), text)
+
+        # The same file named on the command line: a fresh program starts with it on its sheet.
+        again = self.application_of(self.start_another(saved))
+        reopened = self.window("Vaše postava", again)
+        wait_for(lambda: self.sheet_boxes(reopened) == shown, "the saved character on the new program's sheet")
+        main = self.window("Tolem 1.0", again)
+        for name, text in [("Jméno", "Žofie Malá"), ("Rasa", "Hobit"), ("Povolání", "Zloděj"),
+                           ("Úroveň", "1.úroveň")]:
+            self.assertEqual(text_of(self.control(main, "text", name)), text)
 
     def test_menus_and_tool_windows(self):
         for item in ["Nástroje", "Kostka", "Tabulka zkušeností", "Výpočet životů nestvůr", "Help"]:
