@@ -55,21 +55,21 @@ public:
     }
 
     // False once nothing more can be written: the rest would be thrown away.
-    bool add(const character::SavedCharacter& saved)
+    bool add(const rules::Postava& postava, const rules::RunInput& run)
     {
         switch (output_.format) {
         case Format::Json:
-            jsonLines_.append(saved, sink_.buffer());
+            jsonLines_.append(postava, run, sink_.buffer());
             sink_.wrote();
             break;
         case Format::Text:
             if (written_)
                 sink_.buffer() += '\f';
-            sink_.buffer() += character::sheetTextUtf8(saved.postava);
+            sink_.buffer() += character::sheetTextUtf8(postava);
             sink_.wrote();
             break;
         case Format::Pdf:
-            pdf_->add(saved.postava);
+            pdf_->add(postava);
             break;
         }
         written_ = true;
@@ -102,11 +102,10 @@ int generate(const Generate& request, rules::RandomSource& fresh)
         return fail(refusal, exitFile);
     const std::optional<std::string_view> subprofession =
         request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
-    character::SavedCharacter saved;
-    saved.run = request.input;
     for (int i = 0; i < request.count; ++i) {
-        saved.postava = rules::runCharacter(request.input, subprofession, chance.source());
-        if (!writer.add(saved))
+        // Made in place and gone after it is written.
+        const rules::Postava postava = rules::runCharacter(request.input, subprofession, chance.source());
+        if (!writer.add(postava, request.input))
             break;
     }
     if (const QString refusal = writer.finish(); !refusal.isEmpty())
@@ -122,7 +121,7 @@ int exportFile(const Export& request)
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);
-    writer.add(*read.character);
+    writer.add(read.character->postava, read.character->run);
     if (const QString refusal = writer.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
     return exitOk;
