@@ -17,6 +17,7 @@ public:
     SinkDevice(Sink& sink, qint64 largest) : sink_(sink), largest_(largest) { open(QIODevice::WriteOnly); }
 
     bool tooLarge() const { return tooLarge_; }
+    bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

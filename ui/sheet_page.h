@@ -19,8 +19,8 @@ namespace ui {
 // Each area as displayed, on a page of its own, at its size on a 96 dpi
 // screen: shrunk only when the printable area is smaller, turned when that
 // shrinks it less. The page shows no focus frame, caret or selection; the
-// user keeps them. A page at a time, so an area may be shown anew between
-// pages and nothing of a page is kept once the next begins.
+// user keeps them. A page at a time: one area may show something else for
+// each page, and a device that writes as it goes holds no page back.
 class SheetPages {
 public:
     explicit SheetPages(QPagedPaintDevice& device);
