@@ -9,9 +9,10 @@
 #include "rules/mersenne_source.h"
 #include "tools/rolls.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 namespace cli {
 
@@ -39,46 +40,58 @@ private:
     std::optional<rules::MersenneSource> seeded_;
 };
 
-// Characters one after another into one sink, in the requested format.
+// Characters one after another into one sink, in the requested format; none
+// is kept once written.
 class CharacterWriter {
 public:
-    explicit CharacterWriter(const Output& output) : format_(output.format), sink_(output.file) {}
+    explicit CharacterWriter(const Output& output) : output_(output), sink_(output.file) {}
 
-    QString open() { return sink_.open(); }
-
-    void add(const character::SavedCharacter& saved)
+    QString open()
     {
-        switch (format_) {
+        const QString refusal = sink_.open();
+        if (refusal.isEmpty() && output_.format == Format::Pdf)
+            pdf_.emplace(sink_);
+        return refusal;
+    }
+
+    // False once nothing more can be written: the rest would be thrown away.
+    bool add(const rules::Postava& postava, const rules::RunInput& run)
+    {
+        switch (output_.format) {
         case Format::Json:
-            jsonLines_.append(saved, sink_.buffer());
+            jsonLines_.append(postava, run, sink_.buffer());
             sink_.wrote();
             break;
         case Format::Text:
-            if (written_ > 0)
+            if (written_)
                 sink_.buffer() += '\f';
-            sink_.buffer() += character::sheetTextUtf8(saved.postava);
+            sink_.buffer() += character::sheetTextUtf8(postava);
             sink_.wrote();
             break;
         case Format::Pdf:
-            pages_.push_back(saved.postava);
+            pdf_->add(postava);
             break;
         }
-        ++written_;
+        written_ = true;
+        return !sink_.failed();
     }
 
     QString finish()
     {
-        if (format_ == Format::Pdf)
-            sink_.write(pdfPages(pages_));
-        return sink_.finish();
+        const QString pdfRefusal = pdf_ ? pdf_->finish() : QString();
+        const QString refusal = sink_.finish();
+        if (!pdfRefusal.isEmpty())
+            return QStringLiteral("Soubor „%1“ nelze uložit: %2; původní soubor zůstal beze změny.")
+                .arg(QDir::toNativeSeparators(output_.file), pdfRefusal);
+        return refusal;
     }
 
 private:
-    Format format_;
+    const Output& output_;
     Sink sink_;
     JsonLines jsonLines_;
-    std::vector<rules::Postava> pages_;
-    int written_ = 0;
+    std::optional<PdfPages> pdf_;
+    bool written_ = false;
 };
 
 int generate(const Generate& request, rules::RandomSource& fresh)
@@ -89,11 +102,11 @@ int generate(const Generate& request, rules::RandomSource& fresh)
         return fail(refusal, exitFile);
     const std::optional<std::string_view> subprofession =
         request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
-    character::SavedCharacter saved;
-    saved.run = request.input;
     for (int i = 0; i < request.count; ++i) {
-        saved.postava = rules::runCharacter(request.input, subprofession, chance.source());
-        writer.add(saved);
+        // Made in place and gone after it is written.
+        const rules::Postava postava = rules::runCharacter(request.input, subprofession, chance.source());
+        if (!writer.add(postava, request.input))
+            break;
     }
     if (const QString refusal = writer.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
@@ -108,7 +121,7 @@ int exportFile(const Export& request)
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);
-    writer.add(*read.character);
+    writer.add(read.character->postava, read.character->run);
     if (const QString refusal = writer.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
     return exitOk;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace cli {
 
@@ -29,18 +30,40 @@ auto& slotText(Saved& saved, int slot)
     }
 }
 
+// Offsets into plain aggregates of strings are well defined.
+static_assert(std::is_standard_layout_v<rules::Postava> && std::is_standard_layout_v<rules::RunInput>);
+
+template <typename Whole>
+std::size_t offsetIn(const Whole& whole, const std::string& part)
+{
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&part) - reinterpret_cast<const char*>(&whole));
+}
+
+template <typename Whole>
+const std::string& at(const Whole& whole, std::size_t offset)
+{
+    return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(&whole) + offset);
+}
+
 QByteArray marker(int slot)
 {
     return "@@" + QByteArray::number(slot) + "@@";
 }
 
-// Texts Qt writes as they are: printable ASCII without quote or backslash.
-bool verbatim(const std::string& text)
+// The bytes Qt writes as they are: printable ASCII but quote and backslash.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7e; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+inline bool verbatim(const std::string& text)
 {
+    bool plain = true;
     for (const char c : text)
-        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\')
-            return false;
-    return true;
+        plain &= plainBytes[static_cast<unsigned char>(c)];
+    return plain;
 }
 
 // Most parts are a few bytes long: fixed-size copies that overlap compile to a
@@ -91,16 +114,18 @@ JsonLines::JsonLines()
             return;
         }
         pieces_.push_back(shape.mid(at, start + 1 - at));
-        slots_.push_back({slot, {}, {}});
+        const bool inRun = slot > rules::Postava::fieldCount;
+        const std::string& text = slotText(probe, slot);
+        slots_.push_back({inRun, inRun ? offsetIn(probe.run, text) : offsetIn(probe.postava, text), {}, {}});
         at = end + 2;
     }
     pieces_.push_back(shape.mid(at));
+    for (const QByteArray& piece : pieces_)
+        fixedBytes_ += piece.size();
 }
 
-QByteArrayView JsonLines::written(Slot& slot, const std::string& text)
+QByteArrayView JsonLines::escaped(Slot& slot, const std::string& text)
 {
-    if (verbatim(text))
-        return QByteArrayView(text.data(), static_cast<qsizetype>(text.size()));
     // Texts that need escaping (names, diacritics) repeat: Qt escapes each once.
     if (text != slot.lastText) {
         auto found = escaped_.find(text);
@@ -117,32 +142,49 @@ QByteArrayView JsonLines::written(Slot& slot, const std::string& text)
     return slot.lastEscaped;
 }
 
-void JsonLines::append(const character::SavedCharacter& saved, QByteArray& out)
+void JsonLines::append(const rules::Postava& postava, const rules::RunInput& run, QByteArray& out)
 {
     if (slots_.empty()) {
-        out += character::toBytes(saved, QJsonDocument::Compact);
+        out += character::toBytes(character::SavedCharacter{postava, run}, QJsonDocument::Compact);
         out += '\n';
         return;
     }
-    constexpr std::size_t most = 2 * levelSlot + 1;
-    std::array<QByteArrayView, most> parts;
-    std::size_t count = 0;
-    qsizetype total = 1;
-    for (std::size_t i = 0; i < slots_.size() && count + 2 < most; ++i) {
-        parts[count++] = pieces_[i];
-        parts[count++] = written(slots_[i], slotText(saved, slots_[i].text));
-        total += parts[count - 2].size() + parts[count - 1].size();
-    }
-    parts[count++] = pieces_.back();
-    total += pieces_.back().size();
-
-    // One resize and plain copies: appending piece by piece costs more than the rules.
+    const auto textOf = [&](const Slot& slot) -> const std::string& {
+        return slot.inRun ? at(run, slot.offset) : at(postava, slot.offset);
+    };
+    // Room for the longest line these texts can make, cut to size at the end:
+    // one pass that copies each text as it checks it, with no call per part.
+    qsizetype room = fixedBytes_ + 1;
+    for (const Slot& slot : slots_)
+        room += mostEscaped * static_cast<qsizetype>(textOf(slot).size());
     const qsizetype start = out.size();
-    out.resize(start + total);
+    out.resize(start + room);
     char* to = out.data() + start;
-    for (std::size_t i = 0; i < count; ++i)
-        to = put(to, parts[i]);
-    *to = '\n';
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        to = put(to, pieces_[i]);
+        Slot& slot = slots_[i];
+        const std::string& text = textOf(slot);
+        char* const textStart = to;
+        bool plain = true;
+        for (const char c : text) {
+            *to++ = c;
+            plain &= plainBytes[static_cast<unsigned char>(c)];
+        }
+        if (!plain) {
+            const QByteArrayView written = escaped(slot, text);
+            if (written.size() > mostEscaped * static_cast<qsizetype>(text.size())) {
+                // Never with Qt's escapes; a line that came out longer is written whole all the same.
+                out.truncate(start);
+                out += character::toBytes(character::SavedCharacter{postava, run}, QJsonDocument::Compact);
+                out += '\n';
+                return;
+            }
+            to = put(textStart, written);
+        }
+    }
+    to = put(to, pieces_.back());
+    *to++ = '\n';
+    out.truncate(to - out.constData());
 }
 
 } // namespace cli

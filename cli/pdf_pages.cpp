@@ -1,24 +1,88 @@
 #include "cli/pdf_pages.h"
 
+#include "cli/sink.h"
 #include "ui/sheet_page.h"
 #include "ui/sheet_window.h"
 
-#include <QList>
-
-#include <memory>
+#include <QIODevice>
+#include <QLocale>
 
 namespace cli {
 
-QByteArray pdfPages(const std::vector<rules::Postava>& characters)
-{
-    std::vector<std::unique_ptr<ui::SheetWindow>> sheets;
-    QList<QWidget*> areas;
-    for (const rules::Postava& postava : characters) {
-        sheets.push_back(std::make_unique<ui::SheetWindow>());
-        sheets.back()->showPostava(postava);
-        areas.append(sheets.back()->clientArea());
+namespace {
+
+// The PDF writer's device: bytes go on into the sink, up to the largest size.
+class SinkDevice : public QIODevice {
+public:
+    SinkDevice(Sink& sink, qint64 largest) : sink_(sink), largest_(largest) { open(QIODevice::WriteOnly); }
+
+    bool tooLarge() const { return tooLarge_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (tooLarge_ || size > largest_ - written_) {
+            tooLarge_ = true;
+            sink_.abandon();
+            return -1;
+        }
+        written_ += size;
+        sink_.write(QByteArrayView(data, size));
+        return size;
     }
-    return ui::sheetPdf(areas, QStringLiteral("Vaše postava"));
+
+private:
+    Sink& sink_;
+    const qint64 largest_;
+    qint64 written_ = 0;
+    bool tooLarge_ = false;
+};
+
+} // namespace
+
+class PdfPages::Pages {
+public:
+    Pages(Sink& sink, qint64 largest)
+        : sink(sink), largest(largest), device(sink, largest), writer(device, QStringLiteral("Vaše postava"))
+    {
+    }
+
+    Sink& sink;
+    const qint64 largest;
+    SinkDevice device;
+    ui::SheetPdfWriter writer;
+    ui::SheetWindow sheet; // shown anew for each page, never on screen
+};
+
+PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes)) {}
+
+PdfPages::~PdfPages() = default;
+
+bool PdfPages::add(const rules::Postava& postava)
+{
+    if (pages_->device.tooLarge() || pages_->sink.failed())
+        return false;
+    pages_->sheet.showPostava(postava);
+    if (!pages_->writer.addPage(pages_->sheet.clientArea()))
+        pages_->sink.abandon();
+    return !pages_->device.tooLarge() && !pages_->sink.failed();
+}
+
+QString PdfPages::finish()
+{
+    const bool whole = pages_->writer.finish();
+    if (pages_->device.tooLarge()) {
+        return QStringLiteral("PDF by bylo větší než %1, a to jeho formát nedovoluje; zadejte menší --pocet")
+            .arg(QLocale(QLocale::Czech).formattedDataSize(pages_->largest + 1, 0, QLocale::DataSizeIecFormat));
+    }
+    if (!whole) {
+        pages_->sink.abandon();
+        return QStringLiteral("stránky PDF se nepodařilo vykreslit");
+    }
+    return {};
 }
 
 } // namespace cli

@@ -58,7 +58,7 @@ QString Sink::open()
     return {};
 }
 
-void Sink::write(const QByteArray& bytes)
+void Sink::write(QByteArrayView bytes)
 {
     buffer_.append(bytes);
     wrote();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -18,7 +19,7 @@ public:
 
     // Empty when it can be written; else a Czech reason.
     QString open();
-    void write(const QByteArray& bytes);
+    void write(QByteArrayView bytes);
     // For writers that append in place: the buffer, then wrote() after each piece.
     QByteArray& buffer() { return buffer_; }
     void wrote()
@@ -26,6 +27,10 @@ public:
         if (buffer_.size() >= chunk)
             drain();
     }
+    // True once a write went wrong: what follows is thrown away.
+    bool failed() const { return failed_; }
+    // Nothing more is to be written, and a file must not appear.
+    void abandon() { failed_ = true; }
     // Everything out and, for a file, in place; empty when it all went well.
     QString finish();
 

@@ -120,20 +120,70 @@ void drawPage(QPainter& painter, const QPagedPaintDevice& device, QWidget* area)
 
 } // namespace
 
+SheetPages::SheetPages(QPagedPaintDevice& device) : device_(device) {}
+
+SheetPages::~SheetPages() = default;
+
+bool SheetPages::add(QWidget* area)
+{
+    if (failed_)
+        return false;
+    // The orientation applies from the page begun next.
+    device_.setPageOrientation(orientationFor(device_.pageLayout(), sizeMm(area)));
+    if (painter_.isActive() ? !device_.newPage() : !painter_.begin(&device_)) {
+        failed_ = true;
+        return false;
+    }
+    drawPage(painter_, device_, area);
+    return true;
+}
+
+bool SheetPages::finish()
+{
+    if (!painter_.isActive())
+        return false;
+    return painter_.end() && !failed_;
+}
+
 bool paintSheetPages(QPagedPaintDevice& device, const QList<QWidget*>& areas)
 {
-    if (areas.isEmpty())
-        return false;
-    QPainter painter;
-    for (qsizetype page = 0; page < areas.size(); ++page) {
-        QWidget* area = areas[page];
-        // The orientation applies from the page begun next.
-        device.setPageOrientation(orientationFor(device.pageLayout(), sizeMm(area)));
-        if (page == 0 ? !painter.begin(&device) : !device.newPage())
+    SheetPages pages(device);
+    for (QWidget* area : areas) {
+        if (!pages.add(area))
             return false;
-        drawPage(painter, device, area);
     }
-    return painter.end();
+    return pages.finish();
+}
+
+namespace {
+
+QPdfWriter& setUp(QPdfWriter& writer, const QString& title)
+{
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tolem"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(pdfMarginMm, pdfMarginMm, pdfMarginMm, pdfMarginMm),
+                                     QPageLayout::Millimeter));
+    return writer;
+}
+
+} // namespace
+
+SheetPdfWriter::SheetPdfWriter(QIODevice& out, const QString& title)
+    : writer_(std::make_unique<QPdfWriter>(&out)), pages_(setUp(*writer_, title))
+{
+}
+
+SheetPdfWriter::~SheetPdfWriter() = default;
+
+bool SheetPdfWriter::addPage(QWidget* area)
+{
+    return pages_.add(area);
+}
+
+bool SheetPdfWriter::finish()
+{
+    return pages_.finish();
 }
 
 QByteArray sheetPdf(const QList<QWidget*>& areas, const QString& title)
@@ -142,13 +192,12 @@ QByteArray sheetPdf(const QList<QWidget*>& areas, const QString& title)
     {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Tolem"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(pdfMarginMm, pdfMarginMm, pdfMarginMm, pdfMarginMm),
-                                         QPageLayout::Millimeter));
-        if (!paintSheetPages(writer, areas))
+        SheetPdfWriter writer(buffer, title);
+        for (QWidget* area : areas) {
+            if (!writer.addPage(area))
+                return {};
+        }
+        if (!writer.finish())
             return {};
     }
     return pdf;

@@ -7,6 +7,8 @@
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "cli/dice.h"
+#include "cli/pdf_pages.h"
+#include "cli/sink.h"
 #include "rules/bonuses.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -27,6 +29,12 @@
 
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -83,6 +91,55 @@ const std::map<std::string, std::string> sixthLevelExperience{
     {"Válečník", "7 400"}, {"Hraničář", "8 225"}, {"Kouzelník", "10 750"}, {"Alchymista", "9 325"}, {"Zloděj", "7 450"},
 };
 
+// The peak resident memory of one whole run of the program, in KiB, its
+// standard output thrown away; -1 when it did not end with 0.
+long peakKiB(const QStringList& arguments)
+{
+    std::vector<QByteArray> texts{QByteArray(TOLEM_BINARY)};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<QByteArray> environment;
+    for (const QString& variable : withoutDisplay().toStringList())
+        environment.push_back(variable.toUtf8());
+    auto pointers = [](std::vector<QByteArray>& from) {
+        std::vector<char*> to;
+        for (QByteArray& text : from)
+            to.push_back(text.data());
+        to.push_back(nullptr);
+        return to;
+    };
+    std::vector<char*> argv = pointers(texts), envp = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TOLEM_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+int pdfPageCount(const QString& file)
+{
+    const TolemRun info = runProgram(QStringLiteral("pdfinfo"), {file});
+    for (const QByteArray& line : info.out.split('\n')) {
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+QByteArray contentOf(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+}
+
 bool inRange(const std::string& value, Range range)
 {
     bool ok = false;
@@ -114,6 +171,11 @@ private slots:
     void pdfHasAPagePerCharacter();
     void writeFailures_data();
     void writeFailures();
+    void memoryStaysFlat_data();
+    void memoryStaysFlat();
+    void pdfReachesTheFileWhileDrawn();
+    void pdfStopsBeforeItWouldBreak_data();
+    void pdfStopsBeforeItWouldBreak();
 
     void dice_data();
     void dice();
@@ -500,6 +562,9 @@ void CommandLineTest::writeFailures_data()
                                      << QStringLiteral("Zápis na standardní výstup selhal.");
     QTest::newRow("output file") << QStringList{"--vystup", "limited.tolem"}
                                  << QStringLiteral("Soubor „limited.tolem“ nelze uložit: zápis se nezdařil");
+    // The pages reach the file while they are drawn; the first refused write ends the run.
+    QTest::newRow("pdf file") << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
+                              << QStringLiteral("Soubor „limited.pdf“ nelze uložit: zápis se nezdařil");
 }
 
 void CommandLineTest::writeFailures()
@@ -526,11 +591,124 @@ void CommandLineTest::writeFailures()
     QCOMPARE(shell.exitCode(), 1);
     const QString err = QString::fromUtf8(shell.readAllStandardError());
     QVERIFY2(err.startsWith(QStringLiteral("tolem: ") + message), qPrintable(err));
-    if (arguments.front() == QLatin1String("--vystup")) {
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(dir_.path()).entryList({"limited.tolem*"}, QDir::Files | QDir::Hidden), QStringList{"limited.tolem"});
+    if (arguments.contains(QLatin1String("--vystup"))) {
+        QCOMPARE(contentOf(target), QByteArray("old"));
+        const QString name = QFileInfo(target).fileName();
+        QCOMPARE(QDir(dir_.path()).entryList({name + u'*'}, QDir::Files | QDir::Hidden), QStringList{name});
     }
+}
+
+void CommandLineTest::memoryStaysFlat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("few");
+    QTest::addColumn<int>("many");
+
+    // Kept characters or sheets would cost far more than the bound: a sheet
+    // kept for each page costs hundreds of KiB, a character about one.
+    QTest::newRow("pdf") << QStringLiteral("pdf") << 30 << 330;
+    QTest::newRow("json") << QStringLiteral("json") << 1000 << 200000;
+    QTest::newRow("text") << QStringLiteral("text") << 1000 << 100000;
+}
+
+void CommandLineTest::memoryStaysFlat()
+{
+    QFETCH(QString, format);
+    QFETCH(int, few);
+    QFETCH(int, many);
+
+    const QString file = path("flat.") + format;
+    auto peak = [&](int count) {
+        return peakKiB(elfWarrior + QStringList{"--format", format, "--pocet", QString::number(count), "--semeno", "5",
+                                                "--vystup", file});
+    };
+    const long fewKiB = peak(few);
+    const long manyKiB = peak(many);
+    QVERIFY(fewKiB > 0 && manyKiB > 0);
+    QVERIFY2(manyKiB - fewKiB < 8 * 1024,
+             qPrintable(QStringLiteral("%1 KiB at %2, %3 KiB at %4").arg(fewKiB).arg(few).arg(manyKiB).arg(many)));
+
+    // And the last run's file is whole.
+    if (format == QLatin1String("pdf")) {
+        QCOMPARE(pdfPageCount(file), many);
+    } else {
+        const QByteArray bytes = contentOf(file);
+        QCOMPARE(bytes.count(format == QLatin1String("json") ? '\n' : '\f'), format == QLatin1String("json") ? many : many - 1);
+    }
+}
+
+// A PDF of many pages is never held whole: the first megabytes are in the
+// file while later pages are still to come.
+void CommandLineTest::pdfReachesTheFileWhileDrawn()
+{
+    const QString target = path("streamed.pdf");
+    // The file being written may have no name yet: it is found among the open ones.
+    const auto onDisk = [&] {
+        qint64 bytes = 0;
+        const QFileInfoList open = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+        for (const QFileInfo& descriptor : open) {
+            if (descriptor.symLinkTarget().startsWith(dir_.path()))
+                bytes += descriptor.size();
+        }
+        return bytes;
+    };
+    const rules::RunInput input{"<Jméno>", "Kudůk", "Kouzelník", "1.úroveň"};
+    rules::MersenneSource random(9);
+    cli::Sink sink(target);
+    QCOMPARE(sink.open(), QString());
+    cli::PdfPages pages(sink);
+    int added = 0;
+    while (onDisk() == 0 && added < 400) {
+        QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random)));
+        ++added;
+    }
+    QVERIFY2(onDisk() > 0 && added < 400, qPrintable(QStringLiteral("nothing written after %1 pages").arg(added)));
+    QVERIFY(!QFileInfo::exists(target)); // it appears when whole
+    QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random)));
+    QCOMPARE(pages.finish(), QString());
+    QCOMPARE(sink.finish(), QString());
+    QCOMPARE(pdfPageCount(target), added + 1);
+}
+
+void CommandLineTest::pdfStopsBeforeItWouldBreak_data()
+{
+    QTest::addColumn<bool>("oldFile");
+
+    QTest::newRow("over an old file") << true;
+    QTest::newRow("new file") << false;
+}
+
+// Past the largest size Qt's PDF writer can index, the PDF would be broken:
+// it is never written, and an old file stays as it was.
+void CommandLineTest::pdfStopsBeforeItWouldBreak()
+{
+    QFETCH(bool, oldFile);
+
+    const QString target = path(oldFile ? "large-old.pdf" : "large-new.pdf");
+    if (oldFile) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const rules::RunInput input{"<Jméno>", "Elf", "Válečník", "6.úroveň"};
+    rules::MersenneSource random(3);
+    cli::Sink sink(target);
+    QCOMPARE(sink.open(), QString());
+    int accepted = 0;
+    {
+        cli::PdfPages pages(sink, 200 * 1024);
+        while (accepted < 1000 && pages.add(rules::runCharacter(input, std::nullopt, random)))
+            ++accepted;
+        const QString reason = pages.finish();
+        QVERIFY2(reason.contains(QStringLiteral("větší než 200 KiB")), qPrintable(reason));
+    }
+    QVERIFY2(accepted > 10 && accepted < 60, qPrintable(QString::number(accepted))); // stopped when it was too large
+    QVERIFY(!sink.finish().isEmpty());
+    QCOMPARE(QFileInfo::exists(target), oldFile);
+    if (oldFile)
+        QCOMPARE(contentOf(target), QByteArray("old"));
+    QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(target).fileName() + u'*'}, QDir::Files | QDir::Hidden).size(),
+             oldFile ? 1 : 0);
 }
 
 void CommandLineTest::dice_data()
