@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace character {
@@ -89,17 +90,36 @@ constexpr std::size_t fixedBytes = [] {
     return bytes;
 }();
 
+// Captions never change: their widths are worked out once, at compile time.
+constexpr auto captionWidths = [] {
+    std::array<int, std::size(lines)> widths{};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        widths[i] = width(lines[i].caption);
+    return widths;
+}();
+
+// At least one space, then up to the column.
 char* spaces(char* at, int& column, int until)
 {
-    do
-        *at++ = ' ';
-    while (++column < until);
-    return at;
+    const int count = std::max(1, until - column);
+    std::memset(at, ' ', std::size_t(count));
+    column += count;
+    return at + count;
+}
+
+constexpr bool needsCare(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2;
 }
 
 // A value's own line breaks, tabs and form feeds would break the layout; they show as spaces.
 char* put(char* at, int& column, std::string_view value)
 {
+    // The usual value is plain: copied whole, its characters counted on the way.
+    if (std::none_of(value.begin(), value.end(), [](char c) { return needsCare(static_cast<unsigned char>(c)); })) {
+        column += width(value);
+        return std::copy(value.begin(), value.end(), at);
+    }
     for (std::size_t i = 0; i < value.size(); ++i) {
         const auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -129,12 +149,13 @@ QByteArray sheetTextUtf8(const rules::Postava& postava)
     char* const begin = out.data();
     char* at = begin;
 
-    for (const Line& line : lines) {
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const Line& line = lines[i];
         if (line.groupStart && at != begin)
             *at++ = '\n';
         char* const lineStart = at;
         at = std::copy(line.caption.begin(), line.caption.end(), at);
-        int column = width(line.caption);
+        int column = captionWidths[i];
         if (line.field != 0) {
             const std::string& value = postava.field(line.field);
             const std::string* bonus = line.bonusField != 0 ? &postava.field(line.bonusField) : nullptr;
