@@ -140,27 +140,23 @@ std::optional<Number> wholeNumber(const QString& text)
     return value;
 }
 
-struct CountAndSeed {
-    int count = 1;
-    std::optional<std::uint64_t> seed;
-};
-
-std::variant<CountAndSeed, UsageError> countAndSeed(const Parser& parser)
+// Every command that repeats takes its count and seed the same way.
+template <typename Repeating>
+std::optional<UsageError> readCountAndSeed(const Parser& parser, Repeating& request)
 {
-    CountAndSeed result;
     if (parser.isSet("pocet")) {
         const auto count = wholeNumber<int>(parser.value("pocet"));
         if (!count || *count < 1 || *count > maxCount)
             return usage(QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
-        result.count = *count;
+        request.count = *count;
     }
     if (parser.isSet("semeno")) {
-        result.seed = wholeNumber<std::uint64_t>(parser.value("semeno"));
-        if (!result.seed)
+        request.seed = wholeNumber<std::uint64_t>(parser.value("semeno"));
+        if (!request.seed)
             return usage(QStringLiteral("Semeno %1 není celé číslo od 0 do 18446744073709551615.")
                              .arg(quoted(parser.value("semeno"))));
     }
-    return result;
+    return std::nullopt;
 }
 
 std::variant<Output, UsageError> output(const Parser& parser)
@@ -236,11 +232,8 @@ Request generate(const Parser& parser)
         request.subprofession = std::string(*choice);
     }
 
-    const auto numbers = countAndSeed(parser);
-    if (const auto* error = std::get_if<UsageError>(&numbers))
+    if (auto error = readCountAndSeed(parser, request))
         return *error;
-    request.count = std::get<CountAndSeed>(numbers).count;
-    request.seed = std::get<CountAndSeed>(numbers).seed;
 
     const auto out = output(parser);
     if (const auto* error = std::get_if<UsageError>(&out))
@@ -279,11 +272,8 @@ Request throwDice(const Parser& parser)
                              .arg(maxModifier));
         request.expression = *expression;
     }
-    const auto numbers = countAndSeed(parser);
-    if (const auto* error = std::get_if<UsageError>(&numbers))
+    if (auto error = readCountAndSeed(parser, request))
         return *error;
-    request.count = std::get<CountAndSeed>(numbers).count;
-    request.seed = std::get<CountAndSeed>(numbers).seed;
     return request;
 }
 
@@ -299,11 +289,8 @@ Request monsterHitPoints(const Parser& parser)
     if (!rules::parseNumber(request.vitality))
         return usage(QStringLiteral("Životaschopnost %1 není číslo (například 3, 2,5 nebo 2.5).")
                          .arg(quoted(positional.front())));
-    const auto numbers = countAndSeed(parser);
-    if (const auto* error = std::get_if<UsageError>(&numbers))
+    if (auto error = readCountAndSeed(parser, request))
         return *error;
-    request.count = std::get<CountAndSeed>(numbers).count;
-    request.seed = std::get<CountAndSeed>(numbers).seed;
     return request;
 }
 
