@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace character {
@@ -82,103 +84,165 @@ constexpr int valueColumn = [] {
 
 constexpr int bonusColumn = valueColumn + 4;
 
-// No line needs more than this besides its field texts, which never grow on the way.
-constexpr std::size_t fixedBytes = [] {
-    std::size_t bytes = 0;
-    for (const Line& line : lines)
-        bytes += 1 + line.caption.size() + std::size_t(bonusColumn) + 2 + line.unit.size() + 1;
-    return bytes;
-}();
+// Every line's fixed parts are prepared at compile time in blocks of one size,
+// so that each is written with one copy of that size, whatever it holds.
+constexpr std::size_t block = 32;
+using Block = std::array<char, block>;
 
-// Captions never change: their widths are worked out once, at compile time.
-constexpr auto captionWidths = [] {
-    std::array<int, std::size(lines)> widths{};
-    for (std::size_t i = 0; i < std::size(lines); ++i)
-        widths[i] = width(lines[i].caption);
-    return widths;
-}();
+struct Piece {
+    Block bytes{};
+    std::uint8_t size = 0;
+};
 
-// At least one space, then up to the column.
-char* spaces(char* at, int& column, int until)
+// `before` (a blank line) does not count towards the column `padTo`.
+constexpr Piece piece(std::string_view before, std::initializer_list<std::string_view> parts, int padTo = 0)
 {
-    const int count = std::max(1, until - column);
-    std::memset(at, ' ', std::size_t(count));
-    column += count;
-    return at + count;
-}
-
-constexpr bool needsCare(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F || byte == 0xC2;
-}
-
-// A value's own line breaks, tabs and form feeds would break the layout; they show as spaces.
-char* put(char* at, int& column, std::string_view value)
-{
-    // The usual value is plain: copied whole, its characters counted on the way.
-    if (std::none_of(value.begin(), value.end(), [](char c) { return needsCare(static_cast<unsigned char>(c)); })) {
-        column += width(value);
-        return std::copy(value.begin(), value.end(), at);
+    Piece result;
+    for (char c : before)
+        result.bytes[result.size++] = c;
+    int column = 0;
+    for (std::string_view part : parts) {
+        for (char c : part) {
+            result.bytes[result.size++] = c;
+            column += !isContinuation(c);
+        }
     }
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(value[i]);
+    while (column++ < padTo)
+        result.bytes[result.size++] = ' ';
+    return result;
+}
+
+struct PreparedLine {
+    Piece bare;     // a blank line before a group, the caption and the line end
+    Piece captioned; // a blank line before a group, the caption padded to the value column
+    Piece unit;     // a space and the unit
+};
+
+constexpr auto prepared = [] {
+    std::array<PreparedLine, std::size(lines)> result{};
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const Line& line = lines[i];
+        const std::string_view before = line.groupStart && i > 0 ? "\n" : "";
+        result[i].bare = piece(before, {line.caption, "\n"});
+        result[i].captioned = piece(before, {line.caption}, valueColumn);
+        result[i].unit = line.unit.empty() ? Piece{} : piece({}, {" ", line.unit});
+    }
+    return result;
+}();
+
+constexpr bool fitsBlocks()
+{
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        if (lines[i].caption.size() + std::size_t(valueColumn) + 2 > block || lines[i].unit.size() + 1 > block)
+            return false;
+    return bonusColumn - valueColumn <= int(block);
+}
+static_assert(fitsBlocks());
+
+constexpr Block blanks = [] {
+    Block spaces{};
+    spaces.fill(' ');
+    return spaces;
+}();
+
+char* putPiece(char* at, const Piece& piece)
+{
+    std::memcpy(at, piece.bytes.data(), block);
+    return at + piece.size;
+}
+
+// A value's own line breaks, tabs, form feeds and C1 controls would break the
+// layout; they show as spaces. Counts the characters it writes.
+char* putCarefully(char* at, int& column, std::string_view value)
+{
+    const char* from = value.data();
+    const char* const end = from + value.size();
+    while (from != end) {
+        const auto byte = static_cast<unsigned char>(*from++);
         if (byte < 0x20 || byte == 0x7F) {
             *at++ = ' ';
-        } else if (byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80
-                   && static_cast<unsigned char>(value[i + 1]) < 0xA0) {
+        } else if (byte == 0xC2 && from != end && static_cast<unsigned char>(*from) >= 0x80
+                   && static_cast<unsigned char>(*from) < 0xA0) {
             *at++ = ' ';
-            ++i;
+            ++from;
         } else {
             *at++ = char(byte);
-            if (isContinuation(char(byte)))
-                continue;
+            column -= isContinuation(char(byte));
         }
         ++column;
     }
     return at;
 }
 
+// Values are short and nearly always plain: copied and measured in one pass
+// without a branch a byte, and done again carefully only when that finds a control.
+char* put(char* at, int& column, std::string_view value)
+{
+    unsigned suspicious = 0;
+    int continuations = 0;
+    char* out = at;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        suspicious |= unsigned(byte < 0x20) | unsigned(byte == 0x7F) | unsigned(byte == 0xC2);
+        continuations += isContinuation(c);
+        *out++ = c;
+    }
+    if (suspicious)
+        return putCarefully(at, column, value);
+    column += int(value.size()) - continuations;
+    return out;
+}
+
 } // namespace
 
-QByteArray sheetTextUtf8(const rules::Postava& postava)
+void appendSheetTextUtf8(QByteArray& out, const rules::Postava& postava)
 {
-    std::size_t bound = fixedBytes;
+    // Room for every field and every prepared piece written whole, blocks being copied whole.
+    std::size_t bound = std::size(lines) * 3 * block + block;
     for (int n = 1; n <= rules::Postava::fieldCount; ++n)
         bound += postava.field(n).size();
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    char* const begin = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(bound));
+    char* const begin = out.data() + start;
     char* at = begin;
 
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         const Line& line = lines[i];
-        if (line.groupStart && at != begin)
-            *at++ = '\n';
+        const PreparedLine& fixed = prepared[i];
+        const std::string* value = line.field != 0 ? &postava.field(line.field) : nullptr;
+        const std::string* bonus = line.bonusField != 0 ? &postava.field(line.bonusField) : nullptr;
+        const bool hasValue = value && !value->empty();
+        const bool hasBonus = bonus && !bonus->empty();
+        if (!hasValue && !hasBonus) {
+            at = putPiece(at, fixed.bare);
+            continue;
+        }
         char* const lineStart = at;
-        at = std::copy(line.caption.begin(), line.caption.end(), at);
-        int column = captionWidths[i];
-        if (line.field != 0) {
-            const std::string& value = postava.field(line.field);
-            const std::string* bonus = line.bonusField != 0 ? &postava.field(line.bonusField) : nullptr;
-            const bool hasBonus = bonus && !bonus->empty();
-            if (!value.empty() || hasBonus) {
-                at = spaces(at, column, valueColumn);
-                at = put(at, column, value);
-            }
-            if (!value.empty() && !line.unit.empty()) {
-                *at++ = ' ';
-                at = std::copy(line.unit.begin(), line.unit.end(), at);
-            }
-            if (hasBonus) {
-                at = spaces(at, column, bonusColumn);
-                at = put(at, column, *bonus);
-            }
+        at = putPiece(at, fixed.captioned);
+        int column = valueColumn;
+        if (hasValue) {
+            at = put(at, column, *value);
+            at = putPiece(at, fixed.unit);
+        }
+        if (hasBonus) {
+            // At least one space, then up to the bonus column.
+            const int pad = std::max(1, bonusColumn - column);
+            std::memcpy(at, blanks.data(), block);
+            at += std::min(pad, int(block));
+            at = put(at, column, *bonus);
         }
         while (at > lineStart && at[-1] == ' ')
             --at;
         *at++ = '\n';
     }
-    out.truncate(at - begin);
-    return out;
+    out.truncate(start + (at - begin));
+}
+
+QByteArray sheetTextUtf8(const rules::Postava& postava)
+{
+    QByteArray text;
+    appendSheetTextUtf8(text, postava);
+    return text;
 }
 
 QString sheetText(const rules::Postava& postava)

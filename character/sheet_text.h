@@ -13,5 +13,7 @@ QString sheetText(const rules::Postava&);
 
 // The same text, UTF-8 encoded, for writing it out without a round trip through UTF-16.
 QByteArray sheetTextUtf8(const rules::Postava&);
+// Appends it to `out`, which saves a buffer a character when many are written.
+void appendSheetTextUtf8(QByteArray& out, const rules::Postava&);
 
 } // namespace character

@@ -65,7 +65,7 @@ public:
         case Format::Text:
             if (written_)
                 sink_.buffer() += '\f';
-            sink_.buffer() += character::sheetTextUtf8(postava);
+            character::appendSheetTextUtf8(sink_.buffer(), postava);
             sink_.wrote();
             break;
         case Format::Pdf:
