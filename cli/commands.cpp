@@ -104,7 +104,8 @@ int generate(const Generate& request, rules::RandomSource& fresh)
         request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
     for (int i = 0; i < request.count; ++i) {
         // Made in place and gone after it is written.
-        const rules::Postava postava = rules::runCharacter(request.input, subprofession, chance.source());
+        const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
+        const rules::Postava& postava = generated.postava;
         if (!writer.add(postava, request.input))
             break;
     }

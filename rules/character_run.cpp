@@ -5,7 +5,7 @@
 
 namespace rules {
 
-Postava runCharacter(const RunInput& input, std::optional<std::string_view> subprofession, RandomSource& random)
+Generated runCharacter(const RunInput& input, std::optional<std::string_view> subprofession, RandomSource& random)
 {
     Generated generated = rollPostava(input, random);
     if (input.level == sixthLevel) {
@@ -16,7 +16,7 @@ Postava runCharacter(const RunInput& input, std::optional<std::string_view> subp
                               rollSpan(random, 2, 0) == 0 ? generated.pair->first : generated.pair->second, input);
     }
     completeSheet(generated.postava, input, random);
-    return std::move(generated.postava);
+    return generated;
 }
 
 } // namespace rules

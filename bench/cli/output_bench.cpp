@@ -23,7 +23,7 @@ BENCHMARK(runCharacter);
 character::SavedCharacter oneCharacter()
 {
     rules::MersenneSource random(42);
-    return {rules::runCharacter(input, std::nullopt, random), input};
+    return {rules::runCharacter(input, std::nullopt, random).postava, input};
 }
 
 void jsonLine(benchmark::State& state)

@@ -16,7 +16,7 @@ void printOneSheet(benchmark::State& state)
 {
     rules::MersenneSource random(42);
     ui::SheetWindow sheet;
-    sheet.showPostava(rules::runCharacter({"<Jméno>", "Člověk", "Válečník", "6.úroveň"}, std::nullopt, random));
+    sheet.showPostava(rules::runCharacter({"<Jméno>", "Člověk", "Válečník", "6.úroveň"}, std::nullopt, random).postava);
     for (auto _ : state)
         benchmark::DoNotOptimize(ui::sheetPdf({sheet.clientArea()}, QStringLiteral("Vaše postava")));
 }

@@ -61,7 +61,7 @@ SavedCharacter sampleCharacter()
 {
     const RunInput run{"Bořek „Kladivo“ \\ Stavitel", "Trpaslík", "Válečník", "6.úroveň"};
     rules::MersenneSource random(7);
-    return {rules::runCharacter(run, "Šermíř", random), run};
+    return {rules::runCharacter(run, "Šermíř", random).postava, run};
 }
 
 QByteArray sampleObject(const QByteArray& postavaMembers, const QByteArray& extra = {})
@@ -127,7 +127,7 @@ private slots:
         ScriptedRandom random(draws);
         const std::string givenText = given.toStdString();
         const Postava postava = rules::runCharacter(
-            input, given.isNull() ? std::nullopt : std::optional<std::string_view>(givenText), random);
+            input, given.isNull() ? std::nullopt : std::optional<std::string_view>(givenText), random).postava;
         QCOMPARE(random.remaining(), 0u);
 
         std::vector<double> handDraws = draws;
@@ -152,7 +152,7 @@ private slots:
             for (int i = 0; i < 64; ++i)
                 picked.insert(rules::runCharacter({"A", "Elf", std::string(profession), "6.úroveň"}, std::nullopt,
                                                   random)
-                                  .Subpovolani);
+                                  .postava.Subpovolani);
             QCOMPARE(picked, (std::set<std::string>{pair->first, pair->second}));
         }
     }
@@ -168,7 +168,7 @@ private slots:
             for (auto profession : rules::professionNames())
                 for (auto level : rules::levelNames()) {
                     const RunInput run{"Bořek", std::string(race), std::string(profession), std::string(level)};
-                    const SavedCharacter saved{rules::runCharacter(run, std::nullopt, random), run};
+                    const SavedCharacter saved{rules::runCharacter(run, std::nullopt, random).postava, run};
                     const QString label = qt(race) + ' ' + qt(profession) + ' ' + qt(level);
 
                     const QString path = dir.filePath(character::suggestedFileName(label, character::suffix));

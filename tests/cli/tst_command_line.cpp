@@ -418,14 +418,14 @@ void CommandLineTest::charactersAreTheRulesOwn()
     rules::MersenneSource random(12345);
     QByteArray expected;
     for (int i = 0; i < 40; ++i)
-        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random), input}, QJsonDocument::Compact)
+        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input}, QJsonDocument::Compact)
             + '\n';
     QCOMPARE(run.out, expected);
 
     const TolemRun asText = tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
-    const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
-    const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again));
+    const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
+    const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
     QCOMPARE(asText.out, first + '\f' + second);
 }
 
@@ -659,12 +659,12 @@ void CommandLineTest::pdfReachesTheFileWhileDrawn()
     cli::PdfPages pages(sink);
     int added = 0;
     while (onDisk() == 0 && added < 400) {
-        QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random)));
+        QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random).postava));
         ++added;
     }
     QVERIFY2(onDisk() > 0 && added < 400, qPrintable(QStringLiteral("nothing written after %1 pages").arg(added)));
     QVERIFY(!QFileInfo::exists(target)); // it appears when whole
-    QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random)));
+    QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random).postava));
     QCOMPARE(pages.finish(), QString());
     QCOMPARE(sink.finish(), QString());
     QCOMPARE(pdfPageCount(target), added + 1);
@@ -697,7 +697,7 @@ void CommandLineTest::pdfStopsBeforeItWouldBreak()
     int accepted = 0;
     {
         cli::PdfPages pages(sink, 200 * 1024);
-        while (accepted < 1000 && pages.add(rules::runCharacter(input, std::nullopt, random)))
+        while (accepted < 1000 && pages.add(rules::runCharacter(input, std::nullopt, random).postava))
             ++accepted;
         const QString reason = pages.finish();
         QVERIFY2(reason.contains(QStringLiteral("větší než 200 KiB")), qPrintable(reason));
