@@ -9,8 +9,6 @@
 #include "rules/mersenne_source.h"
 #include "tools/rolls.h"
 
-#include <QDir>
-
 #include <cstdio>
 #include <optional>
 
@@ -76,14 +74,12 @@ public:
         return !sink_.failed();
     }
 
+    // A PDF that could not be finished has abandoned the sink, which then says why.
     QString finish()
     {
-        const QString pdfRefusal = pdf_ ? pdf_->finish() : QString();
-        const QString refusal = sink_.finish();
-        if (!pdfRefusal.isEmpty())
-            return QStringLiteral("Soubor „%1“ nelze uložit: %2; původní soubor zůstal beze změny.")
-                .arg(QDir::toNativeSeparators(output_.file), pdfRefusal);
-        return refusal;
+        if (pdf_)
+            pdf_->finish();
+        return sink_.finish();
     }
 
 private:

@@ -11,6 +11,14 @@ namespace cli {
 
 namespace {
 
+QString tooLargeReason(qint64 largest)
+{
+    return QStringLiteral("PDF by bylo větší než %1, a to jeho formát nedovoluje; zadejte menší --pocet")
+        .arg(QLocale(QLocale::Czech).formattedDataSize(largest + 1, 0, QLocale::DataSizeIecFormat));
+}
+
+const QString notDrawn = QStringLiteral("stránky PDF se nepodařilo vykreslit");
+
 // The PDF writer's device: bytes go on into the sink, up to the largest size.
 class SinkDevice : public QIODevice {
 public:
@@ -26,7 +34,7 @@ protected:
     {
         if (tooLarge_ || size > largest_ - written_) {
             tooLarge_ = true;
-            sink_.abandon();
+            sink_.abandon(tooLargeReason(largest_));
             return -1;
         }
         written_ += size;
@@ -67,20 +75,18 @@ bool PdfPages::add(const rules::Postava& postava)
         return false;
     pages_->sheet.showPostava(postava);
     if (!pages_->writer.addPage(pages_->sheet.clientArea()))
-        pages_->sink.abandon();
+        pages_->sink.abandon(notDrawn);
     return !pages_->device.tooLarge() && !pages_->sink.failed();
 }
 
 QString PdfPages::finish()
 {
     const bool whole = pages_->writer.finish();
-    if (pages_->device.tooLarge()) {
-        return QStringLiteral("PDF by bylo větší než %1, a to jeho formát nedovoluje; zadejte menší --pocet")
-            .arg(QLocale(QLocale::Czech).formattedDataSize(pages_->largest + 1, 0, QLocale::DataSizeIecFormat));
-    }
+    if (pages_->device.tooLarge())
+        return tooLargeReason(pages_->largest);
     if (!whole) {
-        pages_->sink.abandon();
-        return QStringLiteral("stránky PDF se nepodařilo vykreslit");
+        pages_->sink.abandon(notDrawn);
+        return notDrawn;
     }
     return {};
 }

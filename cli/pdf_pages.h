@@ -26,7 +26,7 @@ public:
     // False once the PDF cannot take the page; the sink is then abandoned.
     bool add(const rules::Postava& postava);
     // Empty when the PDF is whole; else why not, in Czech words to follow
-    // "cannot be saved:", and the sink is abandoned.
+    // "cannot be saved:", and the sink is abandoned with the same words.
     QString finish();
 
 private:

@@ -1,8 +1,6 @@
 #include "cli/sink.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "character/atomic_file.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -26,36 +24,19 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-QString fileRefusal(const QString& file, const QSaveFile& saveFile)
-{
-    const QFileInfo info(file);
-    QString reason;
-    if (info.isDir())
-        reason = QStringLiteral("je to složka");
-    else if (!info.absoluteDir().exists())
-        reason = QStringLiteral("složka „%1“ neexistuje").arg(QDir::toNativeSeparators(info.absolutePath()));
-    else if (saveFile.error() == QFileDevice::OpenError || saveFile.error() == QFileDevice::PermissionsError)
-        reason = QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)");
-    else
-        reason = QStringLiteral("zápis se nezdařil (plný disk nebo chyba zařízení); původní soubor zůstal beze změny");
-    return QStringLiteral("Soubor „%1“ nelze uložit: %2.").arg(QDir::toNativeSeparators(file), reason);
-}
-
 } // namespace
 
-Sink::Sink(QString file) : file_(std::move(file)) {}
+Sink::Sink(QString file) : path_(std::move(file)) {}
 
 Sink::~Sink() = default;
 
 QString Sink::open()
 {
     buffer_.reserve(chunk + chunk / 4);
-    if (file_.isEmpty())
+    if (path_.isEmpty())
         return {};
-    saveFile_ = std::make_unique<QSaveFile>(file_);
-    if (!saveFile_->open(QIODevice::WriteOnly))
-        return fileRefusal(file_, *saveFile_);
-    return {};
+    file_ = std::make_unique<character::AtomicFile>(path_);
+    return file_->open();
 }
 
 void Sink::write(QByteArrayView bytes)
@@ -67,27 +48,27 @@ void Sink::write(QByteArrayView bytes)
 void Sink::drain()
 {
     if (!failed_ && !buffer_.isEmpty()) {
-        if (saveFile_)
-            failed_ = saveFile_->write(buffer_) != buffer_.size();
+        if (file_)
+            failed_ = !file_->write(buffer_);
         else
             failed_ = !writeAll(STDOUT_FILENO, buffer_.constData(), buffer_.size());
     }
     buffer_.resize(0);
 }
 
+void Sink::abandon(const QString& reason)
+{
+    failed_ = true;
+    if (file_)
+        file_->abandon(reason);
+}
+
 QString Sink::finish()
 {
     drain();
-    if (!saveFile_)
+    if (!file_)
         return failed_ ? QStringLiteral("Zápis na standardní výstup selhal.") : QString();
-    if (failed_) {
-        saveFile_->cancelWriting();
-        saveFile_->commit();
-        return fileRefusal(file_, *saveFile_);
-    }
-    if (!saveFile_->commit())
-        return fileRefusal(file_, *saveFile_);
-    return {};
+    return file_->commit();
 }
 
 } // namespace cli

@@ -6,7 +6,9 @@
 
 #include <memory>
 
-class QSaveFile;
+namespace character {
+class AtomicFile;
+}
 
 namespace cli {
 
@@ -29,8 +31,9 @@ public:
     }
     // True once a write went wrong: what follows is thrown away.
     bool failed() const { return failed_; }
-    // Nothing more is to be written, and a file must not appear.
-    void abandon() { failed_ = true; }
+    // Nothing more is to be written, and a file must not appear; `reason`
+    // (words to follow "cannot be saved:") is what finish() then says.
+    void abandon(const QString& reason);
     // Everything out and, for a file, in place; empty when it all went well.
     QString finish();
 
@@ -39,8 +42,8 @@ private:
 
     void drain();
 
-    QString file_;
-    std::unique_ptr<QSaveFile> saveFile_;
+    QString path_;
+    std::unique_ptr<character::AtomicFile> file_;
     QByteArray buffer_;
     bool failed_ = false;
 };
