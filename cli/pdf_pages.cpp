@@ -1,8 +1,8 @@
 #include "cli/pdf_pages.h"
 
 #include "cli/sink.h"
-#include "ui/sheet_page.h"
-#include "ui/sheet_window.h"
+#include "sheet/sheet_area.h"
+#include "sheet/sheet_page.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -61,8 +61,8 @@ public:
     Sink& sink;
     const qint64 largest;
     SinkDevice device;
-    ui::SheetPdfWriter writer;
-    ui::SheetWindow sheet; // shown anew for each page, never on screen
+    sheet::SheetPdfWriter writer;
+    sheet::SheetArea area; // shows each page in turn, never on screen
 };
 
 PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes)) {}
@@ -73,8 +73,8 @@ bool PdfPages::add(const rules::Postava& postava)
 {
     if (pages_->device.tooLarge() || pages_->sink.failed())
         return false;
-    pages_->sheet.showPostava(postava);
-    if (!pages_->writer.addPage(pages_->sheet.clientArea()))
+    pages_->area.showPostava(postava);
+    if (!pages_->writer.addPage(&pages_->area))
         pages_->sink.abandon(notDrawn);
     return !pages_->device.tooLarge() && !pages_->sink.failed();
 }
