@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -182,6 +183,9 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails and is reported like
+    // any other, rather than the program being killed without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const cli::Request request = cli::parse(argumentsOf(argc, argv));
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
