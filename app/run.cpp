@@ -7,6 +7,7 @@
 #include "app/qt_translations.h"
 #include "cli/commands.h"
 #include "cli/parse.h"
+#include "printing/print_task.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -155,15 +156,21 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
     registerFontSubstitutes();
     setApplicationIcon();
 
-    PlatformRandom random;
-    Program program(random);
-    // "Konec" ends at once: no window gets asked whether it may close.
-    QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
-    program.start();
-    // A refused file leaves the windows as they start, with a note that says why.
-    if (file)
-        program.openCharacterFile(*file);
-    return application.exec();
+    int code = 0;
+    {
+        PlatformRandom random;
+        Program program(random);
+        // "Konec" ends at once: no window gets asked whether it may close.
+        QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
+        program.start();
+        // A refused file leaves the windows as they start, with a note that says why.
+        if (file)
+            program.openCharacterFile(*file);
+        code = application.exec();
+    }
+    // The windows are gone; a print still under way gets a moment to be withdrawn.
+    printing::PrintTask::settleAbandoned();
+    return code;
 }
 
 // The sheet window draws the PDF pages; it needs an application, never a display.
