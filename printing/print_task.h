@@ -15,8 +15,9 @@ namespace printing {
 
 // One print at a time on a thread of its own, reported back on the thread
 // that started it. A spooler that does not answer within the patience is
-// reported as such and left behind: its thread is never waited for, a late
-// answer is dropped, and the job is withdrawn as soon as the spooler lets it.
+// reported as such and left behind: a late answer is dropped, the job is
+// withdrawn as soon as the spooler lets it, and the thread is waited for only
+// at the program's end, and only briefly (settleAbandoned).
 class PrintTask : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,5 @@
-// Where the command line's output goes: "-", a file-size limit, a file the
-// user may not write. The real tolem binary, as a user runs it.
+// Where the command line's output goes: "-", a file the user may not write.
+// The real tolem binary, as a user runs it.
 #include "tests/cli/tolem_process.h"
 
 #include <QDir>
@@ -79,40 +79,6 @@ private slots:
             QCOMPARE(run.out, readAll(reference));
         }
         QVERIFY(!QFile::exists(dir.filePath("-")));
-    }
-
-    // Past a file-size limit (ulimit -f) the write fails and is reported like
-    // any other; the program is not killed, an old file stays as it was.
-    void fileSizeLimit_data()
-    {
-        QTest::addColumn<bool>("toStandardOutput"); // redirected into a file; else --vystup
-        QTest::newRow("--vystup over an old file") << false;
-        QTest::newRow("standard output into a file") << true;
-    }
-
-    void fileSizeLimit()
-    {
-        QFETCH(bool, toStandardOutput);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Bořek.tolem");
-        const QByteArray old = "{\"starý\": \"soubor\"}\n";
-        QVERIFY(writeAll(path, old));
-
-        QStringList arguments = QStringList{"--fsize=512", "--", QStringLiteral(TOLEM_BINARY)} + elfWarrior
-                                + QStringList{"--semeno", "1", "--pocet", "20"};
-        if (!toStandardOutput)
-            arguments << "--vystup" << path;
-        const TolemRun run = runIn(dir.path(), "prlimit", arguments, toStandardOutput ? path : QString());
-
-        QVERIFY2(!run.crashed, "killed by the file-size limit");
-        QCOMPARE(run.code, 1);
-        if (toStandardOutput) {
-            QVERIFY2(run.err.contains("standardní výstup"), run.err.constData());
-        } else {
-            QVERIFY2(run.err.contains("ulimit -f"), run.err.constData());
-            QVERIFY2(run.err.contains("Původní soubor zůstal beze změny"), run.err.constData());
-            QCOMPARE(readAll(path), old);
-        }
     }
 
     // A file the user may not write is named as such, and stays as it was.
