@@ -7,11 +7,13 @@
 #include "app/qt_translations.h"
 #include "cli/commands.h"
 #include "cli/parse.h"
+#include "printing/print_task.h"
 
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -154,15 +156,21 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
     registerFontSubstitutes();
     setApplicationIcon();
 
-    PlatformRandom random;
-    Program program(random);
-    // "Konec" ends at once: no window gets asked whether it may close.
-    QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
-    program.start();
-    // A refused file leaves the windows as they start, with a note that says why.
-    if (file)
-        program.openCharacterFile(*file);
-    return application.exec();
+    int code = 0;
+    {
+        PlatformRandom random;
+        Program program(random);
+        // "Konec" ends at once: no window gets asked whether it may close.
+        QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
+        program.start();
+        // A refused file leaves the windows as they start, with a note that says why.
+        if (file)
+            program.openCharacterFile(*file);
+        code = application.exec();
+    }
+    // The windows are gone; a print still under way gets a moment to be withdrawn.
+    printing::PrintTask::settleAbandoned();
+    return code;
 }
 
 // The sheet window draws the PDF pages; it needs an application, never a display.
@@ -182,6 +190,9 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails and is reported like
+    // any other, rather than the program being killed without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const cli::Request request = cli::parse(argumentsOf(argc, argv));
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);

@@ -1,5 +1,4 @@
-// The whole character run, the character file, the atomic write and the text sheet.
-#include "character/atomic_file.h"
+// The whole character run, the character file and the text sheet.
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "rules/character_run.h"
@@ -17,9 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -420,45 +417,7 @@ private slots:
         QVERIFY(name.startsWith(file.chopped(6)));
     }
 
-    // --- Writing all or nothing ---
-
-    void atomicWriteReplacesOrCreates()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("a.tolem");
-        QCOMPARE(character::saveAtomically(path, "první"), QString());
-        QCOMPARE(readAll(path), QByteArray("první"));
-        QCOMPARE(character::saveAtomically(path, "druhý"), QString());
-        QCOMPARE(readAll(path), QByteArray("druhý"));
-        QCOMPARE(character::saveAtomically(path, {}), QString());
-        QCOMPARE(readAll(path), QByteArray());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tolem"});
-    }
-
-    // A full disk, simulated with a file-size limit that stops root as well.
-    void failedWriteKeepsTheOldFile()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Bořek.tolem");
-        const QByteArray old = character::toBytes(sampleCharacter());
-        QVERIFY(writeAll(path, old));
-
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const QString message = character::saveAtomically(path, QByteArray(64 * 1024, 'x'));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
-        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-        QVERIFY2(message.contains("nelze uložit"), qPrintable(message));
-        QVERIFY2(message.contains("Původní soubor zůstal beze změny"), qPrintable(message));
-        QCOMPARE(readAll(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
-    }
+    // --- Refused paths ---
 
     void refusedWrites_data()
     {

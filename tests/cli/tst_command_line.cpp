@@ -557,14 +557,15 @@ void CommandLineTest::writeFailures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    // Under a file size limit of a few blocks, writing stops half way.
+    // Under a file size limit of a few blocks (ulimit -f), writing stops half
+    // way; the program is not killed by the limit's signal.
     QTest::newRow("standard output") << QStringList{">", "limited.out"}
                                      << QStringLiteral("Zápis na standardní výstup selhal.");
     QTest::newRow("output file") << QStringList{"--vystup", "limited.tolem"}
-                                 << QStringLiteral("Soubor „limited.tolem“ nelze uložit: zápis se nezdařil");
+                                 << QStringLiteral("Soubor „limited.tolem“ nelze uložit: soubor by byl větší, než smí být");
     // The pages reach the file while they are drawn; the first refused write ends the run.
     QTest::newRow("pdf file") << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
-                              << QStringLiteral("Soubor „limited.pdf“ nelze uložit: zápis se nezdařil");
+                              << QStringLiteral("Soubor „limited.pdf“ nelze uložit: soubor by byl větší, než smí být");
 }
 
 void CommandLineTest::writeFailures()
@@ -584,7 +585,7 @@ void CommandLineTest::writeFailures()
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(dir_.path());
     shell.start(QStringLiteral("/bin/sh"),
-                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
+                {"-c", "ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
                        "--pocet 5000 " + arguments.join(u' ')});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);

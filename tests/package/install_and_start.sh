@@ -30,6 +30,8 @@ for depend in "${depends[@]}"; do
     dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' \
         || fail "dependency $name is not installed"
 done
+# The program loads libcups at its first print, where dpkg-shlibdeps cannot see it.
+printf '%s\n' "${depends[@]}" | grep -q '^ *libcups2\b' || fail "no dependency on libcups2"
 
 # Lintian finds no error and no warning. The package carries its overrides
 # (usr/share/lintian/overrides/tolem), each with the reason it cannot apply.
@@ -58,6 +60,8 @@ for file in $program \
             usr/share/doc/tolem/changelog.Debian.gz; do
     [ -e "$root/$file" ] || fail "missing /$file"
 done
+# Start-up stays light: libcups is not among the libraries loaded at start.
+readelf -d "$root/$program" | grep -q 'NEEDED.*libcups' && fail "the program names libcups as a start-up library"
 [ -x "$root/$program" ] || fail "/$program is not executable"
 desktop-file-validate "$root/usr/share/applications/org.example.Tolem.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tolem.metainfo.xml" >/dev/null \
