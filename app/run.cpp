@@ -5,6 +5,7 @@
 #include "app/platform_random.h"
 #include "app/program.h"
 #include "app/qt_translations.h"
+#include "app/utf8_locale.h"
 #include "cli/commands.h"
 #include "cli/parse.h"
 
@@ -182,6 +183,7 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
+    ensureUtf8CharacterType();
     const cli::Request request = cli::parse(argumentsOf(argc, argv));
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
