@@ -132,7 +132,7 @@ int noDisplay(const char* typedName)
     const QString program = shellWord(typedName);
     const QByteArray message = QStringLiteral(
                                    "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
-                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
+                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
                                    "    xvfb-run -a %2\n"
                                    "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
                                    .arg(where, program)
