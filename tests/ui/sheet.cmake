@@ -26,5 +26,6 @@ set_property(TEST tst_sheet_print APPEND PROPERTY ENVIRONMENT
     "TOLEM_PRINT_PDF=${sheet_cups}/out/print.pdf")
 set_tests_properties(tst_sheet_print PROPERTIES
     FIXTURES_REQUIRED sheet_cups
-    ENVIRONMENT_MODIFICATION "PRINTER=unset:;LPDEST=unset:"
+    # The queue's state is changed with the administrator's tools, outside a normal user's PATH.
+    ENVIRONMENT_MODIFICATION "PRINTER=unset:;LPDEST=unset:;PATH=path_list_append:/usr/sbin"
     TIMEOUT 120)
