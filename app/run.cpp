@@ -74,9 +74,10 @@ private:
     bool guarded_ = false;
 };
 
-// What Qt says while it looks for a display: the platform plugins' complaints
-// on the way to a working one, the run-time folder it makes up. Held back, and
-// given on only once a display has opened.
+// What Qt says while it looks for a display. Held back, and given on only once
+// a display has opened, without Qt's notes on what it worked around: the
+// platform plugins' complaints on the way to a working one, and the run-time
+// folder it makes up when the session names none.
 class StartupMessages {
 public:
     StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::hold); }
@@ -86,7 +87,7 @@ public:
     {
         qInstallMessageHandler(previous_);
         for (const Held& message : held_)
-            if (!message.category.startsWith("qt.qpa."))
+            if (!workedAround(message))
                 previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
         held_.clear();
@@ -98,6 +99,12 @@ private:
         QByteArray category;
         QString text;
     };
+
+    static bool workedAround(const Held& message)
+    {
+        return message.category.startsWith("qt.qpa.")
+            || message.text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+    }
 
     static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {

@@ -214,7 +214,7 @@ class TitlesWhateverTheLocale(OnOpenbox):
         ours = [w for w in listed if self.x("xdotool", "getwindowpid", w).strip() == str(self.program.pid)]
         return sorted(self.title(w, name) for w in ours)
 
-    def test_both_title_properties_are_czech(self):
+    def test_both_title_properties_are_czech_and_nothing_is_said(self):
         for name, locale in self.LOCALES:
             with self.subTest(locale=name):
                 errors = os.path.join(self.folder, "errors")
@@ -225,6 +225,9 @@ class TitlesWhateverTheLocale(OnOpenbox):
                         self.assertEqual(self.titles(property_name), ["Tolem 1.0", "Vaše postava"], property_name)
                 finally:
                     stop(self.program)
+                # Not even Qt's note on the run-time folder it made up.
+                with open(errors, encoding="utf-8", errors="replace") as file:
+                    self.assertEqual(file.read(), "")
 
 
 if __name__ == "__main__":
