@@ -5,6 +5,7 @@
 #include "app/platform_random.h"
 #include "app/program.h"
 #include "app/qt_translations.h"
+#include "app/utf8_locale.h"
 #include "cli/commands.h"
 #include "cli/parse.h"
 #include "printing/print_task.h"
@@ -75,9 +76,10 @@ private:
     bool guarded_ = false;
 };
 
-// What Qt says while it looks for a display: the platform plugins' complaints
-// on the way to a working one, the run-time folder it makes up. Held back, and
-// given on only once a display has opened.
+// What Qt says while it looks for a display. Held back, and given on only once
+// a display has opened, without Qt's notes on what it worked around: the
+// platform plugins' complaints on the way to a working one, and the run-time
+// folder it makes up when the session names none.
 class StartupMessages {
 public:
     StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::hold); }
@@ -87,7 +89,7 @@ public:
     {
         qInstallMessageHandler(previous_);
         for (const Held& message : held_)
-            if (!message.category.startsWith("qt.qpa."))
+            if (!workedAround(message))
                 previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
         held_.clear();
@@ -99,6 +101,12 @@ private:
         QByteArray category;
         QString text;
     };
+
+    static bool workedAround(const Held& message)
+    {
+        return message.category.startsWith("qt.qpa.")
+            || message.text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+    }
 
     static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
@@ -133,7 +141,7 @@ int noDisplay(const char* typedName)
     const QString program = shellWord(typedName);
     const QByteArray message = QStringLiteral(
                                    "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
-                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
+                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
                                    "    xvfb-run -a %2\n"
                                    "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
                                    .arg(where, program)
@@ -193,6 +201,7 @@ int run(int argc, char** argv)
     // Past a file-size limit (ulimit -f) a write fails and is reported like
     // any other, rather than the program being killed without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    ensureUtf8CharacterType();
     const cli::Request request = cli::parse(argumentsOf(argc, argv));
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);

@@ -904,7 +904,7 @@ void CommandLineTest::noDisplay()
     const QString err = QString::fromUtf8(run.err);
     QVERIFY2(err.startsWith(QStringLiteral("tolem: okna nemají kde se zobrazit")), qPrintable(err));
     QVERIFY2(err.contains(reason), qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("\n    xvfb-run -a tolem\n")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral(" z balíčku xvfb:\n    xvfb-run -a tolem\n")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("Reinstalling")) && !err.contains(QStringLiteral("qt.qpa")), qPrintable(err));
 }
 

@@ -15,6 +15,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# What the tools leave in the temporary folder (lintian does) goes with the rest.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The package.
