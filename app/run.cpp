@@ -9,9 +9,11 @@
 #include "cli/parse.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,14 +23,6 @@
 namespace app {
 
 namespace {
-
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
 
 constexpr const char* offscreen = "offscreen";
 
@@ -169,6 +163,8 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
 int runCommandWithWidgets(const cli::Request& request, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", offscreen);
+    // The PDF writer keeps its fonts in a hash: one order in every run, so the same seed gives the same file.
+    QHashSeed::setDeterministicGlobalSeed();
     int argc = 1;
     std::optional<StartupMessages> startup(std::in_place);
     QApplication application(argc, argv);
@@ -182,7 +178,10 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
-    const cli::Request request = cli::parse(argumentsOf(argc, argv));
+    // Past a file size limit a write fails and is reported like any other,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const cli::Request request = cli::parse(argc, argv);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
     if (cli::needsWidgets(request))
