@@ -389,13 +389,9 @@ bool takesValue(const QString& argument)
     if (!argument.startsWith(u'-') || argument.contains(u'='))
         return false;
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
-    for (const auto* rows : {std::begin(generateOptions), std::begin(qtOptions)}) {
-        const OptionRow* end = rows == std::begin(generateOptions) ? std::end(generateOptions) : std::end(qtOptions);
-        for (const OptionRow* row = rows; row != end; ++row)
-            if (row->valueName && name == QLatin1String(row->name))
-                return true;
-    }
-    return false;
+    const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
+    return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
+        || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
 }
 
 // Where the first word that is no option nor an option's value stands; -1: none.
