@@ -11,6 +11,7 @@
 #include "printing/print_task.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -24,14 +25,6 @@
 namespace app {
 
 namespace {
-
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
 
 constexpr const char* offscreen = "offscreen";
 
@@ -185,6 +178,8 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
 int runCommandWithWidgets(const cli::Request& request, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", offscreen);
+    // The PDF writer keeps its fonts in a hash: one order in every run, so the same seed gives the same file.
+    QHashSeed::setDeterministicGlobalSeed();
     int argc = 1;
     std::optional<StartupMessages> startup(std::in_place);
     QApplication application(argc, argv);
@@ -198,11 +193,11 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
-    // Past a file-size limit (ulimit -f) a write fails and is reported like
-    // any other, rather than the program being killed without a word.
+    // Past a file size limit a write fails and is reported like any other,
+    // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     ensureUtf8CharacterType();
-    const cli::Request request = cli::parse(argumentsOf(argc, argv));
+    const cli::Request request = cli::parse(argc, argv);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
     if (cli::needsWidgets(request))

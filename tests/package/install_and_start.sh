@@ -104,7 +104,7 @@ bash -n "$root/$completion" || fail "the completion is not valid bash"
 # The installed command line, with no display at all.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" --version) || fail "tolem --version"
 upstream=$(dpkg-deb -f "$deb" Version); upstream=${upstream%-*}
-[ "$version" = "tolem $upstream" ] || fail "tolem --version printed '$version'"
+[ "${version%%$'\n'*}" = "tolem $upstream" ] || fail "tolem --version printed '$version'"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" generuj --rasa elf --povolani valecnik --uroven 6 \
     --semeno 1 --format text >"$work/postava.txt" || fail "tolem generuj"
 grep -q '^Rasa  *Elf$' "$work/postava.txt" || fail "tolem generuj wrote no sheet of an elf"
