@@ -862,6 +862,9 @@ void CommandLineTest::manualPageIsNotHyphenated_data()
 
 void CommandLineTest::manualPageIsNotHyphenated()
 {
+#ifndef MANUAL_PAGE
+    QSKIP("this build makes no manual page");
+#else
     QFETCH(int, width);
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("MANWIDTH"), QString::number(width));
@@ -875,6 +878,7 @@ void CommandLineTest::manualPageIsNotHyphenated()
     // groff marks a break inside a word with U+2010.
     for (const QString& line : page.split(u'\n'))
         QVERIFY2(!line.endsWith(QChar(0x2010)), qPrintable(line));
+#endif
 }
 
 void CommandLineTest::dice_data()
