@@ -5,10 +5,10 @@
 #include "character/sheet_text.h"
 #include "formkit/form_kit.h"
 #include "sharing/file_drop.h"
-#include "ui/generation_flow.h"
-#include "ui/main_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
+#include "ui/generation_flow.h"
+#include "ui/main_window.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -59,7 +59,8 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     // Queued, as every dialog here: a dialog run inside the trigger would
     // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
     connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
-    connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
+    connect(FileDrop::install(main_), &FileDrop::dropped, this,
+            [this](const QString& path) { openFile(path, &main_); });
 
     connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
 }
@@ -117,8 +118,9 @@ void CharacterSharing::copyAsText()
 
 void CharacterSharing::openWithDialog()
 {
-    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
-                                       {characterFilter, allFilesFilter}, {}});
+    const QString path = ask_(
+        &main_,
+        {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(), {characterFilter, allFilesFilter}, {}});
     if (!path.isEmpty())
         openFile(path, &main_);
 }

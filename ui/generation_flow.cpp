@@ -59,8 +59,7 @@ void GenerationFlow::chooseSubpovolani(SubpovolaniWindow::Button button)
 {
     subpovolaniWindow().hide();
     confirmation_.open();
-    rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second,
-                             run_);
+    rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second, run_);
     emit postavaChanged(postava_);
 }
 
