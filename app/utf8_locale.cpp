@@ -16,8 +16,8 @@ namespace {
 constexpr const char* utf8Locale = "C.UTF-8";
 
 // Every category but the character type, as the environment names them.
-constexpr std::array otherCategories{"LC_NUMERIC",  "LC_TIME",    "LC_COLLATE", "LC_MONETARY",
-                                     "LC_MESSAGES", "LC_PAPER",   "LC_NAME",    "LC_ADDRESS",
+constexpr std::array otherCategories{"LC_NUMERIC",   "LC_TIME",        "LC_COLLATE",       "LC_MONETARY",
+                                     "LC_MESSAGES",  "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
                                      "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 bool characterTypeIsUtf8()

@@ -158,7 +158,8 @@ bool writeAll(int descriptor, const char* data, qsizetype size)
 
 } // namespace
 
-AtomicFile::AtomicFile(QString path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(QString path) : path_(std::move(path))
+{}
 
 AtomicFile::~AtomicFile()
 {
@@ -237,8 +238,8 @@ QString AtomicFile::openReplacement(const QByteArray& target)
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const bool folderWritable = QFileInfo(QFileInfo(path).absolutePath()).isWritable();
         const QString reason = file_->error() == QFileDevice::PermissionsError || !folderWritable
-            ? QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)")
-            : QStringLiteral("soubor nelze vytvořit");
+                                   ? QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)")
+                                   : QStringLiteral("soubor nelze vytvořit");
         file_.reset();
         return refusal_ = failure(reason);
     }

@@ -42,17 +42,12 @@ QLatin1StringView keyOf(const rules::PostavaField& field)
     return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
 }
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Most texts are plain ASCII numbers, which skip the trip through UTF-16.
 QJsonValue jsonText(const std::string& text)
 {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return fromStd(text);
+            return QString::fromStdString(text);
     return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
@@ -146,7 +141,7 @@ bool strictNumber(QByteArrayView n)
 }
 
 struct Stray {
-    qsizetype offset = -1;    // -1: none
+    qsizetype offset = -1;      // -1: none
     QByteArrayView repeatedKey; // set when the stray is a key given twice in one object
 };
 
@@ -269,8 +264,9 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     if (parseError.error != QJsonParseError::NoError)
         return notJson(fileName, text, parseError.offset);
     if (const Stray stray = firstStray(text); !stray.repeatedKey.isNull())
-        return refusal(fileName, QStringLiteral("údaj „%1“ je v souboru dvakrát")
-                                     .arg(shownText(QString::fromUtf8(stray.repeatedKey))));
+        return refusal(
+            fileName,
+            QStringLiteral("údaj „%1“ je v souboru dvakrát").arg(shownText(QString::fromUtf8(stray.repeatedKey))));
     else if (stray.offset >= 0)
         return notJson(fileName, text, stray.offset);
     if (!document.isObject())
@@ -281,9 +277,11 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     if (format.isUndefined())
         return refusal(fileName, QStringLiteral("není to soubor postavy (chybí údaj „%1“)").arg(formatKey));
     if (format != QJsonValue(formatName)) {
-        const QString shown = format.isString()
-            ? shownText(format.toString())
-            : QString::fromUtf8(QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact).sliced(1).chopped(1));
+        const QString shown =
+            format.isString()
+                ? shownText(format.toString())
+                : QString::fromUtf8(
+                    QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact).sliced(1).chopped(1));
         return refusal(fileName, QStringLiteral("není to soubor postavy (formát „%1“, ne „%2“)")
                                      .arg(shown.size() > 40 ? shown.first(40) + u'…' : shown, formatName));
     }
@@ -382,6 +380,7 @@ ReadResult readCharacterFile(const QString& path)
         const QString reason = whyUnreadable(path);
         return refusal(path, reason.isEmpty() ? QStringLiteral("soubor nelze přečíst") : reason);
     }
+    // clang-format on
     // The file may have grown since it was measured.
     const QByteArray bytes = file.read(largestFile + 1);
     if (file.error() != QFileDevice::NoError)

@@ -109,7 +109,7 @@ void putValue(ByteRoom& room, int& column, std::string_view value)
     for (std::size_t i = 0; i < value.size(); ++i) {
         const auto byte = static_cast<unsigned char>(value[i]);
         const bool c1 = byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80
-            && static_cast<unsigned char>(value[i + 1]) < 0xA0;
+                        && static_cast<unsigned char>(value[i + 1]) < 0xA0;
         if (byte < 0x20 || byte == 0x7F || c1) {
             room.put(' ');
             i += c1;

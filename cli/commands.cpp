@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
 #include "character/character_file.h"
-#include "character/shown_text.h"
 #include "character/sheet_text.h"
+#include "character/shown_text.h"
 #include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"

@@ -3,6 +3,7 @@
 #include "cli/dice.h"
 #include "cli/names.h"
 #include "cli/request.h"
+#include "packaging/version.h"
 #include "rules/vocabulary.h"
 
 #include <QString>
@@ -11,44 +12,43 @@ namespace cli {
 
 QByteArray helpText()
 {
-    return QStringLiteral(
-               "Použití:\n"
-               "  tolem [SOUBOR.tolem]    otevře okna, případně s uloženou postavou\n"
-               "  tolem generuj --rasa R --povolani P --uroven U [volby]\n"
-               "  tolem export SOUBOR.tolem [--format F] [--vystup SOUBOR]\n"
-               "  tolem kostka [VÝRAZ] [--pocet N] [--semeno N]\n"
-               "  tolem zivoty VITALITA [--pocet N] [--semeno N]\n"
-               "\n"
-               "Příkazy:\n"
-               "  generuj   vytvoří postavy stejně jako okna: hod, subpovolání, osobní deník\n"
-               "  export    převede uloženou postavu do jiného formátu\n"
-               "  kostka    hodí kostkami: 6, 10, 3k6, 2k10+1, k6-1 (nejvýš %1 kostek o nejvýš %2 stěnách;\n"
-               "            bez výrazu jedna šestistěnná)\n"
-               "  zivoty    životy nestvůry z její životaschopnosti (3, 2,5 i 2.5)\n"
-               "\n"
-               "Volby příkazu generuj:\n"
-               "  --rasa R           %3\n"
-               "  --povolani P       %4\n"
-               "  --uroven U         1, 6, 1.úroveň nebo 6.úroveň\n"
-               "  --jmeno J          jméno postavy (bez volby <Jméno>)\n"
-               "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
-               "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
-               "\n"
-               "Společné volby:\n"
-               "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
-               "  --semeno N         celé číslo 0 až 18446744073709551615: stejné semeno dá vždy\n"
-               "                     stejné výsledky; bez volby pokaždé jiné\n"
-               "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
-               "                     na postavu, formát souboru .tolem),\n"
-               "                     text (jako \"Kopírovat jako text\", postavy oddělené znakem\n"
-               "                     nové stránky) nebo pdf (stránka na postavu, jen s --vystup)\n"
-               "  --vystup SOUBOR    zapíše výsledek do souboru; bez volby nebo se jménem -\n"
-               "                     na standardní výstup\n"
-               "  -h, --help         vypíše tuto nápovědu\n"
-               "  -v, --version      vypíše verzi programu\n"
-               "\n"
-               "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
-               "2 chybné zadání nebo žádná obrazovka pro okna.\n")
+    return QStringLiteral("Použití:\n"
+                          "  tolem [SOUBOR.tolem]    otevře okna, případně s uloženou postavou\n"
+                          "  tolem generuj --rasa R --povolani P --uroven U [volby]\n"
+                          "  tolem export SOUBOR.tolem [--format F] [--vystup SOUBOR]\n"
+                          "  tolem kostka [VÝRAZ] [--pocet N] [--semeno N]\n"
+                          "  tolem zivoty VITALITA [--pocet N] [--semeno N]\n"
+                          "\n"
+                          "Příkazy:\n"
+                          "  generuj   vytvoří postavy stejně jako okna: hod, subpovolání, osobní deník\n"
+                          "  export    převede uloženou postavu do jiného formátu\n"
+                          "  kostka    hodí kostkami: 6, 10, 3k6, 2k10+1, k6-1 (nejvýš %1 kostek o nejvýš %2 stěnách;\n"
+                          "            bez výrazu jedna šestistěnná)\n"
+                          "  zivoty    životy nestvůry z její životaschopnosti (3, 2,5 i 2.5)\n"
+                          "\n"
+                          "Volby příkazu generuj:\n"
+                          "  --rasa R           %3\n"
+                          "  --povolani P       %4\n"
+                          "  --uroven U         1, 6, 1.úroveň nebo 6.úroveň\n"
+                          "  --jmeno J          jméno postavy (bez volby <Jméno>)\n"
+                          "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
+                          "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
+                          "\n"
+                          "Společné volby:\n"
+                          "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
+                          "  --semeno N         celé číslo 0 až 18446744073709551615: stejné semeno dá vždy\n"
+                          "                     stejné výsledky; bez volby pokaždé jiné\n"
+                          "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
+                          "                     na postavu, formát souboru .tolem),\n"
+                          "                     text (jako \"Kopírovat jako text\", postavy oddělené znakem\n"
+                          "                     nové stránky) nebo pdf (stránka na postavu, jen s --vystup)\n"
+                          "  --vystup SOUBOR    zapíše výsledek do souboru; bez volby nebo se jménem -\n"
+                          "                     na standardní výstup\n"
+                          "  -h, --help         vypíše tuto nápovědu\n"
+                          "  -v, --version      vypíše verzi programu\n"
+                          "\n"
+                          "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
+                          "2 chybné zadání nebo žádná obrazovka pro okna.\n")
         .arg(QString::number(maxDice), QString::number(maxSides), listed(rules::raceNames()),
              listed(rules::professionNames()))
         .toUtf8();
@@ -56,9 +56,8 @@ QByteArray helpText()
 
 QByteArray versionText()
 {
-    return QStringLiteral("tolem " TOLEM_VERSION "\n"
-                          "Copyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n")
-        .toUtf8();
+    return QByteArrayLiteral("tolem ") + tolem::version
+           + QStringLiteral("\nCopyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n").toUtf8();
 }
 
 } // namespace cli

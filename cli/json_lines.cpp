@@ -23,7 +23,8 @@ QByteArray marker(std::size_t slot)
 // Qt writes printable ASCII but quote and backslash as it is.
 bool verbatim(const std::string& text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
 }
 
 } // namespace

@@ -35,7 +35,7 @@ private:
 
     std::vector<std::string> pieces_; // fixed bytes around the texts, quotes included; one more than slots_
     std::vector<Slot> slots_;
-    qsizetype fixedBytes_ = 0; // all pieces together
+    qsizetype fixedBytes_ = 0;            // all pieces together
     std::vector<std::string_view> texts_; // the line being written: each slot's text as it goes in
     std::unordered_map<std::string, QByteArray> escaped_;
 };

@@ -1,7 +1,7 @@
 #include "cli/parse.h"
 
-#include "character/shown_text.h"
 #include "character/character_file.h"
+#include "character/shown_text.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "rules/number_text.h"
@@ -28,20 +28,24 @@ struct OptionRow {
     const char* valueName; // nullptr: a flag
 };
 
+// clang-format off
 constexpr OptionRow generateOptions[] = {
     {"rasa", "R"}, {"povolani", "P"}, {"uroven", "U"}, {"jmeno", "J"}, {"subpovolani", "S"},
     {"pocet", "N"}, {"semeno", "N"}, {"format", "F"}, {"vystup", "SOUBOR"},
 };
+// clang-format on
 constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}};
 constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
 
 // What QApplication itself takes from a command line that opens the windows.
+// clang-format off
 constexpr OptionRow qtOptions[] = {
     {"platform", "P"}, {"platformpluginpath", "P"}, {"platformtheme", "T"}, {"plugin", "P"},
     {"display", "D"}, {"qwindowgeometry", "G"}, {"qwindowtitle", "T"}, {"qwindowicon", "I"},
     {"style", "S"}, {"stylesheet", "S"}, {"session", "S"}, {"reverse", nullptr},
     {"widgetcount", nullptr}, {"nograb", nullptr}, {"dograb", nullptr}, {"sync", nullptr},
 };
+// clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("kostka"),
                            QStringLiteral("zivoty")};
@@ -61,7 +65,8 @@ QString typedOption(const QStringList& arguments, const QString& name)
 {
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
         const QString& argument = arguments[i];
-        if (argument.startsWith(u'-') && argument.section(u'=', 0, 0).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1) == name)
+        if (argument.startsWith(u'-')
+            && argument.section(u'=', 0, 0).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1) == name)
             return argument.section(u'=', 0, 0);
     }
     return dashed(name);
@@ -167,7 +172,8 @@ std::optional<UsageError> readCountAndSeed(const Parser& parser, Repeating& requ
     if (parser.isSet("pocet")) {
         const auto count = wholeNumber<int>(parser.value("pocet"));
         if (!count || *count < 1 || *count > maxCount)
-            return usage(QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
+            return usage(
+                QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
         request.count = *count;
     }
     if (parser.isSet("semeno")) {
@@ -211,11 +217,12 @@ std::variant<Output, UsageError> output(const Parser& parser)
         if (!format)
             return usage(QStringLiteral("Neznámý formát %1. Povolené: %2.")
                              .arg(quoted(parser.value("format")), listed(formatNames)));
-        result.format = static_cast<Format>(std::find(formatNames.begin(), formatNames.end(), *format) - formatNames.begin());
+        result.format =
+            static_cast<Format>(std::find(formatNames.begin(), formatNames.end(), *format) - formatNames.begin());
         if (bySuffix && *bySuffix != result.format)
-            return usage(QStringLiteral("Formát %1 nesouhlasí s příponou souboru %2, která znamená formát %3.")
-                             .arg(QString::fromLatin1(*format), quoted(result.file),
-                                  QString::fromLatin1(nameOf(*bySuffix))));
+            return usage(
+                QStringLiteral("Formát %1 nesouhlasí s příponou souboru %2, která znamená formát %3.")
+                    .arg(QString::fromLatin1(*format), quoted(result.file), QString::fromLatin1(nameOf(*bySuffix))));
     } else if (bySuffix) {
         result.format = *bySuffix;
     }
@@ -262,8 +269,8 @@ Request generate(const Parser& parser)
     if (!level)
         return usage(QStringLiteral("Neznámá úroveň %1. Povolené: 1, 6, %2.")
                          .arg(quoted(parser.value("uroven")), listed(rules::levelNames())));
-    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(defaultName),
-                     std::string(*race), std::string(*profession), std::string(*level)};
+    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(defaultName), std::string(*race),
+                     std::string(*profession), std::string(*level)};
 
     if (parser.isSet("subpovolani")) {
         if (*level != rules::sixthLevel)
@@ -273,8 +280,8 @@ Request generate(const Parser& parser)
         const auto choice = matchName(parser.value("subpovolani"), offered);
         if (!choice)
             return usage(QStringLiteral("Povolání %1 nenabízí subpovolání %2. Na výběr: %3.")
-                             .arg(QString::fromStdString(request.input.profession),
-                                  quoted(parser.value("subpovolani")), listed(offered)));
+                             .arg(QString::fromStdString(request.input.profession), quoted(parser.value("subpovolani")),
+                                  listed(offered)));
         request.subprofession = std::string(*choice);
     }
 
@@ -391,7 +398,7 @@ bool takesValue(const QString& argument)
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
     return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
-        || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
+           || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
 }
 
 // Where the first word that is no option nor an option's value stands; -1: none.
@@ -418,7 +425,8 @@ QStringList negativeNumbersLast(const QStringList& arguments)
         const bool negative = argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit();
         (negative && !valueExpected ? numbers : options).append(argument);
         const QString name = QString(argument).remove(QRegularExpression(QStringLiteral("^--?")));
-        valueExpected = argument.startsWith(u'-') && (name == QLatin1String("pocet") || name == QLatin1String("semeno"));
+        valueExpected =
+            argument.startsWith(u'-') && (name == QLatin1String("pocet") || name == QLatin1String("semeno"));
     }
     if (!numbers.isEmpty() && !options.contains(QStringLiteral("--")))
         options.append(QStringLiteral("--"));
@@ -489,8 +497,8 @@ Request parse(int argc, const char* const* argv)
             QString shown;
             for (const char byte : bytes)
                 shown += static_cast<unsigned char>(byte) < 0x80
-                    ? QString(QLatin1Char(byte))
-                    : QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).toUpper();
+                             ? QString(QLatin1Char(byte))
+                             : QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).toUpper();
             return usage(QStringLiteral("Argument %1 není text v kódování UTF-8 (název souboru v jiném kódování?). "
                                         "Přejmenujte soubor, například: convmv -f iso-8859-2 -t utf-8 --notest SOUBOR")
                              .arg(quoted(shown)));

@@ -2,6 +2,7 @@
 
 #include "cli/sink.h"
 #include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_page.h"
 
 #include <QDateTime>
@@ -108,9 +109,8 @@ private:
 class PdfPages::Pages {
 public:
     Pages(Sink& sink, qint64 largest)
-        : sink(sink), largest(largest), device(sink, largest), writer(device, QStringLiteral("Vaše postava"))
-    {
-    }
+        : sink(sink), largest(largest), device(sink, largest), writer(device, QString::fromUtf8(sheet::caption))
+    {}
 
     Sink& sink;
     const qint64 largest;
@@ -119,7 +119,8 @@ public:
     sheet::SheetArea area; // shows each page in turn, never on screen
 };
 
-PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes)) {}
+PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes))
+{}
 
 PdfPages::~PdfPages() = default;
 

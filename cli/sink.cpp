@@ -27,7 +27,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
 } // namespace
 
 // "-" is standard output, as for most programs; a file of that name is "./-".
-Sink::Sink(QString file) : path_(file == QLatin1String("-") ? QString() : std::move(file)) {}
+Sink::Sink(QString file) : path_(file == QLatin1String("-") ? QString() : std::move(file))
+{}
 
 Sink::~Sink() = default;
 

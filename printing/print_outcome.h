@@ -18,8 +18,8 @@ struct PrintOutcome {
     };
 
     Result result = Result::Printed;
-    QString printer; // the destination, once known
-    QString detail;  // the spooler's own words, or the variable naming a missing printer
+    QString printer;            // the destination, once known
+    QString detail;             // the spooler's own words, or the variable naming a missing printer
     bool mayStillPrint = false; // given up on after the spooler may have taken the whole page
 
     bool ok() const { return result == Result::Printed; }

@@ -79,7 +79,8 @@ bool PrintTask::start(const QByteArray& pdf, const QString& jobName)
             // dies with it if it goes before the call is run.
             if (PrintTask* task = run->receiver) {
                 QMetaObject::invokeMethod(
-                    task, [task, run, outcome] {
+                    task,
+                    [task, run, outcome] {
                         if (task->current_ == run)
                             task->conclude(outcome);
                     },
@@ -92,7 +93,8 @@ bool PrintTask::start(const QByteArray& pdf, const QString& jobName)
         run->over = true;
         current_ = run;
         QMetaObject::invokeMethod(
-            this, [this, run, outcome] {
+            this,
+            [this, run, outcome] {
                 if (current_ == run)
                     conclude(outcome);
             },

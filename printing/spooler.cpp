@@ -17,11 +17,13 @@ using Clock = std::chrono::steady_clock;
 // Every libcups function the program calls, looked up at the first print:
 // linked, libcups and the libraries it needs would load at every start.
 #define TOLEM_CUPS_FUNCTIONS(X)                                                                                        \
-    X(httpConnect2) X(httpClose) X(httpSetTimeout) X(cupsServer) X(ippPort) X(cupsEncryption) X(cupsGetNamedDest)     \
-    X(cupsFreeDests) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsCopyDestInfo) X(cupsFreeDestInfo) \
-    X(cupsCreateDestJob) X(cupsCancelDestJob) X(cupsStartDestDocument) X(cupsWriteRequestData)                        \
-    X(cupsFinishDestDocument) X(ippNewRequest) X(ippAddString) X(cupsDoRequest) X(ippFindAttribute) X(ippGetString)   \
-    X(ippDelete)
+    X(httpConnect2)                                                                                                    \
+    X(httpClose)                                                                                                       \
+    X(httpSetTimeout)                                                                                                  \
+    X(cupsServer) X(ippPort) X(cupsEncryption) X(cupsGetNamedDest) X(cupsFreeDests) X(cupsGetOption) X(cupsLastError)  \
+        X(cupsLastErrorString) X(cupsCopyDestInfo) X(cupsFreeDestInfo) X(cupsCreateDestJob) X(cupsCancelDestJob)       \
+            X(cupsStartDestDocument) X(cupsWriteRequestData) X(cupsFinishDestDocument) X(ippNewRequest)                \
+                X(ippAddString) X(cupsDoRequest) X(ippFindAttribute) X(ippGetString) X(ippDelete)
 
 struct Cups {
 #define TOLEM_CUPS_POINTER(name) decltype(&::name) name = nullptr;
@@ -56,6 +58,10 @@ const Cups& cups()
     static const Cups loaded = load();
     return loaded;
 }
+
+// How long the spooler may take to accept the connection; one that has not
+// by then counts as not running.
+constexpr int connectionBoundMs = 30'000;
 
 struct HttpClose {
     void operator()(http_t* http) const { cups().httpClose(http); }
@@ -106,8 +112,8 @@ private:
 Connection connect(Patience& patience, int timeoutMs)
 {
     const Cups& c = cups();
-    Connection http(c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, timeoutMs,
-                                   nullptr));
+    Connection http(
+        c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, timeoutMs, nullptr));
     if (http)
         patience.apply(http.get());
     return http;
@@ -229,7 +235,8 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
         > IPP_STATUS_OK_CONFLICTING) {
         if (stop.stop_requested())
             return failure(Result::Withdrawn, printer);
-        return failure(c.cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? Result::NotAccepting : Result::Refused,
+        return failure(c.cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? Result::NotAccepting
+                                                                                : Result::Refused,
                        printer, lastError());
     }
 
@@ -250,7 +257,8 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
         || c.cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE)
         return abandon();
     reach(PrintStage::Finishing);
-    if (stop.stop_requested() || c.cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING
+    if (stop.stop_requested()
+        || c.cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING
         || stop.stop_requested())
         return abandon();
     return {};

@@ -3,11 +3,12 @@
 #include "character/atomic_file.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "formkit/form_kit.h"
 #include "sharing/file_drop.h"
-#include "ui/generation_flow.h"
-#include "ui/main_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
+#include "ui/generation_flow.h"
+#include "ui/main_window.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -58,7 +59,8 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     // Queued, as every dialog here: a dialog run inside the trigger would
     // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
     connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
-    connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
+    connect(FileDrop::install(main_), &FileDrop::dropped, this,
+            [this](const QString& path) { openFile(path, &main_); });
 
     connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
 }
@@ -116,8 +118,9 @@ void CharacterSharing::copyAsText()
 
 void CharacterSharing::openWithDialog()
 {
-    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
-                                       {characterFilter, allFilesFilter}, {}});
+    const QString path = ask_(
+        &main_,
+        {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(), {characterFilter, allFilesFilter}, {}});
     if (!path.isEmpty())
         openFile(path, &main_);
 }
@@ -159,13 +162,7 @@ void CharacterSharing::remember(const QString& path)
 
 void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
 {
-    // open(), not exec(): the program goes on while the note is up.
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
-    box->setObjectName("sharingProblemBox");
-    box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
-    box->setFont(QApplication::font(box));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    formkit::warningNote(parent, title, message, "sharingProblemBox")->open();
 }
 
 } // namespace sharing

@@ -1,13 +1,15 @@
 #include "tools/experience_table_window.h"
 
-#include "tools/experience_table_picture.h"
 #include "formkit/form_kit.h"
+#include "tools/experience_table_picture.h"
 
 #include <QPixmap>
 
 namespace tools {
 
 namespace {
+
+constexpr formkit::Form form{"Form6", "Tabulka", 6600, 4860, true};
 
 // The picture is two pixels wider than the window; its right edge is cut off.
 constexpr formkit::ControlRow tableControls[] = {
@@ -18,9 +20,7 @@ constexpr formkit::ControlRow tableControls[] = {
 
 ExperienceTableWindow::ExperienceTableWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form6");
-    formkit::makeFixedWindow(this, "Tabulka", formkit::twipsRect(0, 0, 6600, 4860).size(), true);
-    const formkit::Controls controls = formkit::buildControls(this, tableControls);
+    const formkit::Controls controls = formkit::buildForm(this, form, tableControls);
     controls.get<formkit::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(experienceTablePicture(ratio)); });
 }

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include <cerrno>
-#include <optional>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -87,7 +87,8 @@ public:
     SmallFileSystem()
     {
         if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=128k,mode=0700") == 0)
+                    "size=128k,mode=0700")
+            == 0)
             refusal_.clear();
         else
             refusal_ = QString::fromLocal8Bit(std::strerror(errno));
@@ -219,15 +220,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // empty: the bytes went through
 
-        QTest::newRow("null device") << "null" << "";
-        QTest::newRow("link to a null device") << "link to null" << "";
-        QTest::newRow("full device") << "full" << "není dost místa";
-        QTest::newRow("pipe with a reader") << "pipe" << "";
-        QTest::newRow("pipe nobody reads") << "pipe, no reader" << "nikdo nečte";
-        QTest::newRow("socket") << "socket" << "je to soket";
-        QTest::newRow("open descriptor as /dev/fd/N") << "/dev/fd/" << "";
-        QTest::newRow("open descriptor as /proc/self/fd/N") << "/proc/self/fd/" << "";
-        QTest::newRow("descriptor not open") << "closed" << "popisovač 987 není otevřený";
+        QTest::newRow("null device") << "null"
+                                     << "";
+        QTest::newRow("link to a null device") << "link to null"
+                                               << "";
+        QTest::newRow("full device") << "full"
+                                     << "není dost místa";
+        QTest::newRow("pipe with a reader") << "pipe"
+                                            << "";
+        QTest::newRow("pipe nobody reads") << "pipe, no reader"
+                                           << "nikdo nečte";
+        QTest::newRow("socket") << "socket"
+                                << "je to soket";
+        QTest::newRow("open descriptor as /dev/fd/N") << "/dev/fd/"
+                                                      << "";
+        QTest::newRow("open descriptor as /proc/self/fd/N") << "/proc/self/fd/"
+                                                            << "";
+        QTest::newRow("descriptor not open") << "closed"
+                                             << "popisovač 987 není otevřený";
     }
 
     void writesThroughWhatIsNoFile()
@@ -358,10 +368,13 @@ private slots:
         QTest::addColumn<QStringList>("links"); // name, target, name, target…; the save goes to the first
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("to nothing") << QStringList{"a.tolem", "chybí.tolem"} << "je to odkaz na „%1/chybí.tolem“, který neexistuje";
-        QTest::newRow("into a missing folder") << QStringList{"a.tolem", "chybí/b.tolem"} << "je to odkaz na „%1/chybí/b.tolem“, který neexistuje";
+        QTest::newRow("to nothing") << QStringList{"a.tolem", "chybí.tolem"}
+                                    << "je to odkaz na „%1/chybí.tolem“, který neexistuje";
+        QTest::newRow("into a missing folder")
+            << QStringList{"a.tolem", "chybí/b.tolem"} << "je to odkaz na „%1/chybí/b.tolem“, který neexistuje";
         QTest::newRow("to itself") << QStringList{"a.tolem", "a.tolem"} << "odkazy na soubory tu vedou v kruhu";
-        QTest::newRow("round two links") << QStringList{"a.tolem", "b.tolem", "b.tolem", "a.tolem"} << "odkazy na soubory tu vedou v kruhu";
+        QTest::newRow("round two links") << QStringList{"a.tolem", "b.tolem", "b.tolem", "a.tolem"}
+                                         << "odkazy na soubory tu vedou v kruhu";
     }
 
     void brokenLinks()

@@ -2,6 +2,7 @@
 // characters it writes, dice and monster hit points, and start-up without a
 // display. Plus Qt's own texts in Czech, in process.
 #include "tests/cli/tolem_process.h"
+#include "tests/support/files.h"
 
 #include "app/qt_translations.h"
 #include "character/character_file.h"
@@ -34,10 +35,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,17 +80,20 @@ struct Range {
     int low, high;
 };
 
-// Height and weight ranges and size class by race, as the rule book states them.
+// Height and weight ranges and size class by race: a copy of the rules' body
+// table made apart from it, so that a fault in either shows.
 struct Body {
     Range height, weight;
     const char* velikost;
 };
+// clang-format off
 const std::map<std::string, Body> bodies{
     {"Elf", {{145, 179}, {45, 79}, "B"}},       {"Hobit", {{70, 119}, {40, 59}, "A"}},
     {"Kudůk", {{90, 129}, {50, 74}, "A"}},      {"Kroll", {{180, 239}, {100, 199}, "C"}},
     {"Člověk", {{165, 209}, {65, 114}, "B"}},   {"Barbar", {{175, 219}, {75, 139}, "B"}},
     {"Trpaslík", {{110, 139}, {55, 99}, "A"}},
 };
+// clang-format on
 const std::map<std::string, std::string> sixthLevelExperience{
     {"Válečník", "7 400"}, {"Hraničář", "8 225"}, {"Kouzelník", "10 750"}, {"Alchymista", "9 325"}, {"Zloděj", "7 450"},
 };
@@ -125,22 +129,6 @@ long peakKiB(const QStringList& arguments)
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;
-}
-
-int pdfPageCount(const QString& file)
-{
-    const TolemRun info = runProgram(QStringLiteral("pdfinfo"), {file});
-    for (const QByteArray& line : info.out.split('\n')) {
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-QByteArray contentOf(const QString& file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
 }
 
 bool inRange(const std::string& value, Range range)
@@ -189,8 +177,8 @@ private slots:
 
     void dice_data();
     void dice();
-    void diceAndSubprofessionsAreEven_data();
-    void diceAndSubprofessionsAreEven();
+    void diceAndSubpovolaniAreEven_data();
+    void diceAndSubpovolaniAreEven();
     void monsterHitPoints_data();
     void monsterHitPoints();
 
@@ -218,6 +206,7 @@ void CommandLineTest::initTestCase()
     QVERIFY(QFile::link(path("loop.tolem"), path("loop.tolem")));
 }
 
+// clang-format off
 void CommandLineTest::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -300,6 +289,7 @@ void CommandLineTest::refusals_data()
     row("output into a missing folder", generate("--vystup /nonexistent/x.tolem"), 1,
         "Soubor „/nonexistent/x.tolem“ nelze uložit: složka „/nonexistent“ neexistuje.");
 }
+// clang-format on
 
 void CommandLineTest::refusals()
 {
@@ -315,18 +305,20 @@ void CommandLineTest::refusals()
     QVERIFY2(err.startsWith(QStringLiteral("tolem: ")), qPrintable(err));
     QVERIFY2(err.contains(message), qPrintable(err));
     // Nothing the user typed acts on the terminal: the only control character is the line end.
-    QVERIFY2(std::none_of(err.begin(), err.end(), [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }),
+    QVERIFY2(std::none_of(err.begin(), err.end(),
+                          [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }),
              run.err.toPercentEncoding(" „“:.-"));
 }
 
+// clang-format off
 void CommandLineTest::namesAndLevels_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("run"); // name, race, profession, level
-    QTest::addColumn<QString>("subprofession");
+    QTest::addColumn<QString>("subpovolani");
 
-    auto row = [](const char* name, QStringList arguments, QStringList run, const char* subprofession) {
-        QTest::newRow(name) << arguments << run << QString::fromUtf8(subprofession);
+    auto row = [](const char* name, QStringList arguments, QStringList run, const char* subpovolani) {
+        QTest::newRow(name) << arguments << run << QString::fromUtf8(subpovolani);
     };
     row("without diacritics", words("generuj --rasa kuduk --povolani valecnik --uroven 1"),
         {"<Jméno>", "Kudůk", "Válečník", "1.úroveň"}, "--------------------------------");
@@ -349,12 +341,13 @@ void CommandLineTest::namesAndLevels_data()
     row("options in another order", words("generuj --uroven 6 --subpovolani mag --jmeno Zora --povolani kouzelnik --rasa hobit"),
         {"Zora", "Hobit", "Kouzelník", "6.úroveň"}, "Mág");
 }
+// clang-format on
 
 void CommandLineTest::namesAndLevels()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, run);
-    QFETCH(QString, subprofession);
+    QFETCH(QString, subpovolani);
 
     const TolemRun result = tolem(arguments);
     QCOMPARE(result.code, 0);
@@ -369,7 +362,7 @@ void CommandLineTest::namesAndLevels()
     QCOMPARE(saved->postava.Povolani, text(run[2]));
     QCOMPARE(saved->run.profession, text(run[2]));
     QCOMPARE(saved->run.level, text(run[3]));
-    QCOMPARE(saved->postava.Subpovolani, text(subprofession));
+    QCOMPARE(saved->postava.Subpovolani, text(subpovolani));
 }
 
 void CommandLineTest::helpAndVersionNeedNoDisplay_data()
@@ -378,7 +371,8 @@ void CommandLineTest::helpAndVersionNeedNoDisplay_data()
     QTest::addColumn<QString>("expected");
 
     const QString help = QStringLiteral("Použití:");
-    const QString version = QStringLiteral("tolem 1.0\nCopyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n");
+    const QString version =
+        QStringLiteral("tolem 1.0\nCopyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n");
     QTest::newRow("--help") << words("--help") << help;
     QTest::newRow("-h") << words("-h") << help;
     QTest::newRow("generuj -h") << words("generuj -h") << help;
@@ -403,7 +397,7 @@ void CommandLineTest::helpAndVersionNeedNoDisplay()
     else {
         for (const auto& list : {rules::raceNames(), rules::professionNames()})
             for (std::string_view name : list)
-                QVERIFY(out.contains(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+                QVERIFY(out.contains(QString::fromUtf8(name)));
         for (const char* command : {"generuj", "export", "kostka", "zivoty", "--semeno", "--vystup", "--format"})
             QVERIFY(out.contains(QString::fromLatin1(command)));
     }
@@ -463,11 +457,13 @@ void CommandLineTest::charactersAreTheRulesOwn()
     rules::MersenneSource random(12345);
     QByteArray expected;
     for (int i = 0; i < 40; ++i)
-        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input}, QJsonDocument::Compact)
-            + '\n';
+        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input},
+                                       QJsonDocument::Compact)
+                    + '\n';
     QCOMPARE(run.out, expected);
 
-    const TolemRun asText = tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
+    const TolemRun asText =
+        tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
     const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
     const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
@@ -491,10 +487,17 @@ void CommandLineTest::everyCharacterKeepsTheRules()
     for (std::string_view race : rules::raceNames()) {
         for (std::string_view profession : rules::professionNames()) {
             for (std::string_view level : rules::levelNames()) {
-                const QStringList arguments{"generuj", "--rasa", QString::fromUtf8(race.data(), qsizetype(race.size())),
-                                            "--povolani", QString::fromUtf8(profession.data(), qsizetype(profession.size())),
-                                            "--uroven", QString::fromUtf8(level.data(), qsizetype(level.size())),
-                                            "--pocet", "30", "--semeno", QString::number(++seed)};
+                const QStringList arguments{"generuj",
+                                            "--rasa",
+                                            QString::fromUtf8(race),
+                                            "--povolani",
+                                            QString::fromUtf8(profession),
+                                            "--uroven",
+                                            QString::fromUtf8(level),
+                                            "--pocet",
+                                            "30",
+                                            "--semeno",
+                                            QString::number(++seed)};
                 const TolemRun run = tolem(arguments);
                 QCOMPARE(run.code, 0);
                 const QByteArrayList lines = jsonLines(run.out);
@@ -510,8 +513,10 @@ void CommandLineTest::everyCharacterKeepsTheRules()
                     QVERIFY2(inRange(p.Penize, {70, 99}), where);
                     QVERIFY2(inRange(p.Vyska, body.height) && inRange(p.Vaha, body.weight), where);
                     QVERIFY2(p.Velikost == body.velikost, where);
-                    for (const auto& [value, bonus] : {std::pair{p.Sila, p.SilaBonus}, {p.Odolnost, p.OdolnostBonus},
-                                                       {p.Obratnost, p.ObratnostBonus}, {p.Inteligence, p.InteligenceBonus},
+                    for (const auto& [value, bonus] : {std::pair{p.Sila, p.SilaBonus},
+                                                       {p.Odolnost, p.OdolnostBonus},
+                                                       {p.Obratnost, p.ObratnostBonus},
+                                                       {p.Inteligence, p.InteligenceBonus},
                                                        {p.Charisma, p.CharismaBonus}}) {
                         // Above 21 (a thief's charisma) the bonus table has no row.
                         QVERIFY2(inRange(value, {1, 24}), where);
@@ -521,15 +526,17 @@ void CommandLineTest::everyCharacterKeepsTheRules()
                         QVERIFY2(p.Uroven == "I" && p.Zkusenost == "0", where);
                         QVERIFY2(p.Subpovolani == std::string(32, '-'), where);
                     } else {
-                        QVERIFY2(p.Uroven == "IIIIII" && p.Zkusenost == sixthLevelExperience.at(std::string(profession)),
+                        QVERIFY2(p.Uroven == "IIIIII"
+                                     && p.Zkusenost == sixthLevelExperience.at(std::string(profession)),
                                  where);
                         QVERIFY2(p.Subpovolani == pair->first || p.Subpovolani == pair->second, where);
                     }
                     // The completion ran: every field it writes holds a value, but chance
                     // perception where the charisma has no bonus to give.
-                    for (const std::string* completed : {&p.Zivoty, &p.Pohyblivost, &p.PohyblivostBonus, &p.Nosnost, &p.OC,
-                                                         &p.PohyblivostMirne, &p.PohyblivostStredni, &p.PohyblivostVelke,
-                                                         &p.PostrehObjektyHledani, &p.PostrehMechanHledani})
+                    for (const std::string* completed :
+                         {&p.Zivoty, &p.Pohyblivost, &p.PohyblivostBonus, &p.Nosnost, &p.OC, &p.PohyblivostMirne,
+                          &p.PohyblivostStredni, &p.PohyblivostVelke, &p.PostrehObjektyHledani,
+                          &p.PostrehMechanHledani})
                         QVERIFY2(!completed->empty(), where);
                     for (const std::string* chance : {&p.PostrehObjektyNahodny, &p.PostrehMechanNahodny})
                         QVERIFY2(chance->empty() == p.CharismaBonus.empty(), where);
@@ -576,25 +583,19 @@ void CommandLineTest::exportRoundTrips()
 
 void CommandLineTest::pdfHasAPagePerCharacter()
 {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     const QString pdf = path("three.pdf");
     const TolemRun run = tolem(elfWarrior + QStringList{"--pocet", "3", "--format", "pdf", "--vystup", pdf});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, QByteArray());
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("%PDF-"));
-    QCOMPARE(QString::fromLatin1(bytes).count(page), 3);
+    QVERIFY(fileBytes(pdf).startsWith("%PDF-"));
+    QCOMPARE(pdfPageCount(fileBytes(pdf)), 3);
 
     const QString saved = path("for-pdf.tolem");
     QCOMPARE(tolem(elfWarrior + QStringList{"--vystup", saved}).code, 0);
     const QString single = path("one.pdf");
     QCOMPARE(tolem({"export", saved, "--format", "pdf", "--vystup", single}).code, 0);
-    QFile one(single);
-    QVERIFY(one.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLatin1(one.readAll()).count(page), 1);
+    QCOMPARE(pdfPageCount(fileBytes(single)), 1);
 }
 
 void CommandLineTest::writeFailures_data()
@@ -636,15 +637,17 @@ void CommandLineTest::writeFailures()
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(dir_.path());
     shell.start(QStringLiteral("/bin/sh"),
-                {"-c", QString::fromLatin1(ignored ? "trap '' XFSZ; " : "") + "ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
-                       "--pocet 5000 " + arguments.join(u' ')});
+                {"-c", QString::fromLatin1(ignored ? "trap '' XFSZ; " : "")
+                           + "ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
+                             "--pocet 5000 "
+                           + arguments.join(u' ')});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(shell.exitCode(), 1);
     const QString err = QString::fromUtf8(shell.readAllStandardError());
     QVERIFY2(err.startsWith(QStringLiteral("tolem: ") + message), qPrintable(err));
     if (arguments.contains(QLatin1String("--vystup"))) {
-        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(fileBytes(target), QByteArray("old"));
         const QString name = QFileInfo(target).fileName();
         QCOMPARE(QDir(dir_.path()).entryList({name + u'*'}, QDir::Files | QDir::Hidden), QStringList{name});
     }
@@ -659,7 +662,9 @@ void CommandLineTest::memoryStaysFlat_data()
     // Kept characters or sheets would cost far more than the bound: a sheet
     // kept for each page costs hundreds of KiB, a character about one; kept
     // throws of a hundred dice about 400 bytes, kept hit points 14 each.
-    auto generate = [](const char* format) { return elfWarrior + QStringList{"--format", format, "--vystup", "flat." + QString::fromLatin1(format)}; };
+    auto generate = [](const char* format) {
+        return elfWarrior + QStringList{"--format", format, "--vystup", "flat." + QString::fromLatin1(format)};
+    };
     QTest::newRow("pdf") << generate("pdf") << 30 << 330;
     QTest::newRow("json") << generate("json") << 1000 << 200000;
     QTest::newRow("text") << generate("text") << 1000 << 100000;
@@ -690,10 +695,10 @@ void CommandLineTest::memoryStaysFlat()
         return;
     const QString file = arguments[output + 1];
     if (file.endsWith(QLatin1String(".pdf"))) {
-        QCOMPARE(pdfPageCount(file), many);
+        QCOMPARE(pdfPageCount(fileBytes(file)), many);
     } else {
         const bool json = file.endsWith(QLatin1String(".json"));
-        QCOMPARE(contentOf(file).count(json ? '\n' : '\f'), json ? many : many - 1);
+        QCOMPARE(fileBytes(file).count(json ? '\n' : '\f'), json ? many : many - 1);
     }
 }
 
@@ -727,7 +732,7 @@ void CommandLineTest::pdfReachesTheFileWhileDrawn()
     QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random).postava));
     QCOMPARE(pages.finish(), QString());
     QCOMPARE(sink.finish(), QString());
-    QCOMPARE(pdfPageCount(target), added + 1);
+    QCOMPARE(pdfPageCount(fileBytes(target)), added + 1);
 }
 
 void CommandLineTest::pdfStopsBeforeItWouldBreak_data()
@@ -766,7 +771,7 @@ void CommandLineTest::pdfStopsBeforeItWouldBreak()
     QVERIFY(!sink.finish().isEmpty());
     QCOMPARE(QFileInfo::exists(target), oldFile);
     if (oldFile)
-        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(fileBytes(target), QByteArray("old"));
     QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(target).fileName() + u'*'}, QDir::Files | QDir::Hidden).size(),
              oldFile ? 1 : 0);
 }
@@ -783,10 +788,10 @@ void CommandLineTest::formatFollowsTheSuffix_data()
     QTest::newRow(".tolem") << "d.tolem" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
     QTest::newRow(".jsonl") << "e.jsonl" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
     QTest::newRow("no suffix") << "f" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
-    QTest::newRow("another suffix, a format given") << "g.dat" << QStringList{"--format", "text"}
-                                                   << QByteArray("Jméno        <Jméno>\n");
-    QTest::newRow("the same format given") << "h.txt" << QStringList{"--format", "TEXT"}
-                                          << QByteArray("Jméno        <Jméno>\n");
+    QTest::newRow("another suffix, a format given")
+        << "g.dat" << QStringList{"--format", "text"} << QByteArray("Jméno        <Jméno>\n");
+    QTest::newRow("the same format given")
+        << "h.txt" << QStringList{"--format", "TEXT"} << QByteArray("Jméno        <Jméno>\n");
 }
 
 void CommandLineTest::formatFollowsTheSuffix()
@@ -798,7 +803,7 @@ void CommandLineTest::formatFollowsTheSuffix()
     const TolemRun run = tolem(elfWarrior + more + QStringList{"--vystup", path(qPrintable(file))});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.code, 0);
-    QVERIFY2(contentOf(path(qPrintable(file))).startsWith(start), qPrintable(file));
+    QVERIFY2(fileBytes(path(qPrintable(file))).startsWith(start), qPrintable(file));
 }
 
 // The same seed gives the same file, byte for byte, dated as the build asks.
@@ -808,10 +813,10 @@ void CommandLineTest::sameSeedSamePdf()
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
     QByteArrayList files;
     for (const char* name : {"same-1.pdf", "same-2.pdf"}) {
-        const TolemRun run = tolem(elfWarrior + QStringList{"--pocet", "2", "--semeno", "3", "--vystup", path(name)},
-                                   environment);
+        const TolemRun run =
+            tolem(elfWarrior + QStringList{"--pocet", "2", "--semeno", "3", "--vystup", path(name)}, environment);
         QCOMPARE(run.code, 0);
-        files.append(contentOf(path(name)));
+        files.append(fileBytes(path(name)));
     }
     QVERIFY(files[0].startsWith("%PDF-"));
     QVERIFY2(files[0] == files[1], "two runs with one seed made different PDFs");
@@ -825,8 +830,9 @@ void CommandLineTest::namesThatAreNotUtf8_data()
 
     QTest::newRow("export of an existing file") << R"sh(export "$(printf 'b\351da.tolem')")sh"
                                                 << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8)";
-    QTest::newRow("an output file") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh"
-                                    << R"(Argument „n\xE9co.tolem“ není text v kódování UTF-8)";
+    QTest::newRow("an output file")
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh"
+        << R"(Argument „n\xE9co.tolem“ není text v kódování UTF-8)";
     QTest::newRow("a name") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh"
                             << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
 }
@@ -841,8 +847,8 @@ void CommandLineTest::namesThatAreNotUtf8()
     QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
-    const TolemRun run = runProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$TOLEM\" " + arguments}, environment, {},
-                                    folder.path());
+    const TolemRun run =
+        runProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$TOLEM\" " + arguments}, environment, {}, folder.path());
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
@@ -903,10 +909,11 @@ void CommandLineTest::dice_data()
     row("1k2-1000", 1, 2, -1000);
     row("2k6+1000", 2, 6, 1000);
     // Refused: -1 dice.
-    for (const char* bad : {"0k6", "101k6", "k1", "k1001", "1001", "3k6+1001", "3k6-", "3d6", "k", "6k", "+3k6", "3k6+1+1",
-                            "abc", "-6"})
+    for (const char* bad :
+         {"0k6", "101k6", "k1", "k1001", "1001", "3k6+1001", "3k6-", "3d6", "k", "6k", "+3k6", "3k6+1+1", "abc", "-6"})
         row(bad, -1, 0, 0);
 }
+// clang-format on
 
 void CommandLineTest::dice()
 {
@@ -956,7 +963,8 @@ void CommandLineTest::dice()
     QVERIFY(low >= dice + modifier && high <= dice * sides + modifier);
 }
 
-void CommandLineTest::diceAndSubprofessionsAreEven_data()
+// clang-format off
+void CommandLineTest::diceAndSubpovolaniAreEven_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("categories");
@@ -972,8 +980,9 @@ void CommandLineTest::diceAndSubprofessionsAreEven_data()
                                                       "--semeno 35")
                                              << 2 << 20000;
 }
+// clang-format on
 
-void CommandLineTest::diceAndSubprofessionsAreEven()
+void CommandLineTest::diceAndSubpovolaniAreEven()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, categories);
@@ -1001,6 +1010,7 @@ void CommandLineTest::diceAndSubprofessionsAreEven()
     QVERIFY2(statistic < bound, qPrintable(QString::number(statistic)));
 }
 
+// clang-format off
 void CommandLineTest::monsterHitPoints_data()
 {
     QTest::addColumn<QString>("vitality");
@@ -1012,6 +1022,7 @@ void CommandLineTest::monsterHitPoints_data()
         QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(vitality)))) << QString::fromUtf8(vitality)
                                                                                             << false;
 }
+// clang-format on
 
 void CommandLineTest::monsterHitPoints()
 {
@@ -1033,6 +1044,7 @@ void CommandLineTest::monsterHitPoints()
     QCOMPARE(run.out, expected);
 }
 
+// clang-format off
 void CommandLineTest::noDisplay_data()
 {
     QTest::addColumn<QStringList>("variables");
@@ -1052,6 +1064,7 @@ void CommandLineTest::noDisplay_data()
     QTest::newRow("with a character file") << QStringList{"DISPLAY=:97"} << QStringList{"hrdina.tolem"}
                                            << QStringLiteral("DISPLAY=:97");
 }
+// clang-format on
 
 void CommandLineTest::noDisplay()
 {
@@ -1063,8 +1076,8 @@ void CommandLineTest::noDisplay()
     for (const QString& variable : variables)
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     // Started by its bare name through PATH, as a user starts an installed program.
-    environment.insert(QStringLiteral("PATH"),
-                       QFileInfo(QStringLiteral(TOLEM_BINARY)).absolutePath() + u':' + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(TOLEM_BINARY)).absolutePath() + u':'
+                                                   + environment.value(QStringLiteral("PATH")));
     const TolemRun run = runProgram(QStringLiteral("/bin/sh"),
                                     QStringList{"-c", "ulimit -c 0; exec tolem \"$@\"", "sh"} + arguments, environment);
     QVERIFY2(!run.crashed, run.err);
@@ -1094,7 +1107,8 @@ void CommandLineTest::qtTextsInCzech()
              qPrintable(texts.join(u'|')));
 
     QMessageBox box;
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Close);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No
+                           | QMessageBox::Close);
     const std::map<QMessageBox::StandardButton, QString> czech{{QMessageBox::Cancel, QStringLiteral("Zrušit")},
                                                                {QMessageBox::Yes, QStringLiteral("Ano")},
                                                                {QMessageBox::No, QStringLiteral("Ne")},

@@ -38,11 +38,12 @@ bool libcupsLoaded()
 
 // libcups keeps the server it found per thread: a thread of its own for each
 // print sees the environment as it is now, as the print task's threads do.
-PrintOutcome printOnItsOwnThread(std::stop_source stop = {},
-                                 const std::function<void(PrintStage)>& reached = {})
+PrintOutcome printOnItsOwnThread(std::stop_source stop = {}, const std::function<void(PrintStage)>& reached = {})
 {
     PrintOutcome outcome;
-    std::thread([&] { outcome = printing::printPdf(page, QStringLiteral("Zkouška"), stop.get_token(), reached); }).join();
+    std::thread([&] {
+        outcome = printing::printPdf(page, QStringLiteral("Zkouška"), stop.get_token(), reached);
+    }).join();
     return outcome;
 }
 
@@ -156,8 +157,9 @@ private slots:
         QTest::newRow("printed") << Result::Printed << "" << false << "";
         QTest::newRow("this machine's spooler down")
             << Result::ServiceDown << "" << false << "Tisk se nezdařil: tisková služba CUPS na tomto počítači neběží.";
-        QTest::newRow("a chosen spooler down") << Result::ServiceDown << "tiskarny.example.org" << false
-                                               << "Tisk se nezdařil: tisková služba CUPS neběží (tiskarny.example.org).";
+        QTest::newRow("a chosen spooler down")
+            << Result::ServiceDown << "tiskarny.example.org" << false
+            << "Tisk se nezdařil: tisková služba CUPS neběží (tiskarny.example.org).";
         QTest::newRow("no libcups") << Result::NoLibrary << "libcups.so.2: cannot open shared object file" << false
                                     << "Tisk se nezdařil: chybí tisková knihovna CUPS (balíček libcups2) "
                                        "(libcups.so.2: cannot open shared object file).";
@@ -186,8 +188,8 @@ private slots:
         QTest::addColumn<QString>("detail");
 
         QTest::newRow("this machine, nothing listening") << QByteArray("localhost:9") << "";
-        QTest::newRow("a socket named, absent") << QByteArray("/nonexistent/tolem/cups.sock")
-                                                << "/nonexistent/tolem/cups.sock";
+        QTest::newRow("a socket named, absent")
+            << QByteArray("/nonexistent/tolem/cups.sock") << "/nonexistent/tolem/cups.sock";
     }
 
     void spoolerDown()

@@ -5,10 +5,12 @@
 #include "app/fonts.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
-#include "rules/completion.h"
+#include "rules/character_run.h"
 #include "rules/mersenne_source.h"
-#include "tests/support/flow_session.h"
 #include "sharing/character_sharing.h"
+#include "tests/support/files.h"
+#include "tests/support/flow_session.h"
+#include "tests/support/vocabulary.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -20,7 +22,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,19 +34,15 @@ Q_DECLARE_METATYPE(character::SavedCharacter)
 
 namespace {
 
-const QStringList races{"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"};
-const QStringList professions{"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"};
-const QStringList levels{"1.úroveň", "6.úroveň"};
-
-// A finished character as the windows would make it, without any window.
+// A finished character as the windows would make it, without any window: at
+// sixth level with the upper or the lower sub-profession.
 character::SavedCharacter finished(const rules::RunInput& input, std::uint64_t seed, bool upper = true)
 {
     rules::MersenneSource random(seed);
-    rules::Generated generated = rules::rollPostava(input, random);
-    if (generated.pair)
-        rules::chooseSubpovolani(generated.postava, upper ? generated.pair->first : generated.pair->second, input);
-    rules::completeSheet(generated.postava, input, random);
-    return {generated.postava, input};
+    std::optional<std::string_view> chosen;
+    if (const auto pair = rules::subpovolaniFor(input.profession))
+        chosen = upper ? pair->first : pair->second;
+    return {rules::runCharacter(input, chosen, random).postava, input};
 }
 
 rules::RunInput runInput(const QString& name, const QString& race, const QString& profession, const QString& level)
@@ -188,6 +185,7 @@ void SharingTest::init()
     QApplication::clipboard()->clear();
 }
 
+// clang-format off
 void SharingTest::openShowsTheFileAsSaved_data()
 {
     QTest::addColumn<character::SavedCharacter>("saved");
@@ -210,6 +208,7 @@ void SharingTest::openShowsTheFileAsSaved_data()
                                       runInput("Zuzka", "Ork", "Bard", "3.úroveň")};
     QTest::newRow("input no list knows") << unknown;
 }
+// clang-format on
 
 void SharingTest::openShowsTheFileAsSaved()
 {
@@ -228,6 +227,7 @@ void SharingTest::openShowsTheFileAsSaved()
     QCOMPARE(session.random.taken(), 0u);
 }
 
+// clang-format off
 void SharingTest::refusedFileChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -243,6 +243,7 @@ void SharingTest::refusedFileChangesNothing_data()
     QTest::newRow("a folder") << "složka.tolem" << QByteArray();
     QTest::newRow("missing") << "chybí.tolem" << QByteArray();
 }
+// clang-format on
 
 void SharingTest::refusedFileChangesNothing()
 {
@@ -271,6 +272,7 @@ void SharingTest::refusedFileChangesNothing()
     QCOMPARE(texts(session.flow().lastRun()), runBefore);
 }
 
+// clang-format off
 void SharingTest::saveThenOpenThroughTheWindows_data()
 {
     QTest::addColumn<rules::RunInput>("input");
@@ -286,6 +288,7 @@ void SharingTest::saveThenOpenThroughTheWindows_data()
     QTest::newRow("a suffix of another type is kept")
         << runInput("Ola", "Elf", "Zloděj", "1.úroveň") << "ola.json" << "ola.json";
 }
+// clang-format on
 
 void SharingTest::saveThenOpenThroughTheWindows()
 {
@@ -501,10 +504,7 @@ void SharingTest::pdfIsOnePageWithTheSheet()
     const QString pdf = here.filePath("Ďobřinka.pdf");
     QVERIFY(QFileInfo::exists(pdf));
 
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(10000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QCOMPARE(pdfPageCount(fileBytes(pdf)), 1);
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     QVERIFY(text.waitForFinished(10000));
@@ -533,6 +533,7 @@ void SharingTest::failedPrintOffersThePdf()
     QVERIFY(pdf.read(5) == "%PDF-");
 }
 
+// clang-format off
 void SharingTest::dropOpensOneLocalFile_data()
 {
     QTest::addColumn<QString>("target");   // "main" or "sheet", then the control
@@ -549,6 +550,7 @@ void SharingTest::dropOpensOneLocalFile_data()
     QTest::newRow("two files") << "main Form1" << QStringList{"jan.tolem", "jan.tolem"} << "ignored";
     QTest::newRow("not a local file") << "main Form1" << QStringList{"https://example.org/jan.tolem"} << "ignored";
 }
+// clang-format on
 
 void SharingTest::dropOpensOneLocalFile()
 {

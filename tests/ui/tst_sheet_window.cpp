@@ -1,10 +1,11 @@
 #include "app/fonts.h"
-#include "rules/postava.h"
-#include "tests/support/find_child.h"
-#include "tests/support/postava_compare.h"
-#include "tests/support/layout_faults.h"
 #include "formkit/form_kit.h"
+#include "rules/postava.h"
 #include "sheet/sheet_layout.h"
+#include "tests/support/find_child.h"
+#include "tests/support/full_postava.h"
+#include "tests/support/layout_faults.h"
+#include "tests/support/postava_compare.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -38,16 +39,6 @@ QStringList boxTexts(const ui::SheetWindow& sheet)
     return texts;
 }
 
-// A sixth-level character with every field written.
-rules::Postava fullRecord()
-{
-    return postavaWith({{1, "Ďobřinka Žlutá"}, {2, "Kouzelník"}, {3, "Čaroděj"}, {4, "24"}, {5, "31"},
-        {6, "9"}, {7, "-1"}, {8, "12"}, {9, "0"}, {10, "14"}, {11, "+1"}, {12, "Kudůk"}, {13, "IIIIII"},
-        {14, "17"}, {15, "+3"}, {16, "11"}, {17, "0"}, {18, "13"}, {19, "+1"}, {20, "A"}, {21, "109"},
-        {22, "47"}, {23, "10 750"}, {24, "83"}, {25, "240"}, {26, "2"}, {27, "13"}, {28, "+1"}, {29, "10"},
-        {30, "0"}, {31, "7"}, {32, "-2"}, {33, "+2"}, {34, "41"}, {35, "+1"}, {36, "30"}});
-}
-
 } // namespace
 
 class SheetWindowTest : public QObject {
@@ -65,8 +56,9 @@ private slots:
         QVERIFY(!sheet.isVisible());
         const Qt::WindowFlags flags = sheet.windowFlags();
         QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(flags
+                  & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(sheet.font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(sheet.font().pointSizeF(), 9.75);
         QVERIFY(sheet.font().bold());
@@ -122,7 +114,7 @@ private slots:
         ui::SheetWindow sheet;
         QWidget* client = sheet.clientArea();
         for (const formkit::ControlRow& row : sheet::controls) {
-            const QString name = formkit::toQString(row.name);
+            const QString name = QString::fromUtf8(row.name);
             auto* control = child<QWidget>(client, name);
             QCOMPARE(control->parentWidget(), client);
             QCOMPARE(control->font(), formkit::fontFor(row.font, sheet.font()));
@@ -132,14 +124,15 @@ private slots:
                 QVERIFY2(box, qPrintable(name));
                 QCOMPARE(box->geometry(), formkit::twipsRect(row.left, row.top, row.width, row.height));
                 QCOMPARE(box->isReadOnly(), row.options.testFlag(formkit::Option::ReadOnly));
-                QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask,
-                         Qt::Alignment(row.options.testFlag(formkit::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+                QCOMPARE(
+                    box->alignment() & Qt::AlignHorizontal_Mask,
+                    Qt::Alignment(row.options.testFlag(formkit::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
                 break;
             }
             case formkit::Kind::Label: {
                 auto* label = qobject_cast<QLabel*>(control);
                 QVERIFY2(label, qPrintable(name));
-                QCOMPARE(label->text(), formkit::toQString(row.text));
+                QCOMPARE(label->text(), QString::fromUtf8(row.text));
                 QCOMPARE(label->pos(), formkit::twipsRect(row.left, row.top, row.width, row.height).topLeft());
                 QVERIFY(!label->autoFillBackground());
                 break;
@@ -221,9 +214,9 @@ private slots:
         for (int n = 1; n <= rules::Postava::fieldCount; ++n)
             QCOMPARE(boxOf(sheet, n)->text(), QString::fromStdString(postava.field(n)));
 
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         QCOMPARE(boxOf(sheet, 23)->text(), QStringLiteral("10 750"));
-        QCOMPARE(boxOf(sheet, 1)->text(), QStringLiteral("Ďobřinka Žlutá"));
+        QCOMPARE(boxOf(sheet, 1)->text(), QStringLiteral("Šťovíček Úlehla"));
     }
 
     void blankRecordShowsOnlyTheLevel()
@@ -234,11 +227,12 @@ private slots:
         QCOMPARE(boxTexts(sheet), blank);
 
         // A new record empties what the old one had written.
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         sheet.showPostava(rules::Postava{});
         QCOMPARE(boxTexts(sheet), blank);
     }
 
+    // clang-format off
     void longTextShowsItsBeginning_data()
     {
         QTest::addColumn<int>("number");
@@ -250,6 +244,7 @@ private slots:
         QTest::newRow("first-level sub-profession") << 3 << QString(32, QLatin1Char('-')) << QString(12, QLatin1Char('-'));
         QTest::newRow("first-level level") << 13 << QStringLiteral("I") << QStringLiteral("I");
     }
+    // clang-format on
 
     void longTextShowsItsBeginning()
     {
@@ -279,7 +274,7 @@ private slots:
     void zpetHidesAndKeepsTheTexts()
     {
         ui::SheetWindow sheet;
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         sheet.present();
         const QStringList before = boxTexts(sheet);
 
@@ -327,7 +322,7 @@ private slots:
     void weaponTablesAreBlank()
     {
         ui::SheetWindow sheet;
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         const QImage image = sheet.clientArea()->grab().toImage();
 
         const struct {
@@ -363,7 +358,7 @@ private slots:
         for (const formkit::ControlRow& row : sheet::controls) {
             if (row.kind != formkit::Kind::Label)
                 continue;
-            const auto* label = child<QLabel>(sheet.clientArea(), formkit::toQString(row.name));
+            const auto* label = child<QLabel>(sheet.clientArea(), QString::fromUtf8(row.name));
             const QString name = label->objectName();
             QVERIFY2(label->font().bold(), qPrintable(name));
             QVERIFY2(standIns.contains(QFontInfo(label->font()).family()),
@@ -376,8 +371,11 @@ private slots:
                 QVERIFY(label->width() >= formkit::px(row.width) && label->height() >= formkit::px(row.height));
                 QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
                          qPrintable(QStringLiteral("%1: %2x%3 for a caption of %4x%5")
-                                        .arg(name).arg(label->width()).arg(label->height())
-                                        .arg(needed.width()).arg(needed.height())));
+                                        .arg(name)
+                                        .arg(label->width())
+                                        .arg(label->height())
+                                        .arg(needed.width())
+                                        .arg(needed.height())));
             }
         }
     }
@@ -389,7 +387,7 @@ private slots:
             QSKIP("needs CUPS_SERVER naming a socket that does not exist");
 
         ui::SheetWindow sheet;
-        const rules::Postava record = fullRecord();
+        const rules::Postava record = fullPostava();
         sheet.showPostava(record);
         sheet.present();
         const QStringList before = boxTexts(sheet);
@@ -400,8 +398,8 @@ private slots:
         action(sheet, "mnuTisk")->trigger();
         QVERIFY(failures.wait(10000));
 
-        const QString message = QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1).")
-                                    .arg(QString::fromLocal8Bit(server));
+        const QString message =
+            QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1).").arg(QString::fromLocal8Bit(server));
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().toString(), message);
         auto* box = child<QMessageBox>(&sheet);
