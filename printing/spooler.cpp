@@ -16,14 +16,33 @@ using Clock = std::chrono::steady_clock;
 
 // Every libcups function the program calls, looked up at the first print:
 // linked, libcups and the libraries it needs would load at every start.
-#define TOLEM_CUPS_FUNCTIONS(X)                                                                                        \
-    X(httpConnect2)                                                                                                    \
-    X(httpClose)                                                                                                       \
-    X(httpSetTimeout)                                                                                                  \
-    X(cupsServer) X(ippPort) X(cupsEncryption) X(cupsGetNamedDest) X(cupsFreeDests) X(cupsGetOption) X(cupsLastError)  \
-        X(cupsLastErrorString) X(cupsCopyDestInfo) X(cupsFreeDestInfo) X(cupsCreateDestJob) X(cupsCancelDestJob)       \
-            X(cupsStartDestDocument) X(cupsWriteRequestData) X(cupsFinishDestDocument) X(ippNewRequest)                \
-                X(ippAddString) X(cupsDoRequest) X(ippFindAttribute) X(ippGetString) X(ippDelete)
+// clang-format off
+#define TOLEM_CUPS_FUNCTIONS(X) \
+    X(httpConnect2) \
+    X(httpClose) \
+    X(httpSetTimeout) \
+    X(cupsServer) \
+    X(ippPort) \
+    X(cupsEncryption) \
+    X(cupsGetNamedDest) \
+    X(cupsFreeDests) \
+    X(cupsGetOption) \
+    X(cupsLastError) \
+    X(cupsLastErrorString) \
+    X(cupsCopyDestInfo) \
+    X(cupsFreeDestInfo) \
+    X(cupsCreateDestJob) \
+    X(cupsCancelDestJob) \
+    X(cupsStartDestDocument) \
+    X(cupsWriteRequestData) \
+    X(cupsFinishDestDocument) \
+    X(ippNewRequest) \
+    X(ippAddString) \
+    X(cupsDoRequest) \
+    X(ippFindAttribute) \
+    X(ippGetString) \
+    X(ippDelete)
+// clang-format on
 
 struct Cups {
 #define TOLEM_CUPS_POINTER(name) decltype(&::name) name = nullptr;
