@@ -1,8 +1,10 @@
 #include "rules/number_text.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace rules {
@@ -34,7 +36,7 @@ std::optional<double> parseNumber(std::string_view text)
         return negative ? -whole : whole;
     }
 
-    std::string plain(text); // from_chars wants "." and no sign
+    std::string plain(text);
     if (digits < text.size()) {
         if (text[digits] != '.' && text[digits] != ',')
             return std::nullopt;
@@ -47,16 +49,22 @@ std::optional<double> parseNumber(std::string_view text)
         plain[digits] = '.';
     }
 
+    // The classic locale reads "." whatever the program's locale, rounds
+    // correctly like strtod, and every standard library has it; floating
+    // from_chars is missing from some.
+    std::istringstream in(plain);
+    in.imbue(std::locale::classic());
     double value = 0.0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                              std::chars_format::fixed);
-    if (error == std::errc::result_out_of_range) {
-        // Too large is no usable number; too small is as good as zero.
+    in >> value;
+    if (!in.eof())
+        return std::nullopt;
+    if (in.fail()) {
+        // Too large is no usable number; too small is as good as zero, or as
+        // the denormal some libraries give along with their complaint.
         if (text.substr(0, digits).find_first_not_of('0') != std::string_view::npos)
             return std::nullopt;
-        value = 0.0;
-    } else if (error != std::errc() || end != plain.data() + plain.size()) {
-        return std::nullopt;
+        if (!(std::isfinite(value) && std::fabs(value) < 1.0))
+            value = 0.0;
     }
     return negative ? -value : value;
 }
@@ -71,13 +79,14 @@ std::string wholeText(double whole)
         return "0"; // also for -0
     if (std::fabs(whole) < 0x1p53)
         return std::to_string(static_cast<long long>(whole));
-    // A double holds at most 309 integer digits.
+    // A double holds at most 309 integer digits. "%.0f" writes every one of
+    // them exactly (glibc, musl) and no decimal point, so no locale shows;
+    // floating to_chars is missing from some libraries.
     std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole,
-                                            std::chars_format::fixed, 0);
-    if (error != std::errc())
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.0f", whole);
+    if (written <= 0 || static_cast<std::size_t>(written) >= buffer.size())
         return {};
-    return std::string(buffer.data(), end);
+    return std::string(buffer.data(), static_cast<std::size_t>(written));
 }
 
 std::string wholeText(int whole) { return std::to_string(whole); }

@@ -89,7 +89,7 @@ QImage experienceTablePicture(qreal ratio)
     const int headingTop = namesTop + namesHeight + namesLine;
     const int levelLeft = outerFrame;
     table.cell(QRect(levelLeft, namesTop, levelWidth, headingTop + headingHeight - namesTop), QString());
-    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), QStringLiteral("úroveň"));
+    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), ui::toQString(levelHeading));
 
     int left = levelLeft + levelWidth;
     for (const rules::ExperienceRow& profession : professions) {
@@ -97,8 +97,9 @@ QImage experienceTablePicture(qreal ratio)
         const int priceLeft = experienceLeft + experienceWidth + innerLine;
         table.cell(QRect(experienceLeft, namesTop, experienceWidth + innerLine + priceWidth, namesHeight),
                    ui::toQString(profession.key).toLower());
-        table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight), QStringLiteral("zkuš."));
-        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), QStringLiteral("cena"));
+        table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight),
+                   ui::toQString(experienceHeading));
+        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), ui::toQString(priceHeading));
         left += professionWidth;
     }
 

@@ -1,0 +1,197 @@
+// The rules for the page. Characters, dice and monster hit points each draw
+// from their own source: with a seed, each repeats the command line's
+// sequence for that seed (generuj, kostka, zivoty), whatever the user does
+// in between; without one, each draws from the browser's crypto.getRandomValues.
+#include "rules/character_run.h"
+#include "rules/completion.h"
+#include "rules/experience.h"
+#include "rules/mersenne_source.h"
+#include "rules/vocabulary.h"
+#include "tools/dice_notation.h"
+#include "tools/rolls.h"
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using emscripten::val;
+
+EM_JS(void, fillFromCrypto, (std::uint32_t * words, int count), {
+    crypto.getRandomValues(HEAPU32.subarray(words >> 2, (words >> 2) + count));
+});
+
+// 53 random bits per draw, like the seeded source.
+class CryptoSource final : public rules::RandomSource {
+public:
+    double draw() override
+    {
+        if (next_ == words_.size()) {
+            fillFromCrypto(words_.data(), static_cast<int>(words_.size()));
+            next_ = 0;
+        }
+        const std::uint64_t high = words_[next_++] >> 5;
+        const std::uint64_t low = words_[next_++] >> 6;
+        return static_cast<double>((high << 26) | low) * 0x1.0p-53;
+    }
+
+private:
+    std::array<std::uint32_t, 64> words_{};
+    std::size_t next_ = words_.size();
+};
+
+// The command line's seeds: decimal digits only, 0 to 2^64 - 1.
+std::optional<std::uint64_t> seedOf(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return seed;
+}
+
+std::unique_ptr<rules::RandomSource> sourceFor(std::optional<std::uint64_t> seed)
+{
+    if (seed)
+        return std::make_unique<rules::MersenneSource>(*seed);
+    return std::make_unique<CryptoSource>();
+}
+
+template <typename Texts>
+val arrayOf(const Texts& texts)
+{
+    val array = val::array();
+    for (const auto& text : texts)
+        array.call<void>("push", std::string(text));
+    return array;
+}
+
+class Page {
+public:
+    // An empty `seed` draws from crypto; so does one the command line refuses.
+    explicit Page(const std::string& seed)
+        : seed_(seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)), monsters_(sourceFor(seed_))
+    {
+    }
+
+    bool seeded() const { return seed_.has_value(); }
+
+    // The record's 36 texts, field 1 first; null when `subprofession` is not
+    // on offer. An empty `subprofession` at sixth level is picked at random.
+    val character(const std::string& name, const std::string& race, const std::string& profession,
+                  const std::string& level, const std::string& subprofession)
+    {
+        std::optional<std::string_view> chosen;
+        if (!subprofession.empty()) {
+            const auto pair = rules::subpovolaniFor(profession);
+            if (level != rules::sixthLevel || !pair || (subprofession != pair->first && subprofession != pair->second))
+                return val::null();
+            chosen = subprofession;
+        }
+        const rules::RunInput input{name, race, profession, level};
+        const rules::Generated generated = rules::runCharacter(input, chosen, *characters_);
+        val fields = val::array();
+        for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+            fields.set(n - 1, generated.postava.field(n));
+        return fields;
+    }
+
+    // "11 (3, 6, 2)"; null for no dice notation.
+    val dice(const std::string& expression)
+    {
+        const auto parsed = tools::parseDice(expression);
+        if (!parsed)
+            return val::null();
+        return val(tools::diceText(tools::throwDice(*parsed, *dice_)));
+    }
+
+    // The draw is spent whatever the text; null when no number comes of it.
+    val monsterHitPoints(const std::string& vitality)
+    {
+        const auto hitPoints = tools::monsterHitPoints(vitality, *monsters_);
+        return hitPoints ? val(*hitPoints) : val::null();
+    }
+
+private:
+    std::optional<std::uint64_t> seed_;
+    std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
+};
+
+std::string diceNotationHint() { return tools::diceNotationHint(); }
+std::string sixthLevel() { return std::string(rules::sixthLevel); }
+
+val races() { return arrayOf(rules::raceNames()); }
+val professions() { return arrayOf(rules::professionNames()); }
+val levels() { return arrayOf(rules::levelNames()); }
+
+val subprofessions(const std::string& profession)
+{
+    const auto pair = rules::subpovolaniFor(profession);
+    if (!pair)
+        return val::null();
+    return arrayOf(std::array<std::string, 2>{pair->first, pair->second});
+}
+
+// [{profession, steps: [[experience, price], ...]}], levels 1 to 18.
+val experienceTable()
+{
+    val table = val::array();
+    for (const rules::ExperienceRow& row : rules::experienceTable) {
+        val steps = val::array();
+        for (const rules::ExperienceStep& step : row.levels) {
+            val pair = val::array();
+            pair.call<void>("push", step.experience);
+            pair.call<void>("push", step.price);
+            steps.call<void>("push", pair);
+        }
+        val entry = val::object();
+        entry.set("profession", std::string(row.key));
+        entry.set("steps", steps);
+        table.call<void>("push", entry);
+    }
+    return table;
+}
+
+// What the native character benchmark times, the same way inside the module:
+// `count` sixth-level human warriors from the seeded source.
+int benchmarkCharacters(int count)
+{
+    const rules::RunInput input{"Bořek", "Člověk", "Válečník", std::string(rules::sixthLevel)};
+    rules::MersenneSource random(42);
+    std::size_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        auto run = rules::rollPostava(input, random);
+        rules::completeSheet(run.postava, input, random);
+        bytes += run.postava.Zivoty.size();
+    }
+    return static_cast<int>(bytes);
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tolem)
+{
+    emscripten::class_<Page>("Page")
+        .constructor<std::string>()
+        .function("seeded", &Page::seeded)
+        .function("character", &Page::character)
+        .function("dice", &Page::dice)
+        .function("monsterHitPoints", &Page::monsterHitPoints);
+    emscripten::function("diceNotationHint", &diceNotationHint);
+    emscripten::function("sixthLevel", &sixthLevel);
+    emscripten::function("races", &races);
+    emscripten::function("professions", &professions);
+    emscripten::function("levels", &levels);
+    emscripten::function("subprofessions", &subprofessions);
+    emscripten::function("experienceTable", &experienceTable);
+    emscripten::function("benchmarkCharacters", &benchmarkCharacters);
+}

@@ -1,0 +1,150 @@
+// Writes what the web edition shows but cannot compile in: the captions and
+// accessible names of the desktop's windows, read off the windows themselves,
+// and the shape of the character file's compact JSON, learnt from its writer.
+#include "character/character_file.h"
+#include "rules/mersenne_source.h"
+#include "tools/dice_window.h"
+#include "tools/experience_table_picture.h"
+#include "tools/help_window.h"
+#include "tools/monster_window.h"
+#include "ui/confirmation_window.h"
+#include "ui/form_kit.h"
+#include "ui/main_window.h"
+#include "ui/sheet_window.h"
+#include "ui/subprofession_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int raceSlot = rules::Postava::fieldCount + 1;
+constexpr int professionSlot = raceSlot + 1;
+constexpr int levelSlot = raceSlot + 2;
+
+std::string& slotText(character::SavedCharacter& saved, int slot)
+{
+    switch (slot) {
+    case raceSlot:
+        return saved.run.race;
+    case professionSlot:
+        return saved.run.profession;
+    case levelSlot:
+        return saved.run.level;
+    default:
+        return saved.postava.field(slot);
+    }
+}
+
+// The file cut at its texts: pieces[0] slots[0] pieces[1] ... pieces[n], each
+// slot the number of a record field or the name of a run input's text.
+QJsonObject characterShape(QJsonDocument::JsonFormat format)
+{
+    character::SavedCharacter probe;
+    for (int slot = 1; slot <= levelSlot; ++slot)
+        slotText(probe, slot) = "@@" + std::to_string(slot) + "@@";
+    const QString shape = QString::fromUtf8(character::toBytes(probe, format));
+    QJsonArray pieces, places;
+    qsizetype at = 0;
+    for (qsizetype start; (start = shape.indexOf(QLatin1String("\"@@"), at)) >= 0;) {
+        const qsizetype end = shape.indexOf(QLatin1String("@@\""), start + 3);
+        const int slot = shape.mid(start + 3, end - start - 3).toInt();
+        pieces.append(shape.mid(at, start + 1 - at));
+        places.append(slot == raceSlot         ? QJsonValue("race")
+                     : slot == professionSlot ? QJsonValue("profession")
+                     : slot == levelSlot      ? QJsonValue("level")
+                                              : QJsonValue(slot));
+        at = end + 2;
+    }
+    pieces.append(shape.mid(at));
+    return {{"pieces", pieces}, {"slots", places}};
+}
+
+QJsonObject captionOf(const QString& text, const QWidget* widget)
+{
+    QJsonObject caption{{"text", ui::spokenCaption(text)}};
+    if (widget) {
+        if (!widget->accessibleName().isEmpty())
+            caption.insert("name", widget->accessibleName());
+        const QRect r = widget->geometry();
+        caption.insert("box", QJsonArray{r.x(), r.y(), r.width(), r.height()});
+    }
+    return caption;
+}
+
+// Every named control and menu entry of `window` with its caption.
+QJsonObject windowCaptions(const QWidget& window)
+{
+    QJsonObject controls;
+    for (const QObject* child : window.findChildren<QObject*>()) {
+        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            controls.insert(child->objectName(), captionOf(label->text(), label));
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            controls.insert(child->objectName(), captionOf(button->text(), button));
+        else if (const auto* box = qobject_cast<const QLineEdit*>(child); box && !qobject_cast<QComboBox*>(box->parent()))
+            controls.insert(child->objectName(), captionOf(box->text(), box));
+        else if (const auto* list = qobject_cast<const QComboBox*>(child))
+            controls.insert(child->objectName(), captionOf(list->currentText(), list));
+        else if (const auto* menu = qobject_cast<const QMenu*>(child))
+            controls.insert(child->objectName(), captionOf(menu->title(), nullptr));
+        else if (const auto* action = qobject_cast<const QAction*>(child))
+            controls.insert(child->objectName(), captionOf(action->text(), nullptr));
+    }
+    return {{"title", window.windowTitle()}, {"controls", controls}};
+}
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: tolem_site_data OUTPUT.json\n", stderr);
+        return 2;
+    }
+    rules::MersenneSource unused(0);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new ui::MainWindow);
+    windows.emplace_back(new ui::SubprofessionWindow);
+    windows.emplace_back(new ui::ConfirmationWindow);
+    windows.emplace_back(new ui::SheetWindow);
+    windows.emplace_back(new tools::DiceWindow(unused));
+    windows.emplace_back(new tools::MonsterWindow(unused));
+    windows.emplace_back(new tools::HelpWindow);
+
+    QJsonObject captions;
+    for (const auto& window : windows)
+        captions.insert(window->objectName(), windowCaptions(*window));
+    const QJsonObject experienceHeadings{{"level", fromStd(tools::levelHeading)},
+                                         {"experience", fromStd(tools::experienceHeading)},
+                                         {"price", fromStd(tools::priceHeading)}};
+    const QJsonObject data{{"character", QJsonObject{{"compact", characterShape(QJsonDocument::Compact)},
+                                                       {"indented", characterShape(QJsonDocument::Indented)}}},
+                           {"windows", captions},
+                           {"experienceHeadings", experienceHeadings}};
+
+    QSaveFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {
+        std::fprintf(stderr, "tolem_site_data: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

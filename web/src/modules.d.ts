@@ -1,0 +1,46 @@
+// The two inputs made at build time: the desktop's captions and the character
+// file's shape (tolem_site_data), and the rules compiled to WebAssembly.
+
+declare module "tolem-site-data" {
+    interface Caption {
+        text: string;
+        name?: string; // the accessible name, where it differs from the text
+        box?: [number, number, number, number]; // x, y, width, height in pixels
+    }
+    interface WindowCaptions {
+        title: string;
+        controls: Record<string, Caption>;
+    }
+    interface FileShape {
+        pieces: string[];
+        slots: (number | "race" | "profession" | "level")[];
+    }
+    const data: {
+        character: { compact: FileShape; indented: FileShape };
+        windows: Record<string, WindowCaptions>;
+        experienceHeadings: { level: string; experience: string; price: string };
+    };
+    export default data;
+}
+
+declare module "tolem-wasm" {
+    export interface Page {
+        seeded(): boolean;
+        character(name: string, race: string, profession: string, level: string, subprofession: string): string[] | null;
+        dice(expression: string): string | null;
+        monsterHitPoints(vitality: string): string | null;
+        delete(): void;
+    }
+    export interface Tolem {
+        Page: new (seed: string) => Page;
+        races(): string[];
+        professions(): string[];
+        levels(): string[];
+        sixthLevel(): string;
+        subprofessions(profession: string): [string, string] | null;
+        experienceTable(): { profession: string; steps: [number, number][] }[];
+        diceNotationHint(): string;
+        benchmarkCharacters(count: number): number;
+    }
+    export default function createTolem(): Promise<Tolem>;
+}
