@@ -183,6 +183,7 @@ function main(tolem: Tolem): void {
 
     buildTools(tolem, page);
     document.body.dataset.ready = "";
+    performance.mark("tolem-ready");
 }
 
 // The tools menu's windows as sections, each named like its menu entry.

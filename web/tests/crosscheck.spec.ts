@@ -1,0 +1,43 @@
+// The k-th Generuj of a seeded page is the k-th character of
+// `tolem generuj --semeno N --pocet k` for the same input, byte for byte in
+// the character file's compact JSON: every race, profession and level, in
+// one run per seed, with names that need escaping.
+import { expect, test } from "@playwright/test";
+import { characterFile, makeCharacter, open, tolem } from "./support";
+
+const races = ["Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"];
+const subprofessions: Record<string, [string, string]> = {
+    Válečník: ["Bojovník", "Šermíř"],
+    Hraničář: ["Druid", "Chodec"],
+    Kouzelník: ["Mág", "Čaroděj"],
+    Alchymista: ["Pyrofor", "Theurhg"],
+    Zloděj: ["Lupič", "Sicco"],
+};
+const levels = ["1.úroveň", "6.úroveň"];
+const names = ["Bořek", "<Jméno>", 'Zlá "Ruka" \\ 1', "Tab\tvnitř", "Drak 🐉", "", "ÆØÅ ß ŉ", "a\u2028b\u007f"];
+
+const seeds = ["1", "2024", "18446744073709551615"];
+
+for (const [s, seed] of seeds.entries()) {
+    test(`seed ${seed}: all 70 inputs as the command line makes them`, async ({ page }, info) => {
+        test.skip(info.project.name !== "phone", "the rules do not depend on the screen; once is enough");
+        test.setTimeout(300_000);
+        await open(page, `?semeno=${seed}`);
+        const inputs = races.flatMap((race) =>
+            Object.keys(subprofessions).flatMap((profession) => levels.map((level) => ({ race, profession, level }))),
+        );
+        // A different order per seed; the picks alternate.
+        const order = inputs.map((_, i) => (i * (11 + 2 * s)) % inputs.length);
+        expect(new Set(order).size).toBe(70);
+        for (const [k, index] of order.entries()) {
+            const { race, profession, level } = inputs[index];
+            const name = names[k % names.length];
+            const subprofession = level === "6.úroveň" ? subprofessions[profession][k % 2] : undefined;
+            await makeCharacter(page, { name, race, profession, level, subprofession });
+            const args = ["generuj", "--rasa", race, "--povolani", profession, "--uroven", level, "--jmeno", name];
+            if (subprofession) args.push("--subpovolani", subprofession);
+            const expected = tolem(...args, "--semeno", seed, "--pocet", String(k + 1)).trimEnd().split("\n").at(-1);
+            expect(await characterFile(page), `Generuj no. ${k + 1}`).toBe(expected);
+        }
+    });
+}
