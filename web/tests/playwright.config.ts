@@ -2,11 +2,13 @@ import { defineConfig } from "@playwright/test";
 import { fileURLToPath } from "node:url";
 
 const site = fileURLToPath(new URL("../../build/web/site", import.meta.url));
+const results = fileURLToPath(new URL("../../build/web/test-results", import.meta.url));
 const port = Number(process.env.TOLEM_WEB_TEST_PORT ?? 8765);
 
 // Debian's Chromium, headless; root in CI needs --no-sandbox.
 export default defineConfig({
     testDir: ".",
+    outputDir: results,
     timeout: 120_000,
     workers: 1,
     reporter: [["list"]],
