@@ -1,10 +1,11 @@
 #include "rules/number_text.h"
 
 #include <array>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
 namespace rules {
@@ -36,29 +37,32 @@ std::optional<double> parseNumber(std::string_view text)
         return negative ? -whole : whole;
     }
 
-    std::string plain(text);
+    std::string_view fraction;
     if (digits < text.size()) {
         if (text[digits] != '.' && text[digits] != ',')
             return std::nullopt;
-        const std::string_view fraction = text.substr(digits + 1);
+        fraction = text.substr(digits + 1);
         if (fraction.empty())
             return std::nullopt;
         for (char c : fraction)
             if (!isDigit(c))
                 return std::nullopt;
-        plain[digits] = '.';
     }
 
-    // The classic locale reads "." whatever the program's locale, rounds
-    // correctly like strtod, and every standard library has it; floating
-    // from_chars is missing from some.
-    std::istringstream in(plain);
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> value;
-    if (!in.eof())
+    // The C library's strtod rounds correctly (glibc, musl) but reads the
+    // decimal point of the program's locale, so it is given that one; the
+    // text was checked above, so nothing else of the locale can show.
+    std::string plain(text.substr(0, digits));
+    if (!fraction.empty()) {
+        plain += std::localeconv()->decimal_point;
+        plain += fraction;
+    }
+    errno = 0;
+    char* end = nullptr;
+    double value = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size())
         return std::nullopt;
-    if (in.fail()) {
+    if (errno == ERANGE) {
         // Too large is no usable number; too small is as good as zero, or as
         // the denormal some libraries give along with their complaint.
         if (text.substr(0, digits).find_first_not_of('0') != std::string_view::npos)

@@ -75,8 +75,15 @@ val arrayOf(const Texts& texts)
     return array;
 }
 
+bool within(int index, std::size_t size)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
 class Page {
 public:
+    static constexpr char separator = '\x1f';
+
     // An empty `seed` draws from crypto; so does one the command line refuses.
     explicit Page(const std::string& seed)
         : seed_(seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)), monsters_(sourceFor(seed_))
@@ -85,24 +92,41 @@ public:
 
     bool seeded() const { return seed_.has_value(); }
 
-    // The record's 36 texts, field 1 first; null when `subprofession` is not
-    // on offer. An empty `subprofession` at sixth level is picked at random.
-    val character(const std::string& name, const std::string& race, const std::string& profession,
-                  const std::string& level, const std::string& subprofession)
+    // The record's texts after the name (fields 2 to 36, which the rules
+    // write from their tables and numbers) joined by '\x1f': one string
+    // across the boundary instead of 36. Race, profession and level are
+    // indices into their lists; `subprofession` 0 or 1 picks from the pair
+    // at sixth level, -1 leaves it to chance. Null for an input not on offer.
+    val character(const std::string& name, int race, int profession, int level, int subprofession)
     {
+        const auto races = rules::raceNames();
+        const auto professions = rules::professionNames();
+        const auto levels = rules::levelNames();
+        if (!within(race, races.size()) || !within(profession, professions.size()) || !within(level, levels.size()))
+            return val::null();
+        const rules::RunInput input{name, std::string(races[std::size_t(race)]),
+                                    std::string(professions[std::size_t(profession)]),
+                                    std::string(levels[std::size_t(level)])};
         std::optional<std::string_view> chosen;
-        if (!subprofession.empty()) {
-            const auto pair = rules::subpovolaniFor(profession);
-            if (level != rules::sixthLevel || !pair || (subprofession != pair->first && subprofession != pair->second))
+        std::optional<rules::SubpovolaniPair> pair;
+        if (subprofession >= 0) {
+            pair = rules::subpovolaniFor(input.profession);
+            if (input.level != rules::sixthLevel || !pair || subprofession > 1)
                 return val::null();
-            chosen = subprofession;
+            chosen = subprofession == 0 ? pair->first : pair->second;
         }
-        const rules::RunInput input{name, race, profession, level};
         const rules::Generated generated = rules::runCharacter(input, chosen, *characters_);
-        val fields = val::array();
-        for (int n = 1; n <= rules::Postava::fieldCount; ++n)
-            fields.set(n - 1, generated.postava.field(n));
-        return fields;
+        std::string texts;
+        texts.reserve(160);
+        for (int n = 2; n <= rules::Postava::fieldCount; ++n) {
+            const std::string& text = generated.postava.field(n);
+            if (text.find(separator) != std::string::npos)
+                return val::null();
+            if (n > 2)
+                texts += separator;
+            texts += text;
+        }
+        return val(texts);
     }
 
     // "11 (3, 6, 2)"; null for no dice notation.

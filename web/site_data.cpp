@@ -71,37 +71,43 @@ QJsonObject characterShape(QJsonDocument::JsonFormat format)
     return {{"pieces", pieces}, {"slots", places}};
 }
 
+// A text box also says where it is, for the order of the sheet's values.
 QJsonObject captionOf(const QString& text, const QWidget* widget)
 {
     QJsonObject caption{{"text", ui::spokenCaption(text)}};
-    if (widget) {
-        if (!widget->accessibleName().isEmpty())
-            caption.insert("name", widget->accessibleName());
-        const QRect r = widget->geometry();
+    if (widget && !widget->accessibleName().isEmpty() && widget->accessibleName() != caption["text"].toString())
+        caption.insert("name", widget->accessibleName());
+    if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
+        const QRect r = box->geometry();
         caption.insert("box", QJsonArray{r.x(), r.y(), r.width(), r.height()});
     }
     return caption;
 }
 
-// Every named control and menu entry of `window` with its caption.
+// Every named control and menu entry of `window` with its caption; lines and
+// pictures without a name have none.
 QJsonObject windowCaptions(const QWidget& window)
 {
     QJsonObject controls;
+    const auto insert = [&controls](const QObject* control, const QJsonObject& caption) {
+        if (!caption["text"].toString().isEmpty() || caption.contains("name") || caption.contains("box"))
+            controls.insert(control->objectName(), caption);
+    };
     for (const QObject* child : window.findChildren<QObject*>()) {
         if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (const auto* label = qobject_cast<const QLabel*>(child))
-            controls.insert(child->objectName(), captionOf(label->text(), label));
+            insert(child, captionOf(label->text(), label));
         else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
-            controls.insert(child->objectName(), captionOf(button->text(), button));
+            insert(child, captionOf(button->text(), button));
         else if (const auto* box = qobject_cast<const QLineEdit*>(child); box && !qobject_cast<QComboBox*>(box->parent()))
-            controls.insert(child->objectName(), captionOf(box->text(), box));
+            insert(child, captionOf(box->text(), box));
         else if (const auto* list = qobject_cast<const QComboBox*>(child))
-            controls.insert(child->objectName(), captionOf(list->currentText(), list));
+            insert(child, captionOf(list->currentText(), list));
         else if (const auto* menu = qobject_cast<const QMenu*>(child))
-            controls.insert(child->objectName(), captionOf(menu->title(), nullptr));
+            insert(child, captionOf(menu->title(), nullptr));
         else if (const auto* action = qobject_cast<const QAction*>(child))
-            controls.insert(child->objectName(), captionOf(action->text(), nullptr));
+            insert(child, captionOf(action->text(), nullptr));
     }
     return {{"title", window.windowTitle()}, {"controls", controls}};
 }

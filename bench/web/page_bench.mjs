@@ -102,9 +102,10 @@ try {
                 make(count);
                 return ((performance.now() - start) * 1e6) / count;
             };
+            // Člověk, Válečník, 6.úroveň, the sub-profession by chance.
             window.benchRound = () => ({
                 call: perCharacter(100_000, (n) => {
-                    for (let i = 0; i < n; ++i) page.character("Bořek", "Člověk", "Válečník", "6.úroveň", "");
+                    for (let i = 0; i < n; ++i) page.character("Bořek", 4, 0, 1, -1).split("\x1f");
                 }),
                 rules: perCharacter(400_000, (n) => tolem.benchmarkCharacters(n)),
             });

@@ -1,7 +1,7 @@
 // The page: the main window's flow and the tools, with the desktop's captions.
 import createTolem, { type Page, type Tolem } from "tolem-wasm";
 import data from "tolem-site-data";
-import { characterFile } from "./character_file";
+import { characterFile, type RunInput } from "./character_file";
 
 type Child = Node | string;
 
@@ -59,6 +59,7 @@ function wellFormed(value: string): string {
 }
 
 function main(tolem: Tolem): void {
+    performance.mark("tolem-main");
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const sixth = tolem.sixthLevel();
@@ -144,8 +145,17 @@ function main(tolem: Tolem): void {
         );
     }
 
-    function made(fields: string[] | null, input: { race: string; profession: string; level: string }): void {
-        if (!fields) return;
+    // Generuj: the whole character from the seeded or the crypto source.
+    function make(who: string, input: RunInput, subprofession: number): void {
+        const rest = page.character(
+            who,
+            race.selectedIndex - 1,
+            profession.selectedIndex - 1,
+            level.selectedIndex - 1,
+            subprofession,
+        );
+        if (rest === null) return;
+        const fields = [who, ...rest.split("\x1f")];
         const file = characterFile(fields, input, "compact");
         const view = confirmation(fields, file);
         show(view, view.querySelector("button")!);
@@ -164,12 +174,10 @@ function main(tolem: Tolem): void {
         const who = wellFormed(name.value);
         const pair = tolem.subprofessions(input.profession);
         if (input.level !== sixth || !pair) {
-            made(page.character(who, input.race, input.profession, input.level, ""), input);
+            make(who, input, -1);
             return;
         }
-        const choices = pair.map((choice) =>
-            button(choice, () => made(page.character(who, input.race, input.profession, input.level, choice), input)),
-        );
+        const choices = pair.map((choice, i) => button(choice, () => make(who, input, i)));
         show(
             el(
                 "section",
@@ -181,6 +189,7 @@ function main(tolem: Tolem): void {
         );
     });
 
+    performance.mark("tolem-flow");
     buildTools(tolem, page);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");

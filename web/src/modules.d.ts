@@ -26,7 +26,9 @@ declare module "tolem-site-data" {
 declare module "tolem-wasm" {
     export interface Page {
         seeded(): boolean;
-        character(name: string, race: string, profession: string, level: string, subprofession: string): string[] | null;
+        // Fields 2 to 36 joined by "\x1f"; indices into races(), professions(),
+        // levels(); subprofession 0 or 1 at sixth level, else -1.
+        character(name: string, race: number, profession: number, level: number, subprofession: number): string | null;
         dice(expression: string): string | null;
         monsterHitPoints(vitality: string): string | null;
         delete(): void;
