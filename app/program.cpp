@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "ui/present_window.h"
+#include "formkit/present_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,7 +26,7 @@ Program::~Program() = default;
 
 void Program::start()
 {
-    ui::presentWindow(main_);
+    formkit::presentWindow(main_);
 }
 
 bool Program::openCharacterFile(const QString& path)

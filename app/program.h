@@ -2,7 +2,7 @@
 
 #include "rules/random_source.h"
 #include "tools/tool_windows.h"
-#include "ui/character_sharing.h"
+#include "sharing/character_sharing.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
@@ -24,7 +24,7 @@ public:
     ui::SheetWindow& sheetWindow() { return flow_.sheetWindow(); }
     ui::GenerationFlow& flow() { return flow_; }
     tools::ToolWindows& toolWindows() { return tools_; }
-    ui::CharacterSharing& sharing() { return sharing_; }
+    sharing::CharacterSharing& sharing() { return sharing_; }
 
     // Opens the main window, centred.
     void start();
@@ -47,7 +47,7 @@ private:
     ui::MainWindow main_;
     ui::GenerationFlow flow_;
     tools::ToolWindows tools_;
-    ui::CharacterSharing sharing_;
+    sharing::CharacterSharing sharing_;
 };
 
 } // namespace app

@@ -5,13 +5,17 @@
 #include "app/platform_random.h"
 #include "app/program.h"
 #include "app/qt_translations.h"
+#include "app/utf8_locale.h"
 #include "cli/commands.h"
 #include "cli/parse.h"
+#include "printing/print_task.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,14 +25,6 @@
 namespace app {
 
 namespace {
-
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
 
 constexpr const char* offscreen = "offscreen";
 
@@ -73,9 +69,10 @@ private:
     bool guarded_ = false;
 };
 
-// What Qt says while it looks for a display: the platform plugins' complaints
-// on the way to a working one, the run-time folder it makes up. Held back, and
-// given on only once a display has opened.
+// What Qt says while it looks for a display. Held back, and given on only once
+// a display has opened, without Qt's notes on what it worked around: the
+// platform plugins' complaints on the way to a working one, and the run-time
+// folder it makes up when the session names none.
 class StartupMessages {
 public:
     StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::hold); }
@@ -85,7 +82,7 @@ public:
     {
         qInstallMessageHandler(previous_);
         for (const Held& message : held_)
-            if (!message.category.startsWith("qt.qpa."))
+            if (!workedAround(message))
                 previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
         held_.clear();
@@ -97,6 +94,12 @@ private:
         QByteArray category;
         QString text;
     };
+
+    static bool workedAround(const Held& message)
+    {
+        return message.category.startsWith("qt.qpa.")
+            || message.text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+    }
 
     static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
@@ -131,7 +134,7 @@ int noDisplay(const char* typedName)
     const QString program = shellWord(typedName);
     const QByteArray message = QStringLiteral(
                                    "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
-                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
+                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
                                    "    xvfb-run -a %2\n"
                                    "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
                                    .arg(where, program)
@@ -154,21 +157,29 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
     registerFontSubstitutes();
     setApplicationIcon();
 
-    PlatformRandom random;
-    Program program(random);
-    // "Konec" ends at once: no window gets asked whether it may close.
-    QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
-    program.start();
-    // A refused file leaves the windows as they start, with a note that says why.
-    if (file)
-        program.openCharacterFile(*file);
-    return application.exec();
+    int code = 0;
+    {
+        PlatformRandom random;
+        Program program(random);
+        // "Konec" ends at once: no window gets asked whether it may close.
+        QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
+        program.start();
+        // A refused file leaves the windows as they start, with a note that says why.
+        if (file)
+            program.openCharacterFile(*file);
+        code = application.exec();
+    }
+    // The windows are gone; a print still under way gets a moment to be withdrawn.
+    printing::PrintTask::settleAbandoned();
+    return code;
 }
 
 // The sheet window draws the PDF pages; it needs an application, never a display.
 int runCommandWithWidgets(const cli::Request& request, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", offscreen);
+    // The PDF writer keeps its fonts in a hash: one order in every run, so the same seed gives the same file.
+    QHashSeed::setDeterministicGlobalSeed();
     int argc = 1;
     std::optional<StartupMessages> startup(std::in_place);
     QApplication application(argc, argv);
@@ -182,7 +193,11 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
 
 int run(int argc, char** argv)
 {
-    const cli::Request request = cli::parse(argumentsOf(argc, argv));
+    // Past a file size limit a write fails and is reported like any other,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ensureUtf8CharacterType();
+    const cli::Request request = cli::parse(argc, argv);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
     if (cli::needsWidgets(request))

@@ -11,8 +11,11 @@ class QSaveFile;
 namespace character {
 
 // A file written piece by piece that appears whole or not at all: a failure
-// at any step leaves any old file as it was. Every message is Czech and names
-// the file and the reason.
+// at any step leaves any old file as it was. Only a regular file is replaced;
+// a device, a pipe or an open descriptor (/dev/stdout, /dev/fd/N) is written
+// through as a shell's redirection would. A symbolic link is followed only
+// where the kernel's rule for shared sticky folders would follow it. Every
+// message is Czech and names the file and the reason.
 class AtomicFile {
 public:
     explicit AtomicFile(QString path);
@@ -32,9 +35,12 @@ public:
 
 private:
     QString failure(const QString& reason) const;
+    QString openReplacement(const QByteArray& target);
+    QString openThrough(int descriptor);
 
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QSaveFile> file_; // a regular file, replaced whole
+    int through_ = -1;                // anything else, written as it comes
     bool existed_ = false;
     QString refusal_; // the first failure, worded for the user
 };

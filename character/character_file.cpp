@@ -1,17 +1,26 @@
 #include "character/character_file.h"
 
 #include "character/atomic_file.h"
+#include "character/shown_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <initializer_list>
+#include <set>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace character {
 
@@ -28,23 +37,10 @@ constexpr QLatin1StringView levelKey{"uroven"};
 constexpr int currentVersion = 1;
 constexpr qint64 largestFile = 1024 * 1024;
 
-// The record's field names, field 1 first.
-constexpr std::array<QLatin1StringView, rules::Postava::fieldCount> fieldNames{
-    QLatin1StringView("Jmeno"), QLatin1StringView("Povolani"), QLatin1StringView("Subpovolani"),
-    QLatin1StringView("Zivoty"), QLatin1StringView("Magenergie"), QLatin1StringView("Sila"),
-    QLatin1StringView("SilaBonus"), QLatin1StringView("Odolnost"), QLatin1StringView("OdolnostBonus"),
-    QLatin1StringView("Obratnost"), QLatin1StringView("ObratnostBonus"), QLatin1StringView("Rasa"),
-    QLatin1StringView("Uroven"), QLatin1StringView("Inteligence"), QLatin1StringView("InteligenceBonus"),
-    QLatin1StringView("Charisma"), QLatin1StringView("CharismaBonus"), QLatin1StringView("Pohyblivost"),
-    QLatin1StringView("PohyblivostBonus"), QLatin1StringView("Velikost"), QLatin1StringView("Vyska"),
-    QLatin1StringView("Vaha"), QLatin1StringView("Zkusenost"), QLatin1StringView("Penize"),
-    QLatin1StringView("Nosnost"), QLatin1StringView("OC"), QLatin1StringView("PohyblivostMirne"),
-    QLatin1StringView("PohyblivostMirneBonus"), QLatin1StringView("PohyblivostStredni"),
-    QLatin1StringView("PohyblivostStredniBonus"), QLatin1StringView("PohyblivostVelke"),
-    QLatin1StringView("PohyblivostVelkeBonus"), QLatin1StringView("PostrehObjektyNahodny"),
-    QLatin1StringView("PostrehObjektyHledani"), QLatin1StringView("PostrehMechanNahodny"),
-    QLatin1StringView("PostrehMechanHledani"),
-};
+QLatin1StringView keyOf(const rules::PostavaField& field)
+{
+    return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
+}
 
 QString fromStd(const std::string& text)
 {
@@ -64,19 +60,20 @@ QJsonValue jsonText(const std::string& text)
 // (sorted) positions: filling a copy in place is much cheaper than 36 inserts.
 struct PostavaTemplate {
     QJsonObject object;
-    std::array<int, rules::Postava::fieldCount> fieldAt{};
+    std::array<std::string rules::Postava::*, rules::Postava::fieldCount> memberAt{};
 };
 
 const PostavaTemplate& postavaTemplate()
 {
     static const PostavaTemplate made = [] {
         PostavaTemplate t;
-        for (QLatin1StringView name : fieldNames)
-            t.object.insert(name, QString());
+        for (const rules::PostavaField& field : rules::postavaFields)
+            t.object.insert(keyOf(field), QString());
         std::size_t position = 0;
         for (auto it = t.object.constBegin(); it != t.object.constEnd(); ++it, ++position) {
-            const auto found = std::find(fieldNames.begin(), fieldNames.end(), it.key());
-            t.fieldAt[position] = int(found - fieldNames.begin()) + 1;
+            const auto found = std::find_if(rules::postavaFields.begin(), rules::postavaFields.end(),
+                                            [&](const rules::PostavaField& field) { return keyOf(field) == it.key(); });
+            t.memberAt[position] = found->member;
         }
         return t;
     }();
@@ -85,7 +82,7 @@ const PostavaTemplate& postavaTemplate()
 
 QString shownName(const QString& fileName)
 {
-    return QDir::toNativeSeparators(fileName);
+    return shownText(QDir::toNativeSeparators(fileName));
 }
 
 ReadResult refusal(const QString& fileName, const QString& reason)
@@ -112,6 +109,117 @@ bool readText(const QJsonObject& object, QLatin1StringView key, std::string& tar
     return true;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number as JSON writes one: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool strictNumber(QByteArrayView n)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n.size() && isDigit(n[i]))
+            ++i;
+        return i - from;
+    };
+    if (i < n.size() && n[i] == '-')
+        ++i;
+    if (i < n.size() && n[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < n.size() && n[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+        ++i;
+        if (i < n.size() && (n[i] == '+' || n[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n.size();
+}
+
+struct Stray {
+    qsizetype offset = -1;    // -1: none
+    QByteArrayView repeatedKey; // set when the stray is a key given twice in one object
+};
+
+// Where a text that Qt has parsed strays from JSON as RFC 8259 defines it: Qt
+// takes raw control characters and unknown escapes in strings, numbers such as
+// "1." and ".5", and a key given twice (keeping the last), which a damaged or
+// spliced file may hold.
+Stray firstStray(QByteArrayView text)
+{
+    constexpr QByteArrayView escapes = "\"\\/bfnrtu";
+    constexpr QByteArrayView blanks = " \t\n\r";
+    constexpr QByteArrayView outside = "[],:";
+    constexpr QByteArrayView numberBytes = "0123456789+-.eE";
+    std::vector<std::set<QByteArrayView>> keys; // of each object open at this point
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            const qsizetype start = ++i;
+            for (; i < text.size() && text[i] != '"'; ++i) {
+                if (static_cast<unsigned char>(text[i]) < 0x20)
+                    return {i, {}};
+                if (text[i] == '\\') {
+                    if (i + 1 >= text.size() || !escapes.contains(text[i + 1]))
+                        return {i, {}};
+                    ++i;
+                }
+            }
+            const QByteArrayView string = text.sliced(start, i - start);
+            ++i;
+            qsizetype next = i;
+            while (next < text.size() && blanks.contains(text[next]))
+                ++next;
+            if (next < text.size() && text[next] == ':' && !keys.empty() && !keys.back().insert(string).second)
+                return {start - 1, string};
+        } else if (numberBytes.contains(c)) {
+            const qsizetype start = i;
+            while (i < text.size() && numberBytes.contains(text[i]))
+                ++i;
+            if (!strictNumber(text.sliced(start, i - start)))
+                return {start, {}};
+        } else if (c == '{') {
+            keys.emplace_back();
+            ++i;
+        } else if (c == '}') {
+            if (!keys.empty())
+                keys.pop_back();
+            ++i;
+        } else if (blanks.contains(c) || outside.contains(c) || (c >= 'a' && c <= 'z')) {
+            ++i;
+        } else {
+            return {i, {}};
+        }
+    }
+    return {};
+}
+
+ReadResult notJson(const QString& fileName, QByteArrayView text, qsizetype offset)
+{
+    return refusal(fileName, QStringLiteral("není to platný JSON (chyba na řádku %1)")
+                                 .arg(text.first(qBound(qsizetype(0), offset, text.size())).count('\n') + 1));
+}
+
+// A key the reader does not know, in a file of a version it knows, is damage.
+std::optional<QString> unknownKey(const QJsonObject& object, std::initializer_list<QLatin1StringView> known,
+                                  const QString& prefix = {})
+{
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            return QStringLiteral("neznámý údaj „%1%2“").arg(prefix, shownText(it.key()));
+    return std::nullopt;
+}
+
 } // namespace
 
 QJsonObject toJson(const SavedCharacter& saved)
@@ -120,7 +228,7 @@ QJsonObject toJson(const SavedCharacter& saved)
     QJsonObject postava = shape.object;
     std::size_t position = 0;
     for (auto it = postava.begin(); it != postava.end(); ++it, ++position)
-        *it = jsonText(saved.postava.field(shape.fieldAt[position]));
+        *it = jsonText(saved.postava.*shape.memberAt[position]);
 
     QJsonObject run;
     run.insert(professionKey, jsonText(saved.run.profession));
@@ -148,6 +256,8 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     QByteArrayView text(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    if (text.trimmed().isEmpty())
+        return refusal(fileName, QStringLiteral("soubor je prázdný"));
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     [[maybe_unused]] const QString decoded = decoder(text);
@@ -157,14 +267,26 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refusal(fileName, QStringLiteral("není to platný JSON (chyba na řádku %1)")
-                                     .arg(text.first(qMin(qsizetype(parseError.offset), text.size())).count('\n') + 1));
+        return notJson(fileName, text, parseError.offset);
+    if (const Stray stray = firstStray(text); !stray.repeatedKey.isNull())
+        return refusal(fileName, QStringLiteral("údaj „%1“ je v souboru dvakrát")
+                                     .arg(shownText(QString::fromUtf8(stray.repeatedKey))));
+    else if (stray.offset >= 0)
+        return notJson(fileName, text, stray.offset);
     if (!document.isObject())
         return refusal(fileName, QStringLiteral("není to soubor postavy"));
 
     const QJsonObject root = document.object();
-    if (root.value(formatKey) != QJsonValue(formatName))
-        return refusal(fileName, QStringLiteral("není to soubor postavy (chybí „format“: „%1“)").arg(formatName));
+    const QJsonValue format = root.value(formatKey);
+    if (format.isUndefined())
+        return refusal(fileName, QStringLiteral("není to soubor postavy (chybí údaj „%1“)").arg(formatKey));
+    if (format != QJsonValue(formatName)) {
+        const QString shown = format.isString()
+            ? shownText(format.toString())
+            : QString::fromUtf8(QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact).sliced(1).chopped(1));
+        return refusal(fileName, QStringLiteral("není to soubor postavy (formát „%1“, ne „%2“)")
+                                     .arg(shown.size() > 40 ? shown.first(40) + u'…' : shown, formatName));
+    }
 
     const QJsonValue version = root.value(versionKey);
     const double number = version.toDouble(-1);
@@ -175,6 +297,8 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
                                                 "nejvýše %2)")
                                      .arg(version.toVariant().toString())
                                      .arg(currentVersion));
+    if (const auto unknown = unknownKey(root, {formatKey, versionKey, postavaKey, runKey}))
+        return refusal(fileName, *unknown);
 
     const QJsonValue postavaValue = root.value(postavaKey);
     if (!postavaValue.isObject())
@@ -186,13 +310,21 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
 
     SavedCharacter saved;
     const QJsonObject postava = postavaValue.toObject();
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
-        const QLatin1StringView key = fieldNames[std::size_t(n - 1)];
-        if (!readText(postava, key, saved.postava.field(n)))
-            return refusal(fileName, notText(key));
+    if (postava.isEmpty())
+        return refusal(fileName, QStringLiteral("postava nemá žádný údaj"));
+    for (auto it = postava.constBegin(); it != postava.constEnd(); ++it) {
+        const auto field = std::find_if(rules::postavaFields.begin(), rules::postavaFields.end(),
+                                        [&](const rules::PostavaField& f) { return keyOf(f) == it.key(); });
+        if (field == rules::postavaFields.end())
+            return refusal(fileName, QStringLiteral("neznámý údaj postavy „%1“").arg(shownText(it.key())));
     }
+    for (const rules::PostavaField& field : rules::postavaFields)
+        if (!readText(postava, keyOf(field), saved.postava.*field.member))
+            return refusal(fileName, notText(keyOf(field)));
 
     const QJsonObject run = runValue.toObject();
+    if (const auto unknown = unknownKey(run, {raceKey, professionKey, levelKey}, runKey + QLatin1Char('.')))
+        return refusal(fileName, *unknown);
     const std::pair<QLatin1StringView, std::string*> runFields[] = {
         {raceKey, &saved.run.race}, {professionKey, &saved.run.profession}, {levelKey, &saved.run.level}};
     for (const auto& [key, target] : runFields)
@@ -203,26 +335,52 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     return {std::move(saved), {}};
 }
 
+namespace {
+
+// Why `path` cannot be opened for reading, from the system's own answer.
+QString whyUnreadable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        switch (errno) {
+        case ELOOP:
+            return QStringLiteral("symbolické odkazy tvoří smyčku");
+        case EACCES:
+            return QStringLiteral("chybí oprávnění ke vstupu do složky");
+        case ENAMETOOLONG:
+            return QStringLiteral("název je příliš dlouhý");
+        case ENOENT:
+            if (::lstat(name.constData(), &status) == 0)
+                return QStringLiteral("odkaz vede na soubor, který neexistuje");
+            [[fallthrough]];
+        default:
+            return QStringLiteral("soubor neexistuje");
+        }
+    }
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("je to složka, ne soubor");
+    // A pipe or a device could block or never end.
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("není to obyčejný soubor");
+    if (::access(name.constData(), R_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return QStringLiteral("chybí oprávnění ke čtení");
+    return {};
+}
+
+} // namespace
+
 ReadResult readCharacterFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return refusal(path, QStringLiteral("soubor neexistuje"));
-    if (info.isDir())
-        return refusal(path, QStringLiteral("je to složka, ne soubor"));
-    // A pipe or a device could block or never end.
-    if (!info.isFile())
-        return refusal(path, QStringLiteral("není to obyčejný soubor"));
-    if (info.size() > largestFile)
+    if (const QString reason = whyUnreadable(path); !reason.isEmpty())
+        return refusal(path, reason);
+    if (QFileInfo(path).size() > largestFile)
         return refusal(path, QStringLiteral("je větší než 1 MiB"));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            return refusal(path, QStringLiteral("soubor neexistuje"));
-        return refusal(path, file.error() == QFileDevice::PermissionsError
-                                 ? QStringLiteral("chybí oprávnění ke čtení")
-                                 : QStringLiteral("soubor nelze přečíst"));
+        const QString reason = whyUnreadable(path);
+        return refusal(path, reason.isEmpty() ? QStringLiteral("soubor nelze přečíst") : reason);
     }
     // The file may have grown since it was measured.
     const QByteArray bytes = file.read(largestFile + 1);

@@ -1,10 +1,9 @@
 #include "character/sheet_text.h"
 
+#include "character/byte_room.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 namespace character {
@@ -84,158 +83,79 @@ constexpr int valueColumn = [] {
 
 constexpr int bonusColumn = valueColumn + 4;
 
-// Every line's fixed parts are prepared at compile time in blocks of one size,
-// so that each is written with one copy of that size, whatever it holds.
-constexpr std::size_t block = 32;
-using Block = std::array<char, block>;
-
-struct Piece {
-    Block bytes{};
-    std::uint8_t size = 0;
-};
-
-// `before` (a blank line) does not count towards the column `padTo`.
-constexpr Piece piece(std::string_view before, std::initializer_list<std::string_view> parts, int padTo = 0)
-{
-    Piece result;
-    for (char c : before)
-        result.bytes[result.size++] = c;
-    int column = 0;
-    for (std::string_view part : parts) {
-        for (char c : part) {
-            result.bytes[result.size++] = c;
-            column += !isContinuation(c);
-        }
-    }
-    while (column++ < padTo)
-        result.bytes[result.size++] = ' ';
-    return result;
-}
-
-struct PreparedLine {
-    Piece bare;     // a blank line before a group, the caption and the line end
-    Piece captioned; // a blank line before a group, the caption padded to the value column
-    Piece unit;     // a space and the unit
-};
-
-constexpr auto prepared = [] {
-    std::array<PreparedLine, std::size(lines)> result{};
-    for (std::size_t i = 0; i < std::size(lines); ++i) {
-        const Line& line = lines[i];
-        const std::string_view before = line.groupStart && i > 0 ? "\n" : "";
-        result[i].bare = piece(before, {line.caption, "\n"});
-        result[i].captioned = piece(before, {line.caption}, valueColumn);
-        result[i].unit = line.unit.empty() ? Piece{} : piece({}, {" ", line.unit});
-    }
-    return result;
+// The most bytes a line adds besides its values: a blank line before, the
+// caption, the padding to the value column and to the bonus, the unit, the line end.
+constexpr std::size_t mostFixedBytes = [] {
+    std::size_t bytes = 0;
+    for (const Line& line : lines)
+        bytes += 1 + line.caption.size() + std::size_t(bonusColumn) + 1 + line.unit.size() + 1;
+    return bytes;
 }();
 
-constexpr bool fitsBlocks()
+// Writes a value and counts the characters it adds to `column`. A value's own
+// line breaks, tabs, form feeds and C1 controls would break the layout; they
+// show as spaces, never longer than what they replace.
+void putValue(ByteRoom& room, int& column, std::string_view value)
 {
-    for (std::size_t i = 0; i < std::size(lines); ++i)
-        if (lines[i].caption.size() + std::size_t(valueColumn) + 2 > block || lines[i].unit.size() + 1 > block)
-            return false;
-    return bonusColumn - valueColumn <= int(block);
-}
-static_assert(fitsBlocks());
-
-constexpr Block blanks = [] {
-    Block spaces{};
-    spaces.fill(' ');
-    return spaces;
-}();
-
-char* putPiece(char* at, const Piece& piece)
-{
-    std::memcpy(at, piece.bytes.data(), block);
-    return at + piece.size;
-}
-
-// A value's own line breaks, tabs, form feeds and C1 controls would break the
-// layout; they show as spaces. Counts the characters it writes.
-char* putCarefully(char* at, int& column, std::string_view value)
-{
-    const char* from = value.data();
-    const char* const end = from + value.size();
-    while (from != end) {
-        const auto byte = static_cast<unsigned char>(*from++);
-        if (byte < 0x20 || byte == 0x7F) {
-            *at++ = ' ';
-        } else if (byte == 0xC2 && from != end && static_cast<unsigned char>(*from) >= 0x80
-                   && static_cast<unsigned char>(*from) < 0xA0) {
-            *at++ = ' ';
-            ++from;
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || byte == 0xC2;
+    });
+    if (plain) {
+        room.put(value);
+        column += width(value);
+        return;
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) >= 0x80
+            && static_cast<unsigned char>(value[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            room.put(' ');
+            i += c1;
         } else {
-            *at++ = char(byte);
+            room.put(char(byte));
             column -= isContinuation(char(byte));
         }
         ++column;
     }
-    return at;
-}
-
-// Values are short and nearly always plain: copied and measured in one pass
-// without a branch a byte, and done again carefully only when that finds a control.
-char* put(char* at, int& column, std::string_view value)
-{
-    unsigned suspicious = 0;
-    int continuations = 0;
-    char* out = at;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        suspicious |= unsigned(byte < 0x20) | unsigned(byte == 0x7F) | unsigned(byte == 0xC2);
-        continuations += isContinuation(c);
-        *out++ = c;
-    }
-    if (suspicious)
-        return putCarefully(at, column, value);
-    column += int(value.size()) - continuations;
-    return out;
 }
 
 } // namespace
 
 void appendSheetTextUtf8(QByteArray& out, const rules::Postava& postava)
 {
-    // Room for every field and every prepared piece written whole, blocks being copied whole.
-    std::size_t bound = std::size(lines) * 3 * block + block;
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
-        bound += postava.field(n).size();
-    const qsizetype start = out.size();
-    out.resize(start + qsizetype(bound));
-    char* const begin = out.data() + start;
-    char* at = begin;
-
+    std::size_t most = mostFixedBytes;
+    for (const rules::PostavaField& field : rules::postavaFields)
+        most += (postava.*field.member).size();
+    ByteRoom room(out, qsizetype(most));
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         const Line& line = lines[i];
-        const PreparedLine& fixed = prepared[i];
-        const std::string* value = line.field != 0 ? &postava.field(line.field) : nullptr;
-        const std::string* bonus = line.bonusField != 0 ? &postava.field(line.bonusField) : nullptr;
-        const bool hasValue = value && !value->empty();
-        const bool hasBonus = bonus && !bonus->empty();
-        if (!hasValue && !hasBonus) {
-            at = putPiece(at, fixed.bare);
-            continue;
+        if (line.groupStart && i > 0)
+            room.put('\n');
+        const char* const lineStart = room.here();
+        room.put(line.caption);
+        const std::string_view value = line.field != 0 ? std::string_view(postava.field(line.field)) : "";
+        const std::string_view bonus = line.bonusField != 0 ? std::string_view(postava.field(line.bonusField)) : "";
+        if (!value.empty() || !bonus.empty()) {
+            room.put(' ', valueColumn - width(line.caption));
+            int column = valueColumn;
+            if (!value.empty()) {
+                putValue(room, column, value);
+                if (!line.unit.empty()) {
+                    room.put(' ');
+                    room.put(line.unit);
+                }
+            }
+            if (!bonus.empty()) {
+                // At least one space, then up to the bonus column.
+                room.put(' ', std::max(1, bonusColumn - column));
+                putValue(room, column, bonus);
+            }
+            room.trimSpaces(lineStart);
         }
-        char* const lineStart = at;
-        at = putPiece(at, fixed.captioned);
-        int column = valueColumn;
-        if (hasValue) {
-            at = put(at, column, *value);
-            at = putPiece(at, fixed.unit);
-        }
-        if (hasBonus) {
-            // At least one space, then up to the bonus column.
-            const int pad = std::max(1, bonusColumn - column);
-            std::memcpy(at, blanks.data(), block);
-            at += std::min(pad, int(block));
-            at = put(at, column, *bonus);
-        }
-        while (at > lineStart && at[-1] == ' ')
-            --at;
-        *at++ = '\n';
+        room.put('\n');
     }
-    out.truncate(start + (at - begin));
 }
 
 QByteArray sheetTextUtf8(const rules::Postava& postava)

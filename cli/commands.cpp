@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "character/character_file.h"
+#include "character/shown_text.h"
 #include "character/sheet_text.h"
 #include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
@@ -16,9 +17,14 @@ namespace cli {
 
 namespace {
 
+// Every message passes here: whatever control character a file name or a
+// value brought into it is shown, not sent to the terminal.
 int fail(const QString& message, int code)
 {
-    const QByteArray text = QStringLiteral("tolem: %1\n").arg(message).toUtf8();
+    QString shown;
+    for (const QString& line : message.split(u'\n'))
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + character::shownText(line);
+    const QByteArray text = QStringLiteral("tolem: %1\n").arg(shown).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return code;
 }
@@ -134,29 +140,42 @@ int writeOut(const QByteArray& bytes)
     return exitOk;
 }
 
+// Line by line into standard output, as the characters are.
 int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
 {
     Chance chance(request.seed, fresh);
-    QByteArray lines;
-    for (int i = 0; i < request.count; ++i)
-        lines += diceLine(cli::throwDice(request.expression, chance.source()));
-    return writeOut(lines);
+    Sink sink({});
+    sink.open();
+    for (int i = 0; i < request.count && !sink.failed(); ++i) {
+        sink.buffer() += diceLine(cli::throwDice(request.expression, chance.source()));
+        sink.wrote();
+    }
+    if (const QString refusal = sink.finish(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    return exitOk;
 }
 
-// All lines first: a vitality whose result cannot be written leaves stdout empty.
+// A vitality whose first result cannot be computed leaves standard output empty.
 int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
 {
     Chance chance(request.seed, fresh);
-    QByteArray lines;
-    for (int i = 0; i < request.count; ++i) {
+    Sink sink({});
+    sink.open();
+    for (int i = 0; i < request.count && !sink.failed(); ++i) {
         const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
-        if (!hitPoints)
+        if (!hitPoints) {
+            sink.finish();
             return fail(QStringLiteral("Pro životaschopnost „%1“ nelze životy vypočítat.")
                             .arg(QString::fromStdString(request.vitality)),
                         exitUsage);
-        lines += QByteArray::fromStdString(*hitPoints) + '\n';
+        }
+        sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
+        sink.buffer() += '\n';
+        sink.wrote();
     }
-    return writeOut(lines);
+    if (const QString refusal = sink.finish(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
+    return exitOk;
 }
 
 template <class... Handlers>

@@ -38,24 +38,27 @@ QByteArray helpText()
                "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
                "  --semeno N         celé číslo 0 až 18446744073709551615: stejné semeno dá vždy\n"
                "                     stejné výsledky; bez volby pokaždé jiné\n"
-               "  --format F         json (bez volby; jeden řádek na postavu, formát souboru .tolem),\n"
+               "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
+               "                     na postavu, formát souboru .tolem),\n"
                "                     text (jako \"Kopírovat jako text\", postavy oddělené znakem\n"
                "                     nové stránky) nebo pdf (stránka na postavu, jen s --vystup)\n"
-               "  --vystup SOUBOR    zapíše výsledek do souboru, jinak na standardní výstup\n"
+               "  --vystup SOUBOR    zapíše výsledek do souboru; bez volby nebo se jménem -\n"
+               "                     na standardní výstup\n"
                "  -h, --help         vypíše tuto nápovědu\n"
                "  -v, --version      vypíše verzi programu\n"
                "\n"
                "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
                "2 chybné zadání nebo žádná obrazovka pro okna.\n")
-        .arg(maxDice)
-        .arg(maxSides)
-        .arg(listed(rules::raceNames()), listed(rules::professionNames()))
+        .arg(QString::number(maxDice), QString::number(maxSides), listed(rules::raceNames()),
+             listed(rules::professionNames()))
         .toUtf8();
 }
 
 QByteArray versionText()
 {
-    return QByteArrayLiteral("tolem " TOLEM_VERSION "\n");
+    return QStringLiteral("tolem " TOLEM_VERSION "\n"
+                          "Copyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n")
+        .toUtf8();
 }
 
 } // namespace cli

@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,21 +25,18 @@ public:
     void append(const character::SavedCharacter& saved, QByteArray& out) { append(saved.postava, saved.run, out); }
 
 private:
+    // Where a text comes from: a field of the record, or else of the run input.
     struct Slot {
-        bool inRun;              // the text is in the run input, else in the record
-        std::size_t offset;      // where in it, so the hot loop reads it without a look-up
-        std::string lastText;    // the last text here that needed escaping,
-        QByteArray lastEscaped;  // and how Qt wrote it, without the quotes
+        std::string rules::Postava::*field = nullptr;
+        std::string rules::RunInput::*runField = nullptr;
     };
 
-    QByteArrayView escaped(Slot& slot, const std::string& text);
+    std::string_view escaped(const std::string& text);
 
-    // Qt writes no byte of a text as more than six ("\u001f").
-    static constexpr qsizetype mostEscaped = 6;
-
-    std::vector<QByteArray> pieces_; // fixed bytes around the texts, quotes included; one more than slots_
+    std::vector<std::string> pieces_; // fixed bytes around the texts, quotes included; one more than slots_
     std::vector<Slot> slots_;
     qsizetype fixedBytes_ = 0; // all pieces together
+    std::vector<std::string_view> texts_; // the line being written: each slot's text as it goes in
     std::unordered_map<std::string, QByteArray> escaped_;
 };
 

@@ -1,5 +1,7 @@
 #include "cli/parse.h"
 
+#include "character/shown_text.h"
+#include "character/character_file.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "rules/number_text.h"
@@ -7,12 +9,13 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace cli {
 
@@ -43,14 +46,25 @@ constexpr OptionRow qtOptions[] = {
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("kostka"),
                            QStringLiteral("zivoty")};
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("„%1“").arg(text);
-}
-
 QString dashed(const QString& name)
 {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("„%1“").arg(character::shownText(text));
+}
+
+// The option word as the user typed it: "-dash.tolem" stays single-dashed.
+QString typedOption(const QStringList& arguments, const QString& name)
+{
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(u'-') && argument.section(u'=', 0, 0).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1) == name)
+            return argument.section(u'=', 0, 0);
+    }
+    return dashed(name);
 }
 
 UsageError usage(const QString& message)
@@ -63,8 +77,14 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
                    const QList<QCommandLineOption>& options)
 {
     const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-        return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(dashed(unknown.front()))));
+    if (!unknown.isEmpty()) {
+        const QString typed = typedOption(arguments, unknown.front());
+        if (QFileInfo::exists(typed))
+            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, otevřete takto: "
+                                        "tolem -- %2")
+                             .arg(quoted(typed), character::shownText(typed)));
+        return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(typed)));
+    }
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--"))
@@ -159,20 +179,46 @@ std::optional<UsageError> readCountAndSeed(const Parser& parser, Repeating& requ
     return std::nullopt;
 }
 
+// What a file's suffix says it holds; nothing for a suffix of no format.
+std::optional<Format> formatOfSuffix(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return Format::Pdf;
+    if (suffix == QLatin1String("txt"))
+        return Format::Text;
+    if (suffix == character::suffix || suffix == QLatin1String("json") || suffix == QLatin1String("jsonl"))
+        return Format::Json;
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 3> formatNames{"json", "text", "pdf"};
+
+std::string_view nameOf(Format format)
+{
+    return formatNames[static_cast<std::size_t>(format)];
+}
+
 std::variant<Output, UsageError> output(const Parser& parser)
 {
     Output result;
-    if (parser.isSet("format")) {
-        constexpr std::array<std::string_view, 3> formats{"json", "text", "pdf"};
-        const auto format = matchName(parser.value("format"), formats);
-        if (!format)
-            return usage(QStringLiteral("Neznámý formát %1. Povolené: %2.")
-                             .arg(quoted(parser.value("format")), listed(formats)));
-        result.format = *format == "json" ? Format::Json : *format == "text" ? Format::Text : Format::Pdf;
-    }
     result.file = parser.value("vystup");
     if (parser.isSet("vystup") && result.file.isEmpty())
         return usage(QStringLiteral("Volbě %1 chybí jméno souboru.").arg(quoted(QStringLiteral("--vystup"))));
+    const std::optional<Format> bySuffix = formatOfSuffix(result.file);
+    if (parser.isSet("format")) {
+        const auto format = matchName(parser.value("format"), formatNames);
+        if (!format)
+            return usage(QStringLiteral("Neznámý formát %1. Povolené: %2.")
+                             .arg(quoted(parser.value("format")), listed(formatNames)));
+        result.format = static_cast<Format>(std::find(formatNames.begin(), formatNames.end(), *format) - formatNames.begin());
+        if (bySuffix && *bySuffix != result.format)
+            return usage(QStringLiteral("Formát %1 nesouhlasí s příponou souboru %2, která znamená formát %3.")
+                             .arg(QString::fromLatin1(*format), quoted(result.file),
+                                  QString::fromLatin1(nameOf(*bySuffix))));
+    } else if (bySuffix) {
+        result.format = *bySuffix;
+    }
     if (result.format == Format::Pdf && result.file.isEmpty())
         return usage(QStringLiteral("Formát pdf se zapisuje jen do souboru: přidejte --vystup SOUBOR.pdf."));
     return result;
@@ -266,10 +312,8 @@ Request throwDice(const Parser& parser)
         if (!expression)
             return usage(QStringLiteral("Výraz %1 není hod kostkou. Zadejte 6, 10 nebo např. 3k6, 2k10+1, k6-1 "
                                         "(nejvýš %2 kostek o 2 až %3 stěnách, přičíst či odečíst nejvýš %4).")
-                             .arg(quoted(positional.front()))
-                             .arg(maxDice)
-                             .arg(maxSides)
-                             .arg(maxModifier));
+                             .arg(quoted(positional.front()), QString::number(maxDice), QString::number(maxSides),
+                                  QString::number(maxModifier)));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -301,11 +345,68 @@ Request openWindows(const Parser& parser)
         return *extra;
     if (positional.isEmpty())
         return OpenWindows{};
-    const QString& file = positional.front();
-    if (!file.endsWith(QLatin1String(".tolem"), Qt::CaseInsensitive) && !QFileInfo(file).isFile())
-        return usage(QStringLiteral("Neznámý příkaz %1. Příkazy: %2; nebo soubor postavy SOUBOR.tolem.")
-                         .arg(quoted(file), commands.join(QStringLiteral(", "))));
-    return OpenWindows{file};
+    return OpenWindows{positional.front()};
+}
+
+// Edits between two words, a swap of neighbours counting as one.
+qsizetype distance(const QString& a, const QString& b)
+{
+    std::vector<std::vector<qsizetype>> d(std::size_t(a.size() + 1), std::vector<qsizetype>(std::size_t(b.size() + 1)));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        for (qsizetype j = 0; j <= b.size(); ++j) {
+            auto& here = d[std::size_t(i)][std::size_t(j)];
+            if (i == 0 || j == 0) {
+                here = i + j;
+                continue;
+            }
+            here = std::min({d[std::size_t(i - 1)][std::size_t(j)] + 1, d[std::size_t(i)][std::size_t(j - 1)] + 1,
+                             d[std::size_t(i - 1)][std::size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                here = std::min(here, d[std::size_t(i - 2)][std::size_t(j - 2)] + 1);
+        }
+    return d.back().back();
+}
+
+UsageError unknownCommand(const QString& word)
+{
+    const QString typed = word.toCaseFolded();
+    const QString* nearest = nullptr;
+    qsizetype best = 3; // further than two edits is another word
+    for (const QString& command : commands)
+        if (const qsizetype edits = distance(typed, command); edits < best) {
+            best = edits;
+            nearest = &command;
+        }
+    if (nearest)
+        return usage(QStringLiteral("Neznámý příkaz %1. Myslíte %2?").arg(quoted(word), quoted(*nearest)));
+    return usage(QStringLiteral("Neznámý příkaz %1. Příkazy: %2; nebo soubor postavy SOUBOR.tolem.")
+                     .arg(quoted(word), commands.join(QStringLiteral(", "))));
+}
+
+// Every name that takes a value, in any command: its value is no command word.
+bool takesValue(const QString& argument)
+{
+    if (!argument.startsWith(u'-') || argument.contains(u'='))
+        return false;
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
+    return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
+        || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
+}
+
+// Where the first word that is no option nor an option's value stands; -1: none.
+qsizetype firstWord(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            return i + 1 < arguments.size() ? i + 1 : -1;
+        if (!argument.startsWith(u'-') || argument == QLatin1String("-"))
+            return i;
+        if (takesValue(argument))
+            ++i;
+    }
+    return -1;
 }
 
 // "zivoty -3": a negative vitality is a value, not an option; so is "kostka -6", to be refused as one.
@@ -328,10 +429,23 @@ QStringList negativeNumbersLast(const QStringList& arguments)
 
 Request parse(const QStringList& arguments)
 {
-    const QString command = arguments.value(1);
-    const bool isCommand = commands.contains(command);
-    // The command word stands where QCommandLineParser expects the program's name.
-    QStringList rest = isCommand ? arguments.mid(1) : arguments;
+    // The command word, in any case, stands where QCommandLineParser expects the program's name.
+    QString command;
+    QStringList rest = arguments;
+    const qsizetype wordAt = firstWord(arguments);
+    if (wordAt > 0 && (wordAt == 1 || arguments[wordAt - 1] != QLatin1String("--"))) {
+        const QString word = arguments[wordAt];
+        const auto known = std::find_if(commands.begin(), commands.end(), [&](const QString& name) {
+            return word.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (known != commands.end()) {
+            command = *known;
+            rest.removeAt(wordAt);
+            rest[0] = command;
+        } else if (!word.endsWith(QLatin1String(".tolem"), Qt::CaseInsensitive) && !QFileInfo(word).isFile()) {
+            return unknownCommand(word);
+        }
+    }
     if (command == QLatin1String("zivoty") || command == QLatin1String("kostka"))
         rest = negativeNumbersLast(rest);
 
@@ -361,6 +475,29 @@ Request parse(const QStringList& arguments)
     if (command == QLatin1String("zivoty"))
         return monsterHitPoints(parser);
     return openWindows(parser);
+}
+
+Request parse(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArrayView bytes(argv[i]);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        // Such a name could be neither opened nor written as typed: refused before it goes astray.
+        if (decoder.hasError() && i > 0) {
+            QString shown;
+            for (const char byte : bytes)
+                shown += static_cast<unsigned char>(byte) < 0x80
+                    ? QString(QLatin1Char(byte))
+                    : QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).toUpper();
+            return usage(QStringLiteral("Argument %1 není text v kódování UTF-8 (název souboru v jiném kódování?). "
+                                        "Přejmenujte soubor, například: convmv -f iso-8859-2 -t utf-8 --notest SOUBOR")
+                             .arg(quoted(shown)));
+        }
+        arguments.append(std::move(text));
+    }
+    return parse(arguments);
 }
 
 } // namespace cli

@@ -26,7 +26,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-Sink::Sink(QString file) : path_(std::move(file)) {}
+// "-" is standard output, as for most programs; a file of that name is "./-".
+Sink::Sink(QString file) : path_(file == QLatin1String("-") ? QString() : std::move(file)) {}
 
 Sink::~Sink() = default;
 

@@ -16,7 +16,7 @@ namespace cli {
 // that appears whole or not at all.
 class Sink {
 public:
-    explicit Sink(QString file); // empty: standard output
+    explicit Sink(QString file); // empty or "-": standard output
     ~Sink();
 
     // Empty when it can be written; else a Czech reason.

@@ -28,7 +28,12 @@ QString reason(const PrintOutcome& outcome)
                    + inParentheses(outcome.detail) + QLatin1Char('.');
         return QStringLiteral("není nastavena výchozí tiskárna.");
     case Result::ServiceDown:
+        if (outcome.detail.isEmpty())
+            return QStringLiteral("tisková služba CUPS na tomto počítači neběží.");
         return QStringLiteral("tisková služba CUPS neběží") + inParentheses(outcome.detail) + QLatin1Char('.');
+    case Result::NoLibrary:
+        return QStringLiteral("chybí tisková knihovna CUPS (balíček libcups2)") + inParentheses(outcome.detail)
+               + QLatin1Char('.');
     case Result::NotAccepting:
         return QStringLiteral("tiskárna ") + quoted(outcome.printer) + QStringLiteral(" nepřijímá úlohy")
                + inParentheses(outcome.detail) + QLatin1Char('.');
@@ -50,7 +55,13 @@ QString reason(const PrintOutcome& outcome)
 
 QString PrintOutcome::message() const
 {
-    return ok() ? QString() : QStringLiteral("Tisk se nezdařil: ") + reason(*this);
+    if (ok())
+        return {};
+    QString message = QStringLiteral("Tisk se nezdařil: ") + reason(*this);
+    if (mayStillPrint)
+        message += QStringLiteral(" Stránka už byla odeslána a může se ještě vytisknout; než to zkusíte znovu, "
+                                  "podívejte se do tiskárny.");
+    return message;
 }
 
 } // namespace printing

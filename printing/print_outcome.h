@@ -10,6 +10,7 @@ struct PrintOutcome {
         Printed,          // the spooler took the whole job
         NoDefaultPrinter, // none set, or the one named does not exist
         ServiceDown,      // no spooler to talk to
+        NoLibrary,        // libcups cannot be loaded
         NotAccepting,     // the printer rejects jobs
         Refused,          // the spooler turned down a step of the job
         NoAnswer,         // the spooler did not answer in time
@@ -19,6 +20,7 @@ struct PrintOutcome {
     Result result = Result::Printed;
     QString printer; // the destination, once known
     QString detail;  // the spooler's own words, or the variable naming a missing printer
+    bool mayStillPrint = false; // given up on after the spooler may have taken the whole page
 
     bool ok() const { return result == Result::Printed; }
     // "Tisk se nezdařil: …" in plain text; empty when printed.

@@ -1,36 +1,137 @@
 #include "printing/spooler.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace printing {
 
 namespace {
 
 using Result = PrintOutcome::Result;
+using Clock = std::chrono::steady_clock;
+
+// Every libcups function the program calls, looked up at the first print:
+// linked, libcups and the libraries it needs would load at every start.
+#define TOLEM_CUPS_FUNCTIONS(X)                                                                                        \
+    X(httpConnect2) X(httpClose) X(httpSetTimeout) X(cupsServer) X(ippPort) X(cupsEncryption) X(cupsGetNamedDest)     \
+    X(cupsFreeDests) X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsCopyDestInfo) X(cupsFreeDestInfo) \
+    X(cupsCreateDestJob) X(cupsCancelDestJob) X(cupsStartDestDocument) X(cupsWriteRequestData)                        \
+    X(cupsFinishDestDocument) X(ippNewRequest) X(ippAddString) X(cupsDoRequest) X(ippFindAttribute) X(ippGetString)   \
+    X(ippDelete)
+
+struct Cups {
+#define TOLEM_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+    TOLEM_CUPS_FUNCTIONS(TOLEM_CUPS_POINTER)
+#undef TOLEM_CUPS_POINTER
+    QString failure; // why it could not be loaded; then nothing above is set
+};
+
+Cups load()
+{
+    Cups cups;
+    // Never unloaded: a thread given up on may still be in it at the end.
+    void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        cups.failure = QString::fromLocal8Bit(::dlerror());
+        return cups;
+    }
+#define TOLEM_CUPS_LOOKUP(name)                                                                                        \
+    cups.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                                          \
+    if (!cups.name) {                                                                                                  \
+        Cups missing;                                                                                                  \
+        missing.failure = QString::fromLocal8Bit(::dlerror());                                                         \
+        return missing;                                                                                                \
+    }
+    TOLEM_CUPS_FUNCTIONS(TOLEM_CUPS_LOOKUP)
+#undef TOLEM_CUPS_LOOKUP
+    return cups;
+}
+
+const Cups& cups()
+{
+    static const Cups loaded = load();
+    return loaded;
+}
 
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { cups().httpClose(http); }
 };
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t* dest) const { cups().cupsFreeDests(1, dest); }
 };
 struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t* info) const { cups().cupsFreeDestInfo(info); }
 };
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { cups().ippDelete(ipp); }
 };
+using Connection = std::unique_ptr<http_t, HttpClose>;
+
+// How long a wait for the spooler may go on: the spooler's own pace until a
+// stop is asked for, then a second more, enough for a job's cancellation to
+// get through to a spooler that answers.
+class Patience {
+public:
+    static constexpr auto afterStop = std::chrono::seconds(1);
+    static constexpr auto atMost = std::chrono::minutes(2);
+
+    explicit Patience(std::stop_token stop, Clock::duration limit = atMost) : stop_(std::move(stop)), limit_(limit) {}
+
+    void apply(http_t* http) { cups().httpSetTimeout(http, 0.2, &Patience::keepWaiting, this); }
+
+private:
+    static int keepWaiting(http_t*, void* data)
+    {
+        auto& self = *static_cast<Patience*>(data);
+        const Clock::time_point now = Clock::now();
+        if (now - self.started_ > self.limit_)
+            return 0;
+        if (!self.stop_.stop_requested())
+            return 1;
+        if (!self.stopSeen_)
+            self.stopSeen_ = now;
+        return now - *self.stopSeen_ < afterStop ? 1 : 0;
+    }
+
+    std::stop_token stop_;
+    Clock::duration limit_;
+    Clock::time_point started_ = Clock::now();
+    std::optional<Clock::time_point> stopSeen_;
+};
+
+Connection connect(Patience& patience, int timeoutMs)
+{
+    const Cups& c = cups();
+    Connection http(c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, timeoutMs,
+                                   nullptr));
+    if (http)
+        patience.apply(http.get());
+    return http;
+}
 
 QString lastError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().cupsLastErrorString());
 }
 
 PrintOutcome failure(Result result, const QString& printer, const QString& detail = {})
 {
     return {result, printer, detail};
+}
+
+// The server is named only where someone chose it: this machine's own
+// spooler means nothing to a player by its address.
+QString chosenServer()
+{
+    const QString server = QString::fromUtf8(cups().cupsServer());
+    for (const char* usual : {"localhost", "/run/cups/cups.sock", "/var/run/cups/cups.sock"})
+        if (server == QLatin1String(usual))
+            return {};
+    return server;
 }
 
 // libcups looks at LPDEST first, then PRINTER unless it says "lp"; when the
@@ -56,73 +157,102 @@ QString destinationName(const cups_dest_t& dest)
 // The administrator's reason for rejecting jobs (cupsreject -r), when given.
 QString stateMessage(http_t* http, const cups_dest_t& dest)
 {
-    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    const Cups& c = cups();
+    const char* uri = c.cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
     if (!uri)
         return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
-    const std::unique_ptr<ipp_t, IppDelete> response(cupsDoRequest(http, request, "/"));
+    ipp_t* request = c.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                   "printer-state-message");
+    const std::unique_ptr<ipp_t, IppDelete> response(c.cupsDoRequest(http, request, "/"));
     if (!response)
         return {};
-    ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
-    return message ? QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed() : QString();
+    ipp_attribute_t* message = c.ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
+    return message ? QString::fromUtf8(c.ippGetString(message, 0, nullptr)).trimmed() : QString();
+}
+
+// On a connection of its own: the job's may be half-way through a request
+// that was cut short. Bounded, as the program may be ending.
+void cancelJob(cups_dest_t* dest, int job)
+{
+    Patience patience({}, std::chrono::seconds(1));
+    if (const Connection http = connect(patience, 1000))
+        cups().cupsCancelDestJob(http.get(), dest, job);
 }
 
 } // namespace
 
-PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_token stop)
+PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_token stop,
+                      const std::function<void(PrintStage)>& reached)
 {
-    // A connection of our own: this thread's, closed when done.
-    const std::unique_ptr<http_t, HttpClose> http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
-    if (!http)
-        return failure(Result::ServiceDown, {}, QString::fromUtf8(cupsServer()));
+    const auto reach = [&reached](PrintStage stage) {
+        if (reached)
+            reached(stage);
+    };
+    reach(PrintStage::Connecting);
+    const Cups& c = cups();
+    if (!c.failure.isEmpty())
+        return failure(Result::NoLibrary, {}, c.failure);
 
-    const std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    // A connection of our own: this thread's, closed when done.
+    Patience patience(stop);
+    const Connection http = connect(patience, 30000);
+    if (!http)
+        return failure(Result::ServiceDown, {}, chosenServer());
+
+    reach(PrintStage::Asking);
+    const std::unique_ptr<cups_dest_t, DestFree> dest(c.cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (stop.stop_requested())
+        return failure(Result::Withdrawn, {});
     if (!dest) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            return failure(Result::ServiceDown, {}, lastError());
+        if (c.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            return failure(Result::ServiceDown, {}, chosenServer());
         return noDefaultPrinter();
     }
     const QString printer = destinationName(*dest);
-    if (stop.stop_requested())
-        return failure(Result::Withdrawn, printer);
 
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* accepting = c.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     if (accepting && qstrcmp(accepting, "true") != 0)
         return failure(Result::NotAccepting, printer, stateMessage(http.get(), *dest));
 
-    const std::unique_ptr<cups_dinfo_t, DestInfoFree> info(cupsCopyDestInfo(http.get(), dest.get()));
-    if (!info)
-        return failure(Result::Refused, printer, lastError());
+    const std::unique_ptr<cups_dinfo_t, DestInfoFree> info(c.cupsCopyDestInfo(http.get(), dest.get()));
     if (stop.stop_requested())
         return failure(Result::Withdrawn, printer);
+    if (!info)
+        return failure(Result::Refused, printer, lastError());
 
+    reach(PrintStage::CreatingJob);
     const QByteArray title = jobName.toUtf8();
     int job = 0;
-    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), 0, nullptr) > IPP_STATUS_OK_CONFLICTING)
-        return failure(cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? Result::NotAccepting : Result::Refused,
+    if (c.cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), 0, nullptr)
+        > IPP_STATUS_OK_CONFLICTING) {
+        if (stop.stop_requested())
+            return failure(Result::Withdrawn, printer);
+        return failure(c.cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? Result::NotAccepting : Result::Refused,
                        printer, lastError());
-
-    // Once the job exists, a failure or a stop must not leave it in the queue.
-    const auto abandon = [&](Result result) {
-        const QString reason = lastError();
-        cupsCancelDestJob(http.get(), dest.get(), job);
-        return failure(result, printer, result == Result::Withdrawn ? QString() : reason);
-    };
-    if (stop.stop_requested())
-        return abandon(Result::Withdrawn);
-    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
-        != HTTP_STATUS_CONTINUE)
-        return abandon(Result::Refused);
-    if (cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDestDocument(http.get(), dest.get(), info.get());
-        return abandon(Result::Refused);
     }
-    if (cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING)
-        return abandon(Result::Refused);
+
+    // Once the job exists, a failure or a stop must not leave it in the queue,
+    // nor let its page print after the user was told it failed.
+    const auto abandon = [&] {
+        const bool withdrawn = stop.stop_requested();
+        const QString reason = lastError();
+        cancelJob(dest.get(), job);
+        return withdrawn ? failure(Result::Withdrawn, printer) : failure(Result::Refused, printer, reason);
+    };
+    reach(PrintStage::SendingPage);
+    if (stop.stop_requested()
+        || c.cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.constData(), CUPS_FORMAT_PDF, 0,
+                                   nullptr, 1)
+               != HTTP_STATUS_CONTINUE
+        || stop.stop_requested()
+        || c.cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE)
+        return abandon();
+    reach(PrintStage::Finishing);
+    if (stop.stop_requested() || c.cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING
+        || stop.stop_requested())
+        return abandon();
     return {};
 }
 

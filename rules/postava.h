@@ -20,7 +20,9 @@
 //   Postřeh        perception: noticing (náhodný) and searching (hledání), for objects
 //                  (objekty) and mechanisms (mechanismy)
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace rules {
 
@@ -42,5 +44,50 @@ struct Postava {
 
     bool operator==(const Postava&) const = default;
 };
+
+// Each field's name, as the character file keys it, and its member; field 1 first.
+struct PostavaField {
+    std::string_view name;
+    std::string Postava::*member;
+};
+
+inline constexpr std::array<PostavaField, Postava::fieldCount> postavaFields{{
+    {"Jmeno", &Postava::Jmeno},
+    {"Povolani", &Postava::Povolani},
+    {"Subpovolani", &Postava::Subpovolani},
+    {"Zivoty", &Postava::Zivoty},
+    {"Magenergie", &Postava::Magenergie},
+    {"Sila", &Postava::Sila},
+    {"SilaBonus", &Postava::SilaBonus},
+    {"Odolnost", &Postava::Odolnost},
+    {"OdolnostBonus", &Postava::OdolnostBonus},
+    {"Obratnost", &Postava::Obratnost},
+    {"ObratnostBonus", &Postava::ObratnostBonus},
+    {"Rasa", &Postava::Rasa},
+    {"Uroven", &Postava::Uroven},
+    {"Inteligence", &Postava::Inteligence},
+    {"InteligenceBonus", &Postava::InteligenceBonus},
+    {"Charisma", &Postava::Charisma},
+    {"CharismaBonus", &Postava::CharismaBonus},
+    {"Pohyblivost", &Postava::Pohyblivost},
+    {"PohyblivostBonus", &Postava::PohyblivostBonus},
+    {"Velikost", &Postava::Velikost},
+    {"Vyska", &Postava::Vyska},
+    {"Vaha", &Postava::Vaha},
+    {"Zkusenost", &Postava::Zkusenost},
+    {"Penize", &Postava::Penize},
+    {"Nosnost", &Postava::Nosnost},
+    {"OC", &Postava::OC},
+    {"PohyblivostMirne", &Postava::PohyblivostMirne},
+    {"PohyblivostMirneBonus", &Postava::PohyblivostMirneBonus},
+    {"PohyblivostStredni", &Postava::PohyblivostStredni},
+    {"PohyblivostStredniBonus", &Postava::PohyblivostStredniBonus},
+    {"PohyblivostVelke", &Postava::PohyblivostVelke},
+    {"PohyblivostVelkeBonus", &Postava::PohyblivostVelkeBonus},
+    {"PostrehObjektyNahodny", &Postava::PostrehObjektyNahodny},
+    {"PostrehObjektyHledani", &Postava::PostrehObjektyHledani},
+    {"PostrehMechanNahodny", &Postava::PostrehMechanNahodny},
+    {"PostrehMechanHledani", &Postava::PostrehMechanHledani},
+}};
 
 } // namespace rules

@@ -1,8 +1,8 @@
 #include "tools/about_window.h"
 
 #include "tools/dialog_font.h"
-#include "ui/font_styles.h"
-#include "ui/form_kit.h"
+#include "formkit/font_styles.h"
+#include "formkit/form_kit.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -13,19 +13,19 @@ namespace tools {
 
 namespace {
 
-using ui::Kind;
-constexpr ui::Options wrapped = ui::Option::WordWrap;
+using formkit::Kind;
+constexpr formkit::Options wrapped = formkit::Option::WordWrap;
 
-constexpr ui::ControlRow aboutControls[] = {
-    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, ui::font::sansLargeBold, wrapped},
+constexpr formkit::ControlRow aboutControls[] = {
+    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, formkit::font::sansLargeBold, wrapped},
     // Starts left of the window so that its centre line matches the name's.
-    {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | ui::Option::Centred},
+    {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | formkit::Option::Centred},
     {"Label3", Kind::Label, "Vytvořil", 120, 1320, 1455, 375, {}, wrapped},
     {"Label5", Kind::Label, "tým Tolem", 1560, 1320, 975, 375, {}, wrapped},
     {"Label6", Kind::Label, "Program: tým Tolem", 2520, 1200, 1935, 255, {}, wrapped},
     {"Label7", Kind::Label, "Pravidla: tým Tolem", 2520, 1560, 1935, 255, {}, wrapped},
     {"Label8", Kind::Label, "info@example.org", 1440, 1800, 1455, 375, {}, wrapped},
-    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, ui::font::sansLargeBold},
+    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, formkit::font::sansLargeBold},
 };
 
 // The name's leading spaces put it on the version line's centre line in the
@@ -56,14 +56,14 @@ void centreOver(QLabel* padded, const QLabel* centred)
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form3");
-    setFont(ui::fontFor(dialogFont, font()));
-    ui::makeFixedWindow(this, "O Programu", ui::twipsRect(0, 0, 4515, 2730).size(), false);
+    setFont(formkit::fontFor(dialogFont, font()));
+    formkit::makeFixedWindow(this, "O Programu", formkit::twipsRect(0, 0, 4515, 2730).size(), false);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
     setAutoFillBackground(true);
 
-    const ui::Controls controls = ui::buildControls(this, aboutControls);
+    const formkit::Controls controls = formkit::buildControls(this, aboutControls);
     centreOver(controls.get<QLabel>("Label1"), controls.get<QLabel>("Label2"));
     ok_ = controls.get<QPushButton>("Command1");
     ok_->setDefault(true);

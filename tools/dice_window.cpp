@@ -10,10 +10,10 @@ namespace tools {
 
 namespace {
 
-using ui::Kind;
+using formkit::Kind;
 
-constexpr ui::ControlRow diceControls[] = {
-    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, ui::Option::Centred, {}, "Výsledek"},
+constexpr formkit::ControlRow diceControls[] = {
+    {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, formkit::Option::Centred, {}, "Výsledek"},
     // The die face around the number.
     {"Line1", Kind::Line, "", 1080, 240, 1080, 1080},
     {"Line2", Kind::Line, "", 1920, 1080, 1080, 1080},
@@ -28,10 +28,10 @@ constexpr ui::ControlRow diceControls[] = {
 DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
 {
     setObjectName("Form9");
-    setFont(ui::fontFor(dialogFont, font()));
-    ui::makeFixedWindow(this, "Kostka", ui::twipsRect(0, 0, 3165, 1950).size(), true);
+    setFont(formkit::fontFor(dialogFont, font()));
+    formkit::makeFixedWindow(this, "Kostka", formkit::twipsRect(0, 0, 3165, 1950).size(), true);
 
-    const ui::Controls controls = ui::buildControls(this, diceControls);
+    const formkit::Controls controls = formkit::buildControls(this, diceControls);
     result_ = controls.get<QLabel>("Label1");
     auto* six = controls.get<QPushButton>("Command1");
     auto* ten = controls.get<QPushButton>("Command2");
@@ -42,7 +42,7 @@ DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(p
 
 void DiceWindow::throwDie(int sides)
 {
-    ui::showResult(result_, QString::number(rollDie(sides, random_)));
+    formkit::showResult(result_, QString::number(rollDie(sides, random_)));
 }
 
 } // namespace tools

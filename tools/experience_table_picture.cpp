@@ -1,7 +1,7 @@
 #include "tools/experience_table_picture.h"
 
 #include "rules/experience.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -96,10 +96,10 @@ QImage experienceTablePicture(qreal ratio)
         const int experienceLeft = left + professionLine;
         const int priceLeft = experienceLeft + experienceWidth + innerLine;
         table.cell(QRect(experienceLeft, namesTop, experienceWidth + innerLine + priceWidth, namesHeight),
-                   ui::toQString(profession.key).toLower());
+                   formkit::toQString(profession.key).toLower());
         table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight),
-                   ui::toQString(experienceHeading));
-        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), ui::toQString(priceHeading));
+                   formkit::toQString(experienceHeading));
+        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), formkit::toQString(priceHeading));
         left += professionWidth;
     }
 

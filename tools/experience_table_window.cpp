@@ -1,7 +1,7 @@
 #include "tools/experience_table_window.h"
 
 #include "tools/experience_table_picture.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 
 #include <QPixmap>
 
@@ -10,8 +10,8 @@ namespace tools {
 namespace {
 
 // The picture is two pixels wider than the window; its right edge is cut off.
-constexpr ui::ControlRow tableControls[] = {
-    {"Image1", ui::Kind::Picture, "", 0, 0, 6630, 4845, {}, {}, {}, "Tabulka zkušeností"},
+constexpr formkit::ControlRow tableControls[] = {
+    {"Image1", formkit::Kind::Picture, "", 0, 0, 6630, 4845, {}, {}, {}, "Tabulka zkušeností"},
 };
 
 } // namespace
@@ -19,9 +19,9 @@ constexpr ui::ControlRow tableControls[] = {
 ExperienceTableWindow::ExperienceTableWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form6");
-    ui::makeFixedWindow(this, "Tabulka", ui::twipsRect(0, 0, 6600, 4860).size(), true);
-    const ui::Controls controls = ui::buildControls(this, tableControls);
-    controls.get<ui::PictureControl>("Image1")->setPainter(
+    formkit::makeFixedWindow(this, "Tabulka", formkit::twipsRect(0, 0, 6600, 4860).size(), true);
+    const formkit::Controls controls = formkit::buildControls(this, tableControls);
+    controls.get<formkit::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(experienceTablePicture(ratio)); });
 }
 

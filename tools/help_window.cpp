@@ -9,16 +9,16 @@ namespace tools {
 
 namespace {
 
-using ui::Kind;
-constexpr ui::Options wrapped = ui::Option::WordWrap;
+using formkit::Kind;
+constexpr formkit::Options wrapped = formkit::Option::WordWrap;
 
 // Each arrow: shaft from its caption to the tip, then two strokes from the tip
 // 240 twips back and 120 up or down.
-constexpr ui::ControlRow helpControls[] = {
+constexpr formkit::ControlRow helpControls[] = {
     {"Label7", Kind::Label,
      "Své připomínky a dotazy k programu Tolem posílejte na adresu info@example.org. "
      "Nové verze a další informace najdete na domovských stránkách www.example.com nebo www.example.net",
-     360, 120, 8655, 855, {}, wrapped | ui::Option::Centred},
+     360, 120, 8655, 855, {}, wrapped | formkit::Option::Centred},
     {"Image1", Kind::Picture, "", 3000, 1320, 2820, 3405, {}, {}, {}, "Obrázek hlavního okna"},
     {"Label3", Kind::Label, "Zde najdete:v.ž.nestvůr, tabulku zkušeností...", 120, 1560, 1815, 495, {}, wrapped},
     {"Label1", Kind::Label, "Zde si zvol Úroveň postavy", 6960, 2520, 1935, 495, {}, wrapped},
@@ -28,7 +28,7 @@ constexpr ui::ControlRow helpControls[] = {
     {"Label4", Kind::Label, "Informace o nás", 7200, 3600, 1935, 495, {}, wrapped},
     {"Label2", Kind::Label, "Příkaz pro generování     postavy", 360, 3720, 1695, 495, {}, wrapped},
     {"Label8", Kind::Label, "Tato verze je optimalizována pro rozlišení 1024 x 768", 360, 4920, 8655, 615,
-     {"Comic Sans MS", 9.75, true}, wrapped | ui::Option::Centred},
+     {"Comic Sans MS", 9.75, true}, wrapped | formkit::Option::Centred},
     // 1: the level box, from its right.
     {"Line1", Kind::Line, "", 6720, 2760, 5640, 2760},
     {"Line2", Kind::Line, "", 5640, 2760, 5880, 2640},
@@ -60,10 +60,10 @@ constexpr ui::ControlRow helpControls[] = {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form8");
-    setFont(ui::fontFor(dialogFont, font()));
-    ui::makeFixedWindow(this, "Help", ui::twipsRect(0, 0, 9510, 6090).size(), true);
-    const ui::Controls controls = ui::buildControls(this, helpControls);
-    controls.get<ui::PictureControl>("Image1")->setPainter(
+    setFont(formkit::fontFor(dialogFont, font()));
+    formkit::makeFixedWindow(this, "Help", formkit::twipsRect(0, 0, 9510, 6090).size(), true);
+    const formkit::Controls controls = formkit::buildControls(this, helpControls);
+    controls.get<formkit::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(mainWindowPicture(ratio).image); });
 }
 

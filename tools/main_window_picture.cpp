@@ -2,7 +2,7 @@
 
 #include "tools/dialog_font.h"
 #include "ui/main_window.h"
-#include "ui/main_window_geometry.h"
+#include "forest/main_window_geometry.h"
 
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -18,7 +18,7 @@ namespace {
 // Where the main window's parts go in the picture: the client area at its
 // natural size, the menu bar above it and a title bar above that.
 constexpr int border = 4;
-constexpr QRect clientArea(QPoint(border, 43), ui::mainClientSize);
+constexpr QRect clientArea(QPoint(border, 43), forest::mainClientSize);
 static_assert(clientArea.right() + 1 + border == MainWindowPicture::size.width()
               && clientArea.bottom() < MainWindowPicture::size.height() - 1);
 constexpr int shortestTitle = 14;
@@ -51,7 +51,7 @@ void drawTitleBar(QPainter& painter, QRect bar, const QString& caption)
     gradient.setColorAt(0, QColor(0, 0, 128));
     gradient.setColorAt(1, QColor(16, 132, 208));
     painter.fillRect(bar, gradient);
-    QFont font = ui::fontFor(dialogFont, painter.font());
+    QFont font = formkit::fontFor(dialogFont, painter.font());
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);

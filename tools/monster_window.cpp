@@ -12,11 +12,11 @@ namespace tools {
 
 namespace {
 
-using ui::Kind;
+using formkit::Kind;
 
-constexpr ui::ControlRow monsterControls[] = {
+constexpr formkit::ControlRow monsterControls[] = {
     {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, {}, {}, "Životaschopnost"},
-    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, ui::Option::Fitting, {}, "Výsledek"},
+    {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, formkit::Option::Fitting, {}, "Výsledek"},
     {"Command1", Kind::Button, "Generuj", 240, 1560, 855, 375},
     {"Command2", Kind::Button, "OK", 1440, 1560, 855, 375},
 };
@@ -26,10 +26,10 @@ constexpr ui::ControlRow monsterControls[] = {
 MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
 {
     setObjectName("Form5");
-    setFont(ui::fontFor(dialogFont, font()));
-    ui::makeFixedWindow(this, "Generator životů", ui::twipsRect(0, 0, 2580, 2055).size(), true);
+    setFont(formkit::fontFor(dialogFont, font()));
+    formkit::makeFixedWindow(this, "Generator životů", formkit::twipsRect(0, 0, 2580, 2055).size(), true);
 
-    const ui::Controls controls = ui::buildControls(this, monsterControls);
+    const formkit::Controls controls = formkit::buildControls(this, monsterControls);
     vitality_ = controls.get<QLineEdit>("Text1");
     result_ = controls.get<QLabel>("Label1");
     auto* generateButton = controls.get<QPushButton>("Command1");
@@ -63,7 +63,7 @@ void MonsterWindow::generate()
     result_->setText(shown);
     if (result_->x() + result_->sizeHint().width() > width())
         shown.clear();
-    ui::showResult(result_, shown);
+    formkit::showResult(result_, shown);
     result_->adjustSize();
 }
 

@@ -6,7 +6,7 @@
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
 #include "tools/monster_window.h"
-#include "ui/on_demand_window.h"
+#include "formkit/on_demand_window.h"
 
 #include <QObject>
 #include <QWidget>
@@ -38,13 +38,13 @@ public slots:
 
 private:
     rules::RandomSource& random_;
-    ui::OnDemandWindow<DiceWindow> dice_{ui::Closing::Destroys, [this] { return new DiceWindow(random_); }};
-    ui::OnDemandWindow<MonsterWindow> monster_{ui::Closing::Destroys, [this] { return new MonsterWindow(random_); }};
-    ui::OnDemandWindow<ExperienceTableWindow> experienceTable_{ui::Closing::Destroys,
+    formkit::OnDemandWindow<DiceWindow> dice_{formkit::Closing::Destroys, [this] { return new DiceWindow(random_); }};
+    formkit::OnDemandWindow<MonsterWindow> monster_{formkit::Closing::Destroys, [this] { return new MonsterWindow(random_); }};
+    formkit::OnDemandWindow<ExperienceTableWindow> experienceTable_{formkit::Closing::Destroys,
                                                                [] { return new ExperienceTableWindow; }};
-    ui::OnDemandWindow<HelpWindow> help_{ui::Closing::Destroys, [] { return new HelpWindow; }};
+    formkit::OnDemandWindow<HelpWindow> help_{formkit::Closing::Destroys, [] { return new HelpWindow; }};
     // Only ever hidden, so it keeps the place the user gave it.
-    ui::OnDemandWindow<AboutWindow> about_{ui::Closing::Keeps, [] { return new AboutWindow; }};
+    formkit::OnDemandWindow<AboutWindow> about_{formkit::Closing::Keeps, [] { return new AboutWindow; }};
 };
 
 } // namespace tools

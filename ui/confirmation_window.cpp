@@ -1,8 +1,8 @@
 #include "ui/confirmation_window.h"
 
-#include "ui/font_styles.h"
-#include "ui/form_kit.h"
-#include "ui/hasty_clicks.h"
+#include "formkit/font_styles.h"
+#include "formkit/form_kit.h"
+#include "formkit/hasty_clicks.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -12,6 +12,11 @@
 namespace ui {
 
 namespace {
+
+using formkit::ControlRow;
+using formkit::Kind;
+using formkit::Option;
+namespace font = formkit::font;
 
 constexpr std::array<ControlRow, 3> form7Controls{{
     {"Label1", Kind::Label, "Postava je vygenerována, chcete vidět osobní deník?", 0, 0, 2535, 675,
@@ -25,8 +30,8 @@ constexpr std::array<ControlRow, 3> form7Controls{{
 ConfirmationWindow::ConfirmationWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form7");
-    makeFixedWindow(this, "Tolem", QSize(px(2700), px(1050)), true);
-    const Controls controls = buildControls(this, form7Controls);
+    formkit::makeFixedWindow(this, "Tolem", QSize(formkit::px(2700), formkit::px(1050)), true);
+    const formkit::Controls controls = formkit::buildControls(this, form7Controls);
     view_ = controls.get<QPushButton>("Command1");
     auto* view = view_;
     auto* back = controls.get<QPushButton>("Command2");
@@ -34,7 +39,7 @@ ConfirmationWindow::ConfirmationWindow(QWidget* parent) : QWidget(parent)
     connect(back, &QPushButton::clicked, this, &ConfirmationWindow::backRequested);
     setTabOrder(view, back);
     view->setFocus();
-    ignoreHastyClicks(*this);
+    formkit::ignoreHastyClicks(*this);
 }
 
 // Left on "Zpět" last time, the focus would let Space dismiss it unread.

@@ -4,7 +4,7 @@
 #include "rules/postava.h"
 #include "rules/random_source.h"
 #include "ui/confirmation_window.h"
-#include "ui/on_demand_window.h"
+#include "formkit/on_demand_window.h"
 #include "ui/sheet_window.h"
 #include "ui/subprofession_window.h"
 
@@ -61,9 +61,9 @@ private:
     rules::RunInput run_;
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
-    OnDemandWindow<SubprofessionWindow> subprofession_{Closing::Keeps, [this] { return makeSubprofessionWindow(); }};
-    OnDemandWindow<SheetWindow> sheet_{Closing::Keeps, [this] { return makeSheetWindow(); }};
-    OnDemandWindow<ConfirmationWindow> confirmation_{Closing::Destroys, [this] { return makeConfirmationWindow(); }};
+    formkit::OnDemandWindow<SubprofessionWindow> subprofession_{formkit::Closing::Keeps, [this] { return makeSubprofessionWindow(); }};
+    formkit::OnDemandWindow<SheetWindow> sheet_{formkit::Closing::Keeps, [this] { return makeSheetWindow(); }};
+    formkit::OnDemandWindow<ConfirmationWindow> confirmation_{formkit::Closing::Destroys, [this] { return makeConfirmationWindow(); }};
 };
 
 } // namespace ui

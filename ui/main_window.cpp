@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
 #include "rules/vocabulary.h"
-#include "ui/font_styles.h"
-#include "ui/forest_scene.h"
-#include "ui/form_kit.h"
-#include "ui/main_window_geometry.h"
+#include "formkit/font_styles.h"
+#include "forest/forest_scene.h"
+#include "formkit/form_kit.h"
+#include "forest/main_window_geometry.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -22,7 +22,10 @@ namespace ui {
 
 namespace {
 
-using enum Option;
+using formkit::ControlRow;
+using formkit::Kind;
+using enum formkit::Option;
+namespace font = formkit::font;
 
 // The picture, Image1, is made before these so that it lies under everything else.
 constexpr std::array<ControlRow, 9> form1Controls{{
@@ -69,19 +72,19 @@ void setTextColour(QWidget* widget, QColor colour)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
-    setWindowFlags(fixedWindowFlags(false));
+    setWindowFlags(formkit::fixedWindowFlags(false));
     setWindowTitle("Tolem 1.0");
 
     auto* client = new QWidget(this);
-    client->setFixedSize(mainClientSize);
+    client->setFixedSize(forest::mainClientSize);
     // The classic dialog font: the placeholders fit their boxes in it.
-    client->setFont(fontFor(font::sans, client->font()));
+    client->setFont(formkit::fontFor(formkit::font::sans, client->font()));
     setCentralWidget(client);
-    auto* picture = new ForestPicture(client);
+    auto* picture = new forest::ForestPicture(client);
     picture->setObjectName("Image1");
     picture->setAccessibleName("Les se starým stromem");
-    picture->move(forestPictureOffset);
-    const Controls controls = buildControls(client, form1Controls);
+    picture->move(forest::forestPictureOffset);
+    const formkit::Controls controls = formkit::buildControls(client, form1Controls);
 
     setTextColour(controls.get<QLabel>("Label3"), Qt::white);
     setTextColour(controls.get<QLabel>("Label4"), QColor(224, 224, 224));

@@ -1,16 +1,15 @@
 #include "ui/sheet_window.h"
 
 #include "printing/print_task.h"
-#include "ui/form_kit.h"
-#include "ui/present_window.h"
-#include "ui/sheet_layout.h"
-#include "ui/sheet_page.h"
+#include "formkit/form_kit.h"
+#include "formkit/present_window.h"
+#include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_page.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,33 +17,12 @@
 
 namespace ui {
 
-namespace {
-
-QPalette blackOnWhite(QPalette palette)
-{
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    return palette;
-}
-
-// The layout is made for other faces: a stand-in that runs a little wider
-// must not cut a caption off, so the label grows right and down instead.
-void growToCaption(QLabel* label)
-{
-    const QSize needed = label->sizeHint();
-    label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
-}
-
-} // namespace
-
 SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form2");
-    setWindowFlags(fixedWindowFlags(false));
+    setWindowFlags(formkit::fixedWindowFlags(false));
     setWindowTitle(QStringLiteral("Vaše postava"));
-    setFont(fontFor(sheet::windowFont, font()));
+    setFont(formkit::fontFor(sheet::windowFont, font()));
 
     auto* menuBar = new QMenuBar(this);
     menuBar->setNativeMenuBar(false);
@@ -58,11 +36,7 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     connect(printTask_, &printing::PrintTask::finished, this, &SheetWindow::printDone);
     connect(back, &QAction::triggered, this, &QWidget::hide);
 
-    client_ = new QWidget(this);
-    client_->setObjectName("clientArea");
-    client_->setFixedSize(px(sheet::clientWidthTwips), px(sheet::clientHeightTwips));
-    client_->setAutoFillBackground(true);
-    client_->setPalette(blackOnWhite(client_->palette()));
+    client_ = new sheet::SheetArea(this);
 
     // The menu bar sits above the client area, not in it.
     auto* layout = new QVBoxLayout(this);
@@ -72,26 +46,13 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
     layout->addWidget(client_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const Controls controls = buildControls(client_, sheet::controls);
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
-        boxes_[n - 1] = controls.get<QLineEdit>(QStringLiteral("Text%1").arg(n));
-    for (QWidget* control : controls) {
-        if (auto* label = qobject_cast<QLabel*>(control))
-            growToCaption(label);
-    }
-
-    showPostava(rules::Postava{});
     // Sized now, so that the first showing can centre it.
     layout->activate();
 }
 
 void SheetWindow::showPostava(const rules::Postava& postava)
 {
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
-        QLineEdit* box = boxes_[n - 1];
-        box->setText(QString::fromStdString(postava.field(n)));
-        box->setCursorPosition(0); // a long text shows its beginning
-    }
+    client_->showPostava(postava);
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)
@@ -102,14 +63,14 @@ void SheetWindow::closeEvent(QCloseEvent* event)
 
 void SheetWindow::present()
 {
-    presentWindow(*this);
+    formkit::presentWindow(*this);
 }
 
 void SheetWindow::printSheet()
 {
     if (printTask_->busy())
         return;
-    const QByteArray pdf = sheetPdf({client_}, windowTitle());
+    const QByteArray pdf = sheet::sheetPdf({client_}, windowTitle());
     if (pdf.isEmpty()) {
         reportFailure(QStringLiteral("Tisk se nezdařil: stránku se nepodařilo vykreslit."));
         return;

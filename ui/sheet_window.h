@@ -1,12 +1,9 @@
 #pragma once
 
 #include "rules/postava.h"
+#include "sheet/sheet_area.h"
 
 #include <QWidget>
-
-#include <array>
-
-class QLineEdit;
 
 namespace printing {
 class PrintTask;
@@ -23,8 +20,8 @@ public:
     explicit SheetWindow(QWidget* parent = nullptr); // hidden, showing a blank Postava
 
     // Everything below the menu bar: what is printed.
-    QWidget* clientArea() const { return client_; }
-    QLineEdit* box(int number) const { return boxes_.at(number - 1); }
+    sheet::SheetArea* clientArea() const { return client_; }
+    QLineEdit* box(int number) const { return client_->box(number); }
 
 public slots:
     // Puts the record's texts in the boxes, whether the window is visible or not.
@@ -49,9 +46,8 @@ private:
     void printDone(const printing::PrintOutcome& outcome);
     void reportFailure(const QString& message);
 
-    QWidget* client_ = nullptr;
+    sheet::SheetArea* client_ = nullptr;
     printing::PrintTask* printTask_ = nullptr;
-    std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
 };
 
 } // namespace ui

@@ -1,8 +1,8 @@
 #include "ui/subprofession_window.h"
 
-#include "ui/font_styles.h"
-#include "ui/form_kit.h"
-#include "ui/hasty_clicks.h"
+#include "formkit/font_styles.h"
+#include "formkit/form_kit.h"
+#include "formkit/hasty_clicks.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -12,6 +12,10 @@
 namespace ui {
 
 namespace {
+
+using formkit::ControlRow;
+using formkit::Kind;
+namespace font = formkit::font;
 
 constexpr std::array<ControlRow, 2> form4Controls{{
     {"Command1", Kind::Button, "", 360, 360, 1815, 495, font::serifButton},
@@ -23,15 +27,15 @@ constexpr std::array<ControlRow, 2> form4Controls{{
 SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form4");
-    makeFixedWindow(this, "Subpovolání", QSize(px(2595), px(1770)), false);
-    const Controls controls = buildControls(this, form4Controls);
+    formkit::makeFixedWindow(this, "Subpovolání", QSize(formkit::px(2595), formkit::px(1770)), false);
+    const formkit::Controls controls = formkit::buildControls(this, form4Controls);
     upper_ = controls.get<QPushButton>("Command1");
     lower_ = controls.get<QPushButton>("Command2");
     connect(upper_, &QPushButton::clicked, this, [this] { emit chosen(Upper); });
     connect(lower_, &QPushButton::clicked, this, [this] { emit chosen(Lower); });
     setTabOrder(upper_, lower_);
     upper_->setFocus();
-    ignoreHastyClicks(*this);
+    formkit::ignoreHastyClicks(*this);
 }
 
 void SubprofessionWindow::setCaptions(const QString& upper, const QString& lower)

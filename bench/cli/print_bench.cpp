@@ -3,8 +3,8 @@
 #include "app/fonts.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
-#include "ui/sheet_page.h"
-#include "ui/sheet_window.h"
+#include "sheet/sheet_area.h"
+#include "sheet/sheet_page.h"
 
 #include <QApplication>
 
@@ -15,10 +15,10 @@ namespace {
 void printOneSheet(benchmark::State& state)
 {
     rules::MersenneSource random(42);
-    ui::SheetWindow sheet;
-    sheet.showPostava(rules::runCharacter({"<Jméno>", "Člověk", "Válečník", "6.úroveň"}, std::nullopt, random).postava);
+    sheet::SheetArea area;
+    area.showPostava(rules::runCharacter({"<Jméno>", "Člověk", "Válečník", "6.úroveň"}, std::nullopt, random).postava);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ui::sheetPdf({sheet.clientArea()}, QStringLiteral("Vaše postava")));
+        benchmark::DoNotOptimize(sheet::sheetPdf({&area}, QStringLiteral("Vaše postava")));
 }
 BENCHMARK(printOneSheet)->Unit(benchmark::kMillisecond);
 

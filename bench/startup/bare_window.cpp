@@ -1,6 +1,6 @@
 // The floor: a bare Qt program showing one empty window of the main window's size.
 #include "bench/startup/first_paint_quit.h"
-#include "ui/main_window_geometry.h"
+#include "forest/main_window_geometry.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     window.setObjectName("bare");
     window.menuBar()->addMenu("&Nástroje");
     window.setCentralWidget(new QWidget);
-    window.centralWidget()->setFixedSize(ui::mainClientSize);
+    window.centralWidget()->setFixedSize(forest::mainClientSize);
     window.show();
     return application.exec();
 }

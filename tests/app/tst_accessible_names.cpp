@@ -3,7 +3,7 @@
 #include "app/fonts.h"
 #include "tests/app/program_windows.h"
 #include "tools/tool_windows.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, spoken);
-        QCOMPARE(ui::spokenCaption(caption), spoken);
+        QCOMPARE(formkit::spokenCaption(caption), spoken);
     }
 
     void everyControlHasAName_data()
@@ -108,7 +108,7 @@ private slots:
             QAccessibleInterface* menu = accessible(bar);
             QCOMPARE(menu->childCount(), bar->actions().size());
             for (int i = 0; i < menu->childCount(); ++i)
-                QCOMPARE(menu->child(i)->text(QAccessible::Name), ui::spokenCaption(bar->actions().at(i)->text()));
+                QCOMPARE(menu->child(i)->text(QAccessible::Name), formkit::spokenCaption(bar->actions().at(i)->text()));
         }
     }
 

@@ -5,7 +5,7 @@
 #include "tests/app/program_windows.h"
 #include "tools/experience_table_picture.h"
 #include "tools/main_window_picture.h"
-#include "ui/forest_scene.h"
+#include "forest/forest_scene.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
 
@@ -157,10 +157,10 @@ private slots:
     // the scene at a ratio of 1 enlarged.
     void forestAtTheRatio()
     {
-        const QImage scene = ui::forestSceneImage(ratio);
+        const QImage scene = forest::forestSceneImage(ratio);
         QCOMPARE(scene.devicePixelRatio(), ratio);
-        QCOMPARE(scene.size(), ui::forestSceneSize * ratio);
-        const int detail = detailBeyondEnlargement(scene, ui::forestSceneImage(1));
+        QCOMPARE(scene.size(), forest::forestSceneSize * ratio);
+        const int detail = detailBeyondEnlargement(scene, forest::forestSceneImage(1));
         const int pixels = scene.width() * scene.height();
         QVERIFY2(detail > pixels / 2000, qPrintable(QString("%1 of %2 pixels").arg(detail).arg(pixels)));
 

@@ -1,5 +1,4 @@
-// The whole character run, the character file, the atomic write and the text sheet.
-#include "character/atomic_file.h"
+// The whole character run, the character file and the text sheet.
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "rules/character_run.h"
@@ -17,9 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +26,7 @@ using rules::RunInput;
 
 Q_DECLARE_METATYPE(RunInput)
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(QJsonObject)
 
 namespace {
 
@@ -64,10 +62,9 @@ SavedCharacter sampleCharacter()
     return {rules::runCharacter(run, "Šermíř", random).postava, run};
 }
 
-QByteArray sampleObject(const QByteArray& postavaMembers, const QByteArray& extra = {})
+QJsonObject corpusIndex()
 {
-    return "{\"format\": \"tolem-postava\", \"verze\": 1, " + extra + "\"postava\": {" + postavaMembers
-        + "}, \"vstup\": {\"rasa\": \"Elf\", \"povolani\": \"Zloděj\", \"uroven\": \"1.úroveň\"}}";
+    return QJsonDocument::fromJson(readAll(QStringLiteral(CORPUS_DIR "/index.json"))).object();
 }
 
 } // namespace
@@ -243,102 +240,75 @@ private slots:
         QCOMPARE(run.value("uroven").toString(), "6.úroveň");
     }
 
-    void acceptedFiles_data()
+    // The files every reader of characters must take or refuse alike, with the reason it gives.
+    void corpusFiles_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<FieldTexts>("fields"); // every other field empty
-        QTest::addColumn<RunInput>("run");
-
-        const RunInput elf{"", "Elf", "Zloděj", "1.úroveň"};
-        QTest::newRow("byte-order mark skipped")
-            << "\xEF\xBB\xBF" + sampleObject("\"Jmeno\": \"Ája\", \"Uroven\": \"I\"")
-            << FieldTexts{{1, "Ája"}, {13, "I"}} << RunInput{"Ája", "Elf", "Zloděj", "1.úroveň"};
-        QTest::newRow("unknown keys ignored at every depth")
-            << sampleObject("\"Sila\": \"9\", \"Meč\": 3, \"Uroven\": \"I\"", "\"autor\": [1, {}], ")
-            << FieldTexts{{6, "9"}, {13, "I"}} << elf;
-        // A missing field is absent from the file, not the blank sheet's "IIIIII".
-        QTest::newRow("missing fields read as empty") << sampleObject("\"OC\": \"3\"") << FieldTexts{{26, "3"}}
-                                                      << elf;
-        QTest::newRow("missing run input reads as empty")
-            << QByteArray(R"({"format":"tolem-postava","verze":1,"postava":{"Rasa":"Kroll"}})")
-            << FieldTexts{{12, "Kroll"}} << RunInput{};
-        QTest::newRow("version written as 1.0") << QByteArray(R"({"format":"tolem-postava","verze":1.0,"postava":{}})")
-                                               << FieldTexts{} << RunInput{};
-        QByteArray full = sampleObject("\"Vaha\": \"80\"");
-        full.insert(1, QByteArray(1024 * 1024 - full.size(), ' '));
-        QTest::newRow("exactly 1 MiB") << full << FieldTexts{{22, "80"}} << elf;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QJsonObject>("expected"); // accepted: "postava" and "vstup"; refused: "reason"
+        const QJsonObject index = corpusIndex();
+        QVERIFY(!index.isEmpty());
+        for (const QString& kind : {QStringLiteral("accepted"), QStringLiteral("refused")})
+            for (const QJsonValue& entry : index.value(kind).toArray()) {
+                const QString file = entry.toObject().value("file").toString();
+                QTest::newRow(qPrintable(file)) << file << entry.toObject();
+            }
     }
 
-    void acceptedFiles()
+    void corpusFiles()
     {
-        QFETCH(QByteArray, bytes);
-        QFETCH(FieldTexts, fields);
-        QFETCH(RunInput, run);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("a.tolem");
-        QVERIFY(writeAll(path, bytes));
+        QFETCH(QString, file);
+        QFETCH(QJsonObject, expected);
+        const QString path = QStringLiteral(CORPUS_DIR "/") + file;
         const auto read = character::readCharacterFile(path);
+        const auto parsed = character::parseCharacter(readAll(path), "jiný název.tolem");
+        if (expected.contains("reason")) {
+            const QString reason = expected.value("reason").toString();
+            QVERIFY(!read.character);
+            QCOMPARE(read.error, QStringLiteral("Soubor „%1“ nelze otevřít: %2.").arg(path, reason));
+            QVERIFY(!parsed.character);
+            QCOMPARE(parsed.error, QStringLiteral("Soubor „jiný název.tolem“ nelze otevřít: %1.").arg(reason));
+            return;
+        }
         QVERIFY2(read.character, qPrintable(read.error));
         QCOMPARE(read.error, QString());
-        Postava expected;
-        expected.Uroven.clear();
-        for (const auto& [number, text] : fields)
-            expected.field(number) = text;
-        COMPARE_POSTAVA(read.character->postava, expected);
-        QCOMPARE(qt(read.character->run.name), qt(run.name));
-        QCOMPARE(qt(read.character->run.race), qt(run.race));
-        QCOMPARE(qt(read.character->run.profession), qt(run.profession));
-        QCOMPARE(qt(read.character->run.level), qt(run.level));
+        QVERIFY2(parsed.character, qPrintable(parsed.error));
+        const QJsonObject postava = expected.value("postava").toObject();
+        for (const rules::PostavaField& field : rules::postavaFields) {
+            const QString key = qt(field.name);
+            QCOMPARE(qt(read.character->postava.*field.member), postava.value(key).toString());
+            QCOMPARE(qt(parsed.character->postava.*field.member), postava.value(key).toString());
+        }
+        const QJsonObject run = expected.value("vstup").toObject();
+        QCOMPARE(qt(read.character->run.name), postava.value("Jmeno").toString());
+        QCOMPARE(qt(read.character->run.race), run.value("rasa").toString());
+        QCOMPARE(qt(read.character->run.profession), run.value("povolani").toString());
+        QCOMPARE(qt(read.character->run.level), run.value("uroven").toString());
     }
 
-    void refusedFiles_data()
+    // What a corpus cannot hold: sizes at the limit, and things that are not plain files.
+    void refusedPaths_data()
     {
-        QTest::addColumn<QString>("kind"); // file, folder, missing, fifo, unreadable
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reason"); // empty: accepted
 
         const QByteArray good = character::toBytes(sampleCharacter());
-        auto file = [](const char* name, const QByteArray& bytes, const QString& reason) {
-            QTest::newRow(name) << "file" << bytes << reason;
-        };
-        file("empty file", "", "není to platný JSON");
-        file("not JSON", "Jméno: Bořek\n", "není to platný JSON");
-        file("the faulty line named", "{\n  \"format\": \"tolem-postava\",\n  verze: 1\n}", "na řádku 3");
-        file("cut short", good.left(good.size() / 2), "není to platný JSON");
-        file("nested too deep", QByteArray(5000, '[') + QByteArray(5000, ']'), "není to platný JSON");
-        file("an array", "[]", "není to soubor postavy");
-        file("another format", R"({"format":"jiny-program","verze":1,"postava":{}})", "není to soubor postavy");
-        file("no format", R"({"verze":1,"postava":{}})", "není to soubor postavy");
-        file("newer version", R"({"format":"tolem-postava","verze":2,"postava":{}})", "novější verze");
-        file("version as text", R"({"format":"tolem-postava","verze":"1","postava":{}})", "neplatná verze");
-        file("no version", R"({"format":"tolem-postava","postava":{}})", "neplatná verze");
-        file("version 0", R"({"format":"tolem-postava","verze":0,"postava":{}})", "neplatná verze");
-        file("no record", R"({"format":"tolem-postava","verze":1})", "chybí údaje postavy");
-        file("record not an object", R"({"format":"tolem-postava","verze":1,"postava":[]})", "nejsou objekt");
-        file("a number field", sampleObject("\"Jmeno\": \"A\", \"Sila\": 12"), "„Sila“ není text");
-        file("a null field", sampleObject("\"PostrehMechanHledani\": null"), "„PostrehMechanHledani“ není text");
-        file("run input not an object", R"({"format":"tolem-postava","verze":1,"postava":{},"vstup":"Elf"})",
-             "„vstup“ není objekt");
-        file("a run field not text", R"({"format":"tolem-postava","verze":1,"postava":{},"vstup":{"uroven":6}})",
-             "„vstup.uroven“ není text");
-        QByteArray large = good;
-        large.insert(1, QByteArray(1024 * 1024 + 1 - good.size(), ' '));
-        file("over 1 MiB", large, "větší než 1 MiB");
-        QByteArray broken = good;
-        broken.replace("Trpaslík", "Trpasl\xC3\x28k");
-        file("broken UTF-8", broken, "UTF-8");
-        QByteArray surrogate = good;
-        surrogate.replace("Trpaslík", "Trpasl\xED\xA0\x80k");
-        file("encoded surrogate", surrogate, "UTF-8");
-        file("byte-order mark of UTF-16", "\xFF\xFE{\0}\0", "UTF-8");
-
-        QTest::newRow("a folder") << "folder" << QByteArray() << "složka";
+        QByteArray full = good;
+        full.insert(1, QByteArray(1024 * 1024 - good.size(), ' '));
+        QTest::newRow("exactly 1 MiB") << "file" << full << QString();
+        QTest::newRow("over 1 MiB") << "file" << full + ' ' << "je větší než 1 MiB";
+        QTest::newRow("a folder") << "folder" << QByteArray() << "je to složka, ne soubor";
         QTest::newRow("vanished") << "missing" << QByteArray() << "soubor neexistuje";
+        QTest::newRow("inside a file") << "inside a file" << QByteArray() << "soubor neexistuje";
         QTest::newRow("a named pipe") << "fifo" << QByteArray() << "není to obyčejný soubor";
-        QTest::newRow("unreadable") << "unreadable" << QByteArray() << "přečíst";
+        QTest::newRow("a link loop") << "loop" << QByteArray() << "symbolické odkazy tvoří smyčku";
+        QTest::newRow("a dangling link") << "dangling" << QByteArray() << "odkaz vede na soubor, který neexistuje";
+        QTest::newRow("a link to a character") << "link" << good << QString();
+        QTest::newRow("unreadable") << "unreadable" << good << "chybí oprávnění ke čtení";
+        QTest::newRow("a control character in the name") << "odd name" << QByteArray() << "soubor neexistuje";
     }
 
-    void refusedFiles()
+    void refusedPaths()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
@@ -346,34 +316,43 @@ private slots:
 
         QTemporaryDir dir;
         QString path = dir.filePath("Bořek.tolem");
-        if (kind == "file") {
+        QString shown = path;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (kind == "file" || kind == "link" || kind == "unreadable") {
             QVERIFY(writeAll(path, bytes));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkdir(path));
+        } else if (kind == "inside a file") {
+            QVERIFY(writeAll(path, bytes));
+            path = shown = path + "/a.tolem";
         } else if (kind == "fifo") {
-            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        } else if (kind == "unreadable") {
-            if (geteuid() == 0) {
-                // Permissions do not stop root; this file opens but fails to read.
-                path = QStringLiteral("/proc/self/mem");
-            } else {
-                QVERIFY(writeAll(path, character::toBytes(sampleCharacter())));
-                QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-            }
+            QVERIFY(mkfifo(encoded.constData(), 0600) == 0);
+        } else if (kind == "loop") {
+            QVERIFY(symlink(encoded.constData(), encoded.constData()) == 0);
+        } else if (kind == "dangling") {
+            QVERIFY(symlink("nikde.tolem", encoded.constData()) == 0);
+        } else if (kind == "odd name") {
+            path = dir.filePath("a\x1b[31m\n.tolem");
+            shown = dir.filePath("a\\x1B[31m\\n.tolem");
+        }
+        if (kind == "link") {
+            path = dir.filePath("odkaz.tolem");
+            QVERIFY(symlink(encoded.constData(), QFile::encodeName(path).constData()) == 0);
+            shown = path;
+        }
+        if (kind == "unreadable") {
+            if (geteuid() == 0)
+                QSKIP("permissions do not stop root");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
 
         const auto read = character::readCharacterFile(path);
-        QVERIFY(!read.character);
-        QVERIFY2(read.error.contains(QDir::toNativeSeparators(path)), qPrintable(read.error));
-        QVERIFY2(read.error.contains(reason), qPrintable(read.error));
-        QVERIFY2(read.error.startsWith("Soubor „"), qPrintable(read.error));
-
-        if (kind == "file") {
-            const auto parsed = character::parseCharacter(bytes, "jiný název.tolem");
-            QVERIFY(!parsed.character);
-            QVERIFY2(parsed.error.contains("„jiný název.tolem“"), qPrintable(parsed.error));
-            QVERIFY2(parsed.error.contains(reason), qPrintable(parsed.error));
+        if (reason.isEmpty()) {
+            QVERIFY2(read.character, qPrintable(read.error));
+            return;
         }
+        QVERIFY(!read.character);
+        QCOMPARE(read.error, QStringLiteral("Soubor „%1“ nelze otevřít: %2.").arg(shown, reason));
     }
 
     void suggestedFileName_data()
@@ -420,45 +399,7 @@ private slots:
         QVERIFY(name.startsWith(file.chopped(6)));
     }
 
-    // --- Writing all or nothing ---
-
-    void atomicWriteReplacesOrCreates()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("a.tolem");
-        QCOMPARE(character::saveAtomically(path, "první"), QString());
-        QCOMPARE(readAll(path), QByteArray("první"));
-        QCOMPARE(character::saveAtomically(path, "druhý"), QString());
-        QCOMPARE(readAll(path), QByteArray("druhý"));
-        QCOMPARE(character::saveAtomically(path, {}), QString());
-        QCOMPARE(readAll(path), QByteArray());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tolem"});
-    }
-
-    // A full disk, simulated with a file-size limit that stops root as well.
-    void failedWriteKeepsTheOldFile()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Bořek.tolem");
-        const QByteArray old = character::toBytes(sampleCharacter());
-        QVERIFY(writeAll(path, old));
-
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const QString message = character::saveAtomically(path, QByteArray(64 * 1024, 'x'));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
-        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-        QVERIFY2(message.contains("nelze uložit"), qPrintable(message));
-        QVERIFY2(message.contains("Původní soubor zůstal beze změny"), qPrintable(message));
-        QCOMPARE(readAll(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
-    }
+    // --- Refused paths ---
 
     void refusedWrites_data()
     {

@@ -22,9 +22,10 @@ inline QProcessEnvironment withoutDisplay()
 
 inline TolemRun runProgram(const QString& program, const QStringList& arguments,
                            const QProcessEnvironment& environment = withoutDisplay(),
-                           const QString& standardOutputFile = {})
+                           const QString& standardOutputFile = {}, const QString& workingDirectory = {})
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment);
     if (!standardOutputFile.isEmpty())
         process.setStandardOutputFile(standardOutputFile);
@@ -44,7 +45,7 @@ inline TolemRun runProgram(const QString& program, const QStringList& arguments,
 }
 
 inline TolemRun tolem(const QStringList& arguments, const QProcessEnvironment& environment = withoutDisplay(),
-                      const QString& standardOutputFile = {})
+                      const QString& standardOutputFile = {}, const QString& workingDirectory = {})
 {
-    return runProgram(QStringLiteral(TOLEM_BINARY), arguments, environment, standardOutputFile);
+    return runProgram(QStringLiteral(TOLEM_BINARY), arguments, environment, standardOutputFile, workingDirectory);
 }

@@ -27,11 +27,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -173,6 +176,13 @@ private slots:
     void writeFailures();
     void memoryStaysFlat_data();
     void memoryStaysFlat();
+    void formatFollowsTheSuffix_data();
+    void formatFollowsTheSuffix();
+    void sameSeedSamePdf();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void manualPageIsNotHyphenated_data();
+    void manualPageIsNotHyphenated();
     void pdfReachesTheFileWhileDrawn();
     void pdfStopsBeforeItWouldBreak_data();
     void pdfStopsBeforeItWouldBreak();
@@ -201,9 +211,11 @@ void CommandLineTest::initTestCase()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("{ not a character");
     junk.close();
-    QFile plain(path("plain"));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
+    for (const char* name : {"plain", "-plain", "empty.tolem"}) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(path("loop.tolem"), path("loop.tolem")));
 }
 
 void CommandLineTest::refusals_data()
@@ -257,10 +269,34 @@ void CommandLineTest::refusals_data()
     row("dice count zero", words("kostka 6 --pocet 0"), 2, "od 1 do 1 000 000");
     row("vitality missing", words("zivoty"), 2, "Chybí životaschopnost");
     row("two vitalities", words("zivoty 3 4"), 2, "Nadbytečný argument „4“");
-    row("unknown command", words("generj --rasa Elf"), 2, "Neznámá volba");
-    row("unknown word", words("generj"), 2, "Neznámý příkaz „generj“");
+    row("mistyped command before options", words("generj --rasa Elf"), 2, "Neznámý příkaz „generj“. Myslíte „generuj“?");
+    row("mistyped command alone", words("generj"), 2, "Neznámý příkaz „generj“. Myslíte „generuj“?");
+    row("swapped letters", words("kostak 3k6"), 2, "Neznámý příkaz „kostak“. Myslíte „kostka“?");
+    row("mistyped command in capitals", words("ZIVOTI 3"), 2, "Neznámý příkaz „ZIVOTI“. Myslíte „zivoty“?");
+    row("mistyped command after an option", words("--semeno 5 exprot a.tolem"), 2, "Myslíte „export“?");
+    row("a word like no command", words("tanec"), 2,
+        "Neznámý příkaz „tanec“. Příkazy: generuj, export, kostka, zivoty; nebo soubor postavy SOUBOR.tolem.");
+    row("a single-dash word", words("-dash.tolem"), 2, "Neznámá volba „-dash.tolem“.");
+    row("a file named like an option", QStringList{"-plain"}, 2,
+        "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, otevřete takto: tolem -- -plain");
+    row("dice notation echoed as typed", words("kostka %1"), 2, "Výraz „%1“ není hod kostkou");
+    row("dice notation with a placeholder", words("kostka 3k6+%3"), 2, "Výraz „3k6+%3“ není hod kostkou");
+    row("terminal escape in a value", words("generuj --povolani Zloděj --uroven 1 --rasa") << QStringLiteral("\x1b[31mOrk"), 2,
+        "Neznámá rasa „\\x1B[31mOrk“.");
+    row("line break in a value", generate("--format") << QStringLiteral("pdf\ntext"), 2,
+        "Neznámý formát „pdf\\ntext“.");
+    row("C1 control in an option", QStringList{QStringLiteral("--\u009b2J")}, 2, "Neznámá volba „--\\u009B2J“.");
+    row("format against the suffix", generate("--format text --vystup druzina.pdf"), 2,
+        "Formát text nesouhlasí s příponou souboru „druzina.pdf“, která znamená formát pdf.");
+    row("pdf into a text file", generate("--format pdf --vystup druzina.txt"), 2, "znamená formát text");
+    row("json into a pdf", words("export a.tolem --format json --vystup a.PDF"), 2, "znamená formát pdf");
 
-    row("missing character file", QStringList{"export", "/nonexistent/postava.tolem"}, 1, "/nonexistent/postava.tolem");
+    row("missing character file", QStringList{"export", "/nonexistent/postava.tolem"}, 1,
+        "Soubor „/nonexistent/postava.tolem“ nelze otevřít: soubor neexistuje.");
+    row("a link loop", QStringList{"export", "loop.tolem"}, 1, "„loop.tolem“ nelze otevřít: symbolické odkazy tvoří smyčku.");
+    row("an empty file", QStringList{"export", "empty.tolem"}, 1, "„empty.tolem“ nelze otevřít: soubor je prázdný.");
+    row("a control character in a file name", QStringList{"export", "a\x1b]0;x\x07.tolem"}, 1,
+        "„a\\x1B]0;x\\x07.tolem“ nelze otevřít: soubor neexistuje.");
     row("output into a missing folder", generate("--vystup /nonexistent/x.tolem"), 1,
         "Soubor „/nonexistent/x.tolem“ nelze uložit: složka „/nonexistent“ neexistuje.");
 }
@@ -271,13 +307,16 @@ void CommandLineTest::refusals()
     QFETCH(int, code);
     QFETCH(QString, message);
 
-    const TolemRun run = tolem(arguments);
+    const TolemRun run = tolem(arguments, withoutDisplay(), {}, dir_.path());
     QVERIFY(!run.crashed);
     QCOMPARE(run.code, code);
     QCOMPARE(run.out, QByteArray());
     const QString err = QString::fromUtf8(run.err);
     QVERIFY2(err.startsWith(QStringLiteral("tolem: ")), qPrintable(err));
     QVERIFY2(err.contains(message), qPrintable(err));
+    // Nothing the user typed acts on the terminal: the only control character is the line end.
+    QVERIFY2(std::none_of(err.begin(), err.end(), [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }),
+             run.err.toPercentEncoding(" „“:.-"));
 }
 
 void CommandLineTest::namesAndLevels_data()
@@ -303,6 +342,10 @@ void CommandLineTest::namesAndLevels_data()
         {"<Jméno>", "Elf", "Zloděj", "6.úroveň"}, "Sicco");
     row("name kept as typed", QStringList{"generuj", "--rasa", "Kroll", "--povolani", "Válečník", "--uroven", "1", "--jmeno", " Bořek \"Stavitel\" "},
         {" Bořek \"Stavitel\" ", "Kroll", "Válečník", "1.úroveň"}, "--------------------------------");
+    row("command in capitals", words("GENERUJ --rasa Kroll --povolani Zloděj --uroven 1"),
+        {"<Jméno>", "Kroll", "Zloděj", "1.úroveň"}, "--------------------------------");
+    row("command word after an option", words("--uroven 1 Generuj --rasa Kroll --povolani Zloděj"),
+        {"<Jméno>", "Kroll", "Zloděj", "1.úroveň"}, "--------------------------------");
     row("options in another order", words("generuj --uroven 6 --subpovolani mag --jmeno Zora --povolani kouzelnik --rasa hobit"),
         {"Zora", "Hobit", "Kouzelník", "6.úroveň"}, "Mág");
 }
@@ -335,7 +378,7 @@ void CommandLineTest::helpAndVersionNeedNoDisplay_data()
     QTest::addColumn<QString>("expected");
 
     const QString help = QStringLiteral("Použití:");
-    const QString version = QStringLiteral("tolem 1.0\n");
+    const QString version = QStringLiteral("tolem 1.0\nCopyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n");
     QTest::newRow("--help") << words("--help") << help;
     QTest::newRow("-h") << words("-h") << help;
     QTest::newRow("generuj -h") << words("generuj -h") << help;
@@ -355,7 +398,9 @@ void CommandLineTest::helpAndVersionNeedNoDisplay()
     QCOMPARE(run.err, QByteArray());
     const QString out = QString::fromUtf8(run.out);
     QVERIFY2(out.startsWith(expected), qPrintable(out));
-    if (expected.startsWith(QStringLiteral("Použití"))) {
+    if (!expected.startsWith(QStringLiteral("Použití")))
+        QCOMPARE(out, expected);
+    else {
         for (const auto& list : {rules::raceNames(), rules::professionNames()})
             for (std::string_view name : list)
                 QVERIFY(out.contains(QString::fromUtf8(name.data(), qsizetype(name.size()))));
@@ -556,21 +601,28 @@ void CommandLineTest::writeFailures_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("ignored"); // the shell ignores the size limit's signal, else it is left at its default
 
     // Under a file size limit of a few blocks, writing stops half way.
-    QTest::newRow("standard output") << QStringList{">", "limited.out"}
-                                     << QStringLiteral("Zápis na standardní výstup selhal.");
-    QTest::newRow("output file") << QStringList{"--vystup", "limited.tolem"}
-                                 << QStringLiteral("Soubor „limited.tolem“ nelze uložit: zápis se nezdařil");
-    // The pages reach the file while they are drawn; the first refused write ends the run.
-    QTest::newRow("pdf file") << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
-                              << QStringLiteral("Soubor „limited.pdf“ nelze uložit: zápis se nezdařil");
+    for (const bool ignored : {true, false}) {
+        const char* signal = ignored ? "signal ignored" : "signal at its default";
+        QTest::addRow("standard output, %s", signal)
+            << QStringList{">", "limited.out"} << QStringLiteral("Zápis na standardní výstup selhal.") << ignored;
+        QTest::addRow("output file, %s", signal)
+            << QStringList{"--vystup", "limited.tolem"}
+            << QStringLiteral("Soubor „limited.tolem“ nelze uložit: soubor by byl větší, než smí být") << ignored;
+        // The pages reach the file while they are drawn; the first refused write ends the run.
+        QTest::addRow("pdf file, %s", signal)
+            << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
+            << QStringLiteral("Soubor „limited.pdf“ nelze uložit: soubor by byl větší, než smí být") << ignored;
+    }
 }
 
 void CommandLineTest::writeFailures()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(bool, ignored);
 
     const QString target = path(qPrintable(arguments.back()));
     QFile old(target);
@@ -584,7 +636,7 @@ void CommandLineTest::writeFailures()
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(dir_.path());
     shell.start(QStringLiteral("/bin/sh"),
-                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
+                {"-c", QString::fromLatin1(ignored ? "trap '' XFSZ; " : "") + "ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
                        "--pocet 5000 " + arguments.join(u' ')});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
@@ -600,27 +652,32 @@ void CommandLineTest::writeFailures()
 
 void CommandLineTest::memoryStaysFlat_data()
 {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("few");
     QTest::addColumn<int>("many");
 
     // Kept characters or sheets would cost far more than the bound: a sheet
-    // kept for each page costs hundreds of KiB, a character about one.
-    QTest::newRow("pdf") << QStringLiteral("pdf") << 30 << 330;
-    QTest::newRow("json") << QStringLiteral("json") << 1000 << 200000;
-    QTest::newRow("text") << QStringLiteral("text") << 1000 << 100000;
+    // kept for each page costs hundreds of KiB, a character about one; kept
+    // throws of a hundred dice about 400 bytes, kept hit points 14 each.
+    auto generate = [](const char* format) { return elfWarrior + QStringList{"--format", format, "--vystup", "flat." + QString::fromLatin1(format)}; };
+    QTest::newRow("pdf") << generate("pdf") << 30 << 330;
+    QTest::newRow("json") << generate("json") << 1000 << 200000;
+    QTest::newRow("text") << generate("text") << 1000 << 100000;
+    QTest::newRow("dice") << words("kostka 100k1000") << 1000 << 100000;
+    QTest::newRow("monster hit points") << words("zivoty 123456789012") << 1000 << 1000000;
 }
 
 void CommandLineTest::memoryStaysFlat()
 {
-    QFETCH(QString, format);
+    QFETCH(QStringList, arguments);
     QFETCH(int, few);
     QFETCH(int, many);
 
-    const QString file = path("flat.") + format;
+    const qsizetype output = arguments.indexOf(QStringLiteral("--vystup"));
+    if (output >= 0)
+        arguments[output + 1] = path(qPrintable(arguments[output + 1]));
     auto peak = [&](int count) {
-        return peakKiB(elfWarrior + QStringList{"--format", format, "--pocet", QString::number(count), "--semeno", "5",
-                                                "--vystup", file});
+        return peakKiB(arguments + QStringList{"--pocet", QString::number(count), "--semeno", "5"});
     };
     const long fewKiB = peak(few);
     const long manyKiB = peak(many);
@@ -629,11 +686,14 @@ void CommandLineTest::memoryStaysFlat()
              qPrintable(QStringLiteral("%1 KiB at %2, %3 KiB at %4").arg(fewKiB).arg(few).arg(manyKiB).arg(many)));
 
     // And the last run's file is whole.
-    if (format == QLatin1String("pdf")) {
+    if (output < 0)
+        return;
+    const QString file = arguments[output + 1];
+    if (file.endsWith(QLatin1String(".pdf"))) {
         QCOMPARE(pdfPageCount(file), many);
     } else {
-        const QByteArray bytes = contentOf(file);
-        QCOMPARE(bytes.count(format == QLatin1String("json") ? '\n' : '\f'), format == QLatin1String("json") ? many : many - 1);
+        const bool json = file.endsWith(QLatin1String(".json"));
+        QCOMPARE(contentOf(file).count(json ? '\n' : '\f'), json ? many : many - 1);
     }
 }
 
@@ -709,6 +769,112 @@ void CommandLineTest::pdfStopsBeforeItWouldBreak()
         QCOMPARE(contentOf(target), QByteArray("old"));
     QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(target).fileName() + u'*'}, QDir::Files | QDir::Hidden).size(),
              oldFile ? 1 : 0);
+}
+
+void CommandLineTest::formatFollowsTheSuffix_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<QByteArray>("start"); // how the file must begin
+
+    QTest::newRow(".pdf") << "a.pdf" << QStringList() << QByteArray("%PDF-");
+    QTest::newRow(".PDF") << "b.PDF" << QStringList() << QByteArray("%PDF-");
+    QTest::newRow(".txt") << "c.txt" << QStringList() << QByteArray("Jméno        <Jméno>\n");
+    QTest::newRow(".tolem") << "d.tolem" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
+    QTest::newRow(".jsonl") << "e.jsonl" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
+    QTest::newRow("no suffix") << "f" << QStringList() << QByteArray("{\"format\":\"tolem-postava\"");
+    QTest::newRow("another suffix, a format given") << "g.dat" << QStringList{"--format", "text"}
+                                                   << QByteArray("Jméno        <Jméno>\n");
+    QTest::newRow("the same format given") << "h.txt" << QStringList{"--format", "TEXT"}
+                                          << QByteArray("Jméno        <Jméno>\n");
+}
+
+void CommandLineTest::formatFollowsTheSuffix()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, more);
+    QFETCH(QByteArray, start);
+
+    const TolemRun run = tolem(elfWarrior + more + QStringList{"--vystup", path(qPrintable(file))});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.code, 0);
+    QVERIFY2(contentOf(path(qPrintable(file))).startsWith(start), qPrintable(file));
+}
+
+// The same seed gives the same file, byte for byte, dated as the build asks.
+void CommandLineTest::sameSeedSamePdf()
+{
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
+    QByteArrayList files;
+    for (const char* name : {"same-1.pdf", "same-2.pdf"}) {
+        const TolemRun run = tolem(elfWarrior + QStringList{"--pocet", "2", "--semeno", "3", "--vystup", path(name)},
+                                   environment);
+        QCOMPARE(run.code, 0);
+        files.append(contentOf(path(name)));
+    }
+    QVERIFY(files[0].startsWith("%PDF-"));
+    QVERIFY2(files[0] == files[1], "two runs with one seed made different PDFs");
+    QVERIFY2(files[0].contains("/CreationDate (D:20231114221320"), files[0].left(2000));
+}
+
+void CommandLineTest::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("arguments"); // for the shell; "\351" is é in ISO-8859-2
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("export of an existing file") << R"sh(export "$(printf 'b\351da.tolem')")sh"
+                                                << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8)";
+    QTest::newRow("an output file") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh"
+                                    << R"(Argument „n\xE9co.tolem“ není text v kódování UTF-8)";
+    QTest::newRow("a name") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh"
+                            << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
+}
+
+// Such a name is refused, never opened or written under another name.
+void CommandLineTest::namesThatAreNotUtf8()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
+    const TolemRun run = runProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$TOLEM\" " + arguments}, environment, {},
+                                    folder.path());
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+    // Qt cannot name such a file: the folder is read as bytes.
+    const std::filesystem::path bytes(folder.path().toStdString());
+    const auto entries = std::distance(std::filesystem::directory_iterator(bytes), {});
+    std::filesystem::remove(bytes / "b\351da.tolem");
+    QCOMPARE(entries, 1);
+}
+
+void CommandLineTest::manualPageIsNotHyphenated_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {40, 60, 80, 100})
+        QTest::addRow("%d columns", width) << width;
+}
+
+void CommandLineTest::manualPageIsNotHyphenated()
+{
+    QFETCH(int, width);
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("MANWIDTH"), QString::number(width));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const TolemRun run = runProgram(QStringLiteral("man"), {"-l", QStringLiteral(MANUAL_PAGE)}, environment);
+    if (run.code == -1)
+        QSKIP("man is not installed");
+    QCOMPARE(run.code, 0);
+    const QString page = QString::fromUtf8(run.out);
+    QVERIFY(page.contains(QStringLiteral("tolem generuj")));
+    // groff marks a break inside a word with U+2010.
+    for (const QString& line : page.split(u'\n'))
+        QVERIFY2(!line.endsWith(QChar(0x2010)), qPrintable(line));
 }
 
 void CommandLineTest::dice_data()
@@ -903,7 +1069,7 @@ void CommandLineTest::noDisplay()
     const QString err = QString::fromUtf8(run.err);
     QVERIFY2(err.startsWith(QStringLiteral("tolem: okna nemají kde se zobrazit")), qPrintable(err));
     QVERIFY2(err.contains(reason), qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("\n    xvfb-run -a tolem\n")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral(" z balíčku xvfb:\n    xvfb-run -a tolem\n")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("Reinstalling")) && !err.contains(QStringLiteral("qt.qpa")), qPrintable(err));
 }
 

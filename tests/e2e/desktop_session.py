@@ -109,8 +109,9 @@ class DesktopSession:
         home = os.path.join(self._directory, "home")
         os.mkdir(runtime, 0o700)
         os.mkdir(home, 0o700)
-        inherited = {"PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}
-        self.environment = {k: v for k, v in os.environ.items() if k in inherited}
+        # The caller's locale, whole: how the program copes with it is part of what is tested.
+        inherited = {"PATH", "LANG", "LANGUAGE", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}
+        self.environment = {k: v for k, v in os.environ.items() if k in inherited or k.startswith("LC_")}
         self.environment.update(XDG_RUNTIME_DIR=runtime, HOME=home)
 
         # -displayfd picks a free display and writes its number once it listens.

@@ -100,6 +100,8 @@ class ProgramFromOutside(ProgramTestCase):
         environment = self.session.environment
         found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=environment,
                                capture_output=True, text=True, timeout=WAIT_SECONDS)
+        if not found.stdout.split():
+            raise AssertionError(f"no window titled {title!r} for the keys {keys}")
         window = found.stdout.split()[0]
         subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window], env=environment,
                        check=True, timeout=WAIT_SECONDS)

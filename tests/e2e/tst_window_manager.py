@@ -7,12 +7,15 @@ Usage: tst_window_manager.py PATH-TO-TOLEM"""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_on_desktop import ProgramTestCase, act, run_tests, wait_for  # noqa: E402
+import program_on_desktop  # noqa: E402
+from program_on_desktop import WAIT_SECONDS, ProgramTestCase, act, run_tests, stop, wait_for  # noqa: E402
 
 # How the user opens each window, and the title it carries.
 WINDOWS = [
@@ -160,6 +163,71 @@ class WindowsLargerThanTheScreen(OnOpenbox):
                 self.assertGreater(frame.width, area_width, name)
                 self.assertGreater(frame.height, area_height, name)
                 self.assertEqual((frame.x, frame.y), (area_x, area_y), f"{name}: {frame}")
+
+
+class TitlesWhateverTheLocale(OnOpenbox):
+    """The program started with an empty environment but for its display, its folders and a locale
+    that names no UTF-8 character type, or none at all. Window managers and xdotool read the older
+    title property, others the newer one: both carry the Czech titles."""
+
+    LOCALES = [
+        ("none", {}),
+        ("LANG=C", {"LANG": "C"}),
+        ("LC_ALL=C over a UTF-8 LANG", {"LANG": "C.UTF-8", "LC_ALL": "C"}),
+        ("LC_CTYPE=POSIX", {"LC_CTYPE": "POSIX"}),
+        ("a locale that is not installed", {"LANG": "xx_YY.UTF-8"}),
+    ]
+
+    def setUp(self):
+        # Nothing on the accessibility bus: the windows are looked at from the X server only.
+        self.folder = tempfile.mkdtemp(prefix="tolem-bare-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        self.saved = os.path.join(self.folder, "postava.tolem")
+        subprocess.run([program_on_desktop.program_path, "generuj", "--rasa", "elf", "--povolani", "valecnik",
+                        "--uroven", "1", "--semeno", "1", "--vystup", self.saved],
+                       env=self.session.environment, check=True, timeout=WAIT_SECONDS)
+
+    def tearDown(self):
+        pass  # each start is ended where it is made
+
+    def start_with_only(self, locale, errors):
+        """Starts the program on the saved character, its standard error into `errors`. No run-time
+        folder either: Qt makes one in TMPDIR, a folder of this test."""
+        kept = {k: v for k, v in self.session.environment.items()
+                if k in ("DISPLAY", "HOME") or k.endswith("SAN_OPTIONS")}
+        settings = [f"{k}={v}" for k, v in {**kept, "TMPDIR": self.folder, **locale}.items()]
+        with open(errors, "wb") as file:
+            return subprocess.Popen(["env", "-i", *settings, program_on_desktop.program_path, self.saved],
+                                    stdin=subprocess.DEVNULL, stderr=file, start_new_session=True)
+
+    def title(self, window, name):
+        """A title property as text; xprop decodes it into its own UTF-8 locale."""
+        said = subprocess.run(["xprop", "-id", window, "-notype", name], capture_output=True, text=True,
+                              env=dict(self.session.environment, LC_ALL="C.UTF-8"), check=True,
+                              timeout=WAIT_SECONDS).stdout
+        found = re.fullmatch(rf'{name} = "(.*)"\n', said)
+        return found.group(1) if found else said
+
+    def titles(self, name):
+        """One title property of each managed window of the program, sorted."""
+        listed = re.findall(r"0x[0-9a-f]+", self.x("xprop", "-root", "_NET_CLIENT_LIST"))
+        ours = [w for w in listed if self.x("xdotool", "getwindowpid", w).strip() == str(self.program.pid)]
+        return sorted(self.title(w, name) for w in ours)
+
+    def test_both_title_properties_are_czech_and_nothing_is_said(self):
+        for name, locale in self.LOCALES:
+            with self.subTest(locale=name):
+                errors = os.path.join(self.folder, "errors")
+                self.program = self.start_with_only(locale, errors)
+                try:
+                    wait_for(lambda: len(self.titles("_NET_WM_NAME")) == 2, "the main window and the sheet")
+                    for property_name in ("_NET_WM_NAME", "WM_NAME"):
+                        self.assertEqual(self.titles(property_name), ["Tolem 1.0", "Vaše postava"], property_name)
+                finally:
+                    stop(self.program)
+                # Not even Qt's note on the run-time folder it made up.
+                with open(errors, encoding="utf-8", errors="replace") as file:
+                    self.assertEqual(file.read(), "")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ completion=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-mkdir adresar
+mkdir adresar stare.tolem
 touch Bivoj.tolem Bivoj.pdf poznamky.txt
 
 # Prints the offers for a command line that ends at the cursor, sorted, one
@@ -46,7 +46,7 @@ while IFS='|' read -r locale line expected; do
     check "$locale" "$line" "$expected"
 done <<'CASES'
 # The commands and saved characters, then the program's own options.
-C.UTF-8|tolem |Bivoj.tolem adresar export generuj kostka zivoty
+C.UTF-8|tolem |Bivoj.tolem adresar export generuj kostka stare.tolem zivoty
 C.UTF-8|tolem ge|generuj
 C.UTF-8|tolem -|--help --version -h -v
 # Names match whatever the case and marks of what was typed, in any locale.
@@ -59,8 +59,8 @@ C.UTF-8|tolem generuj --rasa=tr|Trpaslík
 C.UTF-8|tolem generuj --rasa xy|
 C.UTF-8|tolem generuj --povolani |Alchymista Hraničář Kouzelník Válečník Zloděj
 C.UTF-8|tolem generuj --povolani hran|Hraničář
-C.UTF-8|tolem generuj --uroven |1.úroveň 6.úroveň
-C.UTF-8|tolem generuj --uroven 6|6.úroveň
+C.UTF-8|tolem generuj --uroven |1 1.úroveň 6 6.úroveň
+C.UTF-8|tolem generuj --uroven 6|6 6.úroveň
 # Sub-professions: the two of the profession on the line, else all of them.
 C.UTF-8|tolem generuj --povolani kouzelnik --subpovolani |Mág Čaroděj
 C.UTF-8|tolem generuj --povolani=Zloděj --subpovolani |Lupič Sicco
@@ -73,7 +73,7 @@ C.UTF-8|tolem generuj --rasa Elf --|--format --help --jmeno --pocet --povolani -
 C.UTF-8|tolem generuj --rasa=Elf --uroven 6 |--format --help --jmeno --pocet --povolani --semeno --subpovolani --vystup
 C.UTF-8|tolem generuj --jmeno |
 C.UTF-8|tolem generuj --pocet |
-C.UTF-8|tolem export |Bivoj.tolem adresar
+C.UTF-8|tolem export |Bivoj.tolem adresar stare.tolem
 C.UTF-8|tolem export Bivoj.tolem |--format --help --vystup
 C.UTF-8|tolem export Bivoj.tolem --format pdf --|--help --vystup
 C.UTF-8|tolem export --format |json pdf text

@@ -15,6 +15,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# What the tools leave in the temporary folder (lintian does) goes with the rest.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The package.
@@ -30,6 +33,8 @@ for depend in "${depends[@]}"; do
     dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' \
         || fail "dependency $name is not installed"
 done
+# The program loads libcups at its first print, where dpkg-shlibdeps cannot see it.
+printf '%s\n' "${depends[@]}" | grep -q '^ *libcups2\b' || fail "no dependency on libcups2"
 
 # Lintian finds no error and no warning. The package carries its overrides
 # (usr/share/lintian/overrides/tolem), each with the reason it cannot apply.
@@ -58,6 +63,8 @@ for file in $program \
             usr/share/doc/tolem/changelog.Debian.gz; do
     [ -e "$root/$file" ] || fail "missing /$file"
 done
+# Start-up stays light: libcups is not among the libraries loaded at start.
+readelf -d "$root/$program" | grep -q 'NEEDED.*libcups' && fail "the program names libcups as a start-up library"
 [ -x "$root/$program" ] || fail "/$program is not executable"
 desktop-file-validate "$root/usr/share/applications/org.example.Tolem.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Tolem.metainfo.xml" >/dev/null \
@@ -97,7 +104,7 @@ bash -n "$root/$completion" || fail "the completion is not valid bash"
 # The installed command line, with no display at all.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" --version) || fail "tolem --version"
 upstream=$(dpkg-deb -f "$deb" Version); upstream=${upstream%-*}
-[ "$version" = "tolem $upstream" ] || fail "tolem --version printed '$version'"
+[ "${version%%$'\n'*}" = "tolem $upstream" ] || fail "tolem --version printed '$version'"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" generuj --rasa elf --povolani valecnik --uroven 6 \
     --semeno 1 --format text >"$work/postava.txt" || fail "tolem generuj"
 grep -q '^Rasa  *Elf$' "$work/postava.txt" || fail "tolem generuj wrote no sheet of an elf"

@@ -4,7 +4,7 @@
 // a control outside the client area, two controls on top of each other, a
 // caption hidden under a box or button.
 
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
 #include "tools/main_window_picture.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 #include "ui/main_window.h"
 
 #include <QLabel>
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(bool, fromRight);
         tools::HelpWindow window;
-        auto line = [&](int n) { return child<ui::LineControl>(&window, qPrintable(QString("Line%1").arg(n))); };
+        auto line = [&](int n) { return child<formkit::LineControl>(&window, qPrintable(QString("Line%1").arg(n))); };
 
         // Shaft towards the tip, two strokes back from it, 16 px along and 8 px off.
         const QPoint tip = line(shaft)->to();

@@ -8,7 +8,7 @@
 #include "tools/dice_window.h"
 #include "tools/monster_window.h"
 #include "tools/tool_windows.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -135,7 +135,7 @@ private slots:
         // The four lines close a square around the result.
         QList<QPoint> corners;
         for (const char* name : {"Line1", "Line2", "Line3", "Line4"}) {
-            auto* line = child<ui::LineControl>(&window, name);
+            auto* line = child<formkit::LineControl>(&window, name);
             corners << line->from() << line->to();
         }
         for (QPoint corner : {QPoint(72, 16), QPoint(128, 16), QPoint(72, 72), QPoint(128, 72)})

@@ -9,7 +9,7 @@
 #include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
-#include "tests/ui/flow_session.h"
+#include "tests/support/flow_session.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "app/platform_random.h"
 #include "rules/completion.h"
 #include "tests/support/find_child.h"
-#include "tests/ui/flow_session.h"
+#include "tests/support/flow_session.h"
 #include "tools/tool_windows.h"
 
 #include <QAction>

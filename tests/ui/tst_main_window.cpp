@@ -6,10 +6,10 @@
 #include "tests/support/find_child.h"
 #include "tests/support/layout_faults.h"
 #include "ui/confirmation_window.h"
-#include "ui/forest_scene.h"
+#include "forest/forest_scene.h"
 #include "ui/main_window.h"
 #include "ui/subprofession_window.h"
-#include "tests/ui/typing.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,7 +114,7 @@ void MainWindowTest::mainWindowFrame()
     QCOMPARE(window.objectName(), "Form1");
     QCOMPARE(window.windowTitle(), "Tolem 1.0");
     QCOMPARE(window.centralWidget()->size(), QSize(180, 181));
-    QCOMPARE(window.centralWidget()->size(), ui::mainClientSize);
+    QCOMPARE(window.centralWidget()->size(), forest::mainClientSize);
     // The menu bar sits above the client area, not inside it.
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->geometry().bottom() + 1);
     QCOMPARE(window.size(), QSize(180, 181 + window.menuBar()->height()));
@@ -242,8 +242,8 @@ void MainWindowTest::titlesReadableOnThePicture()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage client = window.centralWidget()->grab().toImage();
-    auto* picture = child<ui::ForestPicture>(&window, "Image1");
-    const QImage background = ui::forestSceneImage();
+    auto* picture = child<forest::ForestPicture>(&window, "Image1");
+    const QImage background = forest::forestSceneImage();
 
     for (const char* name : {"Label3", "Label4"}) {
         auto* label = child<QLabel>(&window, name);
@@ -270,7 +270,7 @@ void MainWindowTest::titlesReadableOnThePicture()
 void MainWindowTest::backgroundPicture()
 {
     ui::MainWindow window;
-    auto* picture = child<ui::ForestPicture>(&window, "Image1");
+    auto* picture = child<forest::ForestPicture>(&window, "Image1");
     QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(650, 1000));
     // Lowest of all: every other control is painted over it.
@@ -278,14 +278,14 @@ void MainWindowTest::backgroundPicture()
     QVERIFY(picture->focusPolicy() == Qt::NoFocus);
 
     // A painting, not a flat fill: many colours, and the same picture every time.
-    const QImage image = ui::forestSceneImage();
+    const QImage image = forest::forestSceneImage();
     QCOMPARE(image.size(), QSize(650, 1000));
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     QVERIFY2(colours.size() > 1000, qPrintable(QString::number(colours.size())));
-    QCOMPARE(ui::forestSceneImage(), image);
+    QCOMPARE(forest::forestSceneImage(), image);
     // What the window shows is that picture, painted only where it is seen.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -301,9 +301,9 @@ void MainWindowTest::backgroundPicture()
 // painting code paints there now, to the pixel.
 void MainWindowTest::prepaintedViewMatchesThePainting()
 {
-    const QImage prepainted = ui::prepaintedForestCrop();
-    QCOMPARE(prepainted.size(), ui::forestFirstCrop.size());
-    const QImage painted = ui::paintForestCrop(ui::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
+    const QImage prepainted = forest::prepaintedForestCrop();
+    QCOMPARE(prepainted.size(), forest::forestFirstCrop.size());
+    const QImage painted = forest::paintForestCrop(forest::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
     QCOMPARE(prepainted, painted);
 
     // And the window shows it where the painting would be: exactly that part
@@ -311,9 +311,9 @@ void MainWindowTest::prepaintedViewMatchesThePainting()
     ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* picture = child<ui::ForestPicture>(&window, "Image1");
-    QCOMPARE(picture->visibleRegion().boundingRect(), ui::forestFirstCrop);
-    const QImage shown = picture->grab(ui::forestFirstCrop).toImage().convertToFormat(prepainted.format());
+    auto* picture = child<forest::ForestPicture>(&window, "Image1");
+    QCOMPARE(picture->visibleRegion().boundingRect(), forest::forestFirstCrop);
+    const QImage shown = picture->grab(forest::forestFirstCrop).toImage().convertToFormat(prepainted.format());
     QCOMPARE(shown, prepainted);
 }
 

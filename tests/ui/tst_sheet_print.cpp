@@ -2,7 +2,7 @@
 #include "rules/postava.h"
 #include "tests/support/postava_compare.h"
 #include "printing/print_task.h"
-#include "ui/sheet_page.h"
+#include "sheet/sheet_page.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -410,7 +410,7 @@ private slots:
 
         ui::SheetWindow hidden;
         hidden.showPostava(record);
-        const PdfText saved = readPdf(QStringLiteral("-"), ui::sheetPdf({hidden.clientArea()}, hidden.windowTitle()));
+        const PdfText saved = readPdf(QStringLiteral("-"), sheet::sheetPdf({hidden.clientArea()}, hidden.windowTitle()));
         QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
         QCOMPARE(saved.pages.size(), 1);
         QVERIFY(!hidden.isVisible());
@@ -448,7 +448,7 @@ private slots:
             sheets.back()->showPostava(record);
             areas << sheets.back()->clientArea();
         }
-        const QByteArray bytes = ui::sheetPdf(areas, QStringLiteral("Družina"));
+        const QByteArray bytes = sheet::sheetPdf(areas, QStringLiteral("Družina"));
         QVERIFY(bytes.startsWith("%PDF-"));
         const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -485,7 +485,7 @@ private slots:
         }
         QVERIFY(embedded > 0);
 
-        QVERIFY(ui::sheetPdf({}, QStringLiteral("Nic")).isEmpty());
+        QVERIFY(sheet::sheetPdf({}, QStringLiteral("Nic")).isEmpty());
     }
 
     // The command line makes a hundred pages in a row; memory must not grow with them.
@@ -494,10 +494,10 @@ private slots:
         ui::SheetWindow sheet;
         sheet.showPostava(hobbitWizard());
         const QList<QWidget*> hundred(100, sheet.clientArea());
-        QCOMPARE(pageCount(ui::sheetPdf(hundred, QString())), 100); // caches filled
+        QCOMPARE(pageCount(sheet::sheetPdf(hundred, QString())), 100); // caches filled
         const long before = residentKiB();
         for (int round = 0; round < 3; ++round)
-            QVERIFY(!ui::sheetPdf(hundred, QString()).isEmpty());
+            QVERIFY(!sheet::sheetPdf(hundred, QString()).isEmpty());
         const long grown = residentKiB() - before;
         QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more after 300 pages").arg(grown)));
     }
@@ -529,7 +529,7 @@ private slots:
 
         ui::SheetWindow sheet;
         sheet.showPostava(hobbitWizard());
-        QVERIFY(ui::paintSheetPages(writer, {sheet.clientArea()}));
+        QVERIFY(sheet::paintSheetPages(writer, {sheet.clientArea()}));
 
         const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(dir.isValid());
         QPdfWriter writer(dir.filePath(QStringLiteral("missing/sheet.pdf")));
         ui::SheetWindow sheet;
-        QVERIFY(!ui::paintSheetPages(writer, {sheet.clientArea()}));
+        QVERIFY(!sheet::paintSheetPages(writer, {sheet.clientArea()}));
     }
 
     void pageShowsNoFocusNorSelection_data()
@@ -592,7 +592,7 @@ private slots:
         const QString pdfPath = dir.filePath(QStringLiteral("sheet.pdf"));
         QFile pdf(pdfPath);
         QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write(ui::sheetPdf({sheet.clientArea()}, sheet.windowTitle()));
+        pdf.write(sheet::sheetPdf({sheet.clientArea()}, sheet.windowTitle()));
         pdf.close();
 
         QVERIFY(sheet.box(1)->hasFocus());

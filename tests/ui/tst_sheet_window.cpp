@@ -3,8 +3,8 @@
 #include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/layout_faults.h"
-#include "ui/form_kit.h"
-#include "ui/sheet_layout.h"
+#include "formkit/form_kit.h"
+#include "sheet/sheet_layout.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -121,34 +121,34 @@ private slots:
     {
         ui::SheetWindow sheet;
         QWidget* client = sheet.clientArea();
-        for (const ui::ControlRow& row : ui::sheet::controls) {
-            const QString name = ui::toQString(row.name);
+        for (const formkit::ControlRow& row : sheet::controls) {
+            const QString name = formkit::toQString(row.name);
             auto* control = child<QWidget>(client, name);
             QCOMPARE(control->parentWidget(), client);
-            QCOMPARE(control->font(), ui::fontFor(row.font, sheet.font()));
+            QCOMPARE(control->font(), formkit::fontFor(row.font, sheet.font()));
             switch (row.kind) {
-            case ui::Kind::TextBox: {
+            case formkit::Kind::TextBox: {
                 auto* box = qobject_cast<QLineEdit*>(control);
                 QVERIFY2(box, qPrintable(name));
-                QCOMPARE(box->geometry(), ui::twipsRect(row.left, row.top, row.width, row.height));
-                QCOMPARE(box->isReadOnly(), row.options.testFlag(ui::Option::ReadOnly));
+                QCOMPARE(box->geometry(), formkit::twipsRect(row.left, row.top, row.width, row.height));
+                QCOMPARE(box->isReadOnly(), row.options.testFlag(formkit::Option::ReadOnly));
                 QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask,
-                         Qt::Alignment(row.options.testFlag(ui::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+                         Qt::Alignment(row.options.testFlag(formkit::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
                 break;
             }
-            case ui::Kind::Label: {
+            case formkit::Kind::Label: {
                 auto* label = qobject_cast<QLabel*>(control);
                 QVERIFY2(label, qPrintable(name));
-                QCOMPARE(label->text(), ui::toQString(row.text));
-                QCOMPARE(label->pos(), ui::twipsRect(row.left, row.top, row.width, row.height).topLeft());
+                QCOMPARE(label->text(), formkit::toQString(row.text));
+                QCOMPARE(label->pos(), formkit::twipsRect(row.left, row.top, row.width, row.height).topLeft());
                 QVERIFY(!label->autoFillBackground());
                 break;
             }
-            case ui::Kind::Line: {
-                auto* line = qobject_cast<ui::LineControl*>(control);
+            case formkit::Kind::Line: {
+                auto* line = qobject_cast<formkit::LineControl*>(control);
                 QVERIFY2(line, qPrintable(name));
-                QCOMPARE(line->from(), QPoint(ui::px(row.left), ui::px(row.top)));
-                QCOMPARE(line->to(), QPoint(ui::px(row.width), ui::px(row.height)));
+                QCOMPARE(line->from(), QPoint(formkit::px(row.left), formkit::px(row.top)));
+                QCOMPARE(line->to(), QPoint(formkit::px(row.width), formkit::px(row.height)));
                 break;
             }
             default:
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QRect, pixels);
         ui::SheetWindow sheet;
         const auto* control = child<QWidget>(sheet.clientArea(), name);
-        if (const auto* line = qobject_cast<const ui::LineControl*>(control)) {
+        if (const auto* line = qobject_cast<const formkit::LineControl*>(control)) {
             QCOMPARE(line->from(), pixels.topLeft());
             QCOMPARE(line->to(), pixels.bottomRight());
         } else if (pixels.isEmpty()) {
@@ -315,9 +315,9 @@ private slots:
     {
         ui::SheetWindow sheet;
         const QImage image = sheet.clientArea()->grab().toImage();
-        const QList<ui::LineControl*> lines = sheet.clientArea()->findChildren<ui::LineControl*>();
+        const QList<formkit::LineControl*> lines = sheet.clientArea()->findChildren<formkit::LineControl*>();
         QVERIFY(!lines.isEmpty());
-        for (const ui::LineControl* line : lines) {
+        for (const formkit::LineControl* line : lines) {
             // Ends and middle.
             for (const QPoint point : {line->from(), line->to(), (line->from() + line->to()) / 2})
                 QVERIFY2(image.pixelColor(point) == QColor(Qt::black), qPrintable(line->objectName()));
@@ -339,9 +339,9 @@ private slots:
         for (const auto& table : tables) {
             QList<int> xs, ys;
             for (int x : table.xs)
-                xs << ui::px(x);
+                xs << formkit::px(x);
             for (int y : table.ys)
-                ys << ui::px(y);
+                ys << formkit::px(y);
             // Every pixel inside that is not on a grid line is white.
             for (int x = xs.first() + 1; x < xs.last(); ++x) {
                 for (int y = ys.first() + 1; y < ys.last(); ++y) {
@@ -360,20 +360,20 @@ private slots:
     {
         ui::SheetWindow sheet;
         const QStringList standIns{"Liberation Sans", "DejaVu Sans Mono", "Liberation Mono"};
-        for (const ui::ControlRow& row : ui::sheet::controls) {
-            if (row.kind != ui::Kind::Label)
+        for (const formkit::ControlRow& row : sheet::controls) {
+            if (row.kind != formkit::Kind::Label)
                 continue;
-            const auto* label = child<QLabel>(sheet.clientArea(), ui::toQString(row.name));
+            const auto* label = child<QLabel>(sheet.clientArea(), formkit::toQString(row.name));
             const QString name = label->objectName();
             QVERIFY2(label->font().bold(), qPrintable(name));
             QVERIFY2(standIns.contains(QFontInfo(label->font()).family()),
                      qPrintable(name + " is drawn in " + QFontInfo(label->font()).family()));
 
             const QSize needed = label->sizeHint();
-            if (row.options.testFlag(ui::Option::Fitting)) {
+            if (row.options.testFlag(formkit::Option::Fitting)) {
                 QCOMPARE(label->size(), needed);
             } else {
-                QVERIFY(label->width() >= ui::px(row.width) && label->height() >= ui::px(row.height));
+                QVERIFY(label->width() >= formkit::px(row.width) && label->height() >= formkit::px(row.height));
                 QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
                          qPrintable(QStringLiteral("%1: %2x%3 for a caption of %4x%5")
                                         .arg(name).arg(label->width()).arg(label->height())

@@ -1,0 +1,171 @@
+#include "sharing/character_sharing.h"
+
+#include "character/atomic_file.h"
+#include "character/character_file.h"
+#include "character/sheet_text.h"
+#include "sharing/file_drop.h"
+#include "ui/generation_flow.h"
+#include "ui/main_window.h"
+#include "sharing/sheet_menu.h"
+#include "sheet/sheet_page.h"
+#include "ui/sheet_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+
+namespace sharing {
+
+namespace {
+
+const QString characterFilter = QStringLiteral("Postavy Tolem (*.tolem)");
+const QString pdfFilter = QStringLiteral("Dokumenty PDF (*.pdf)");
+const QString allFilesFilter = QStringLiteral("Všechny soubory (*)");
+
+character::SavedCharacter current(const ui::GenerationFlow& flow)
+{
+    character::SavedCharacter saved{flow.postava(), flow.lastRun()};
+    saved.run.name = saved.postava.Jmeno;
+    return saved;
+}
+
+// "Jan z Brodu" gets the suffix; "jan.json" keeps the type the user asked for.
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.endsWith('.' + suffix, Qt::CaseInsensitive))
+        return path;
+    if (!QFileInfo(name).suffix().isEmpty() && !QMimeDatabase().mimeTypesForFileName(name).isEmpty())
+        return path;
+    return path + '.' + suffix;
+}
+
+} // namespace
+
+CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent)
+    : QObject(parent), main_(main), flow_(flow)
+{
+    auto* open = new QAction(&main_);
+    open->setObjectName("openCharacter");
+    open->setShortcut(QKeySequence::Open);
+    main_.addAction(open);
+    // Queued, as every dialog here: a dialog run inside the trigger would
+    // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
+    connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
+    connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
+
+    connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
+}
+
+void CharacterSharing::attach(ui::SheetWindow* sheet)
+{
+    auto* menu = new SheetMenu(*sheet);
+    connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
+    connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
+    connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
+    // The way forward from a failed print.
+    connect(sheet, &ui::SheetWindow::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
+    connect(FileDrop::install(*sheet), &FileDrop::dropped, this,
+            [this, sheet](const QString& path) { openFile(path, sheet); });
+}
+
+void CharacterSharing::saveCharacter()
+{
+    const QString path = askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix);
+    if (path.isEmpty())
+        return;
+    const QString error = character::writeCharacterFile(path, current(flow_));
+    if (error.isEmpty())
+        remember(path);
+    else
+        complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+}
+
+void CharacterSharing::savePdf()
+{
+    const QString path = askForSavePath(QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    ui::SheetWindow& sheet = flow_.sheetWindow();
+    const QString name = QString::fromStdString(flow_.postava().Jmeno);
+    const QByteArray pdf = sheet::sheetPdf({sheet.clientArea()}, name.isEmpty() ? sheet.windowTitle() : name);
+    const QString error = pdf.isEmpty()
+                              ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
+                                    .arg(QDir::toNativeSeparators(path))
+                              : character::saveAtomically(path, pdf);
+    if (error.isEmpty())
+        remember(path);
+    else
+        complain(&sheet, QStringLiteral("Uložit jako PDF"), error);
+}
+
+void CharacterSharing::copyAsText()
+{
+    const character::SavedCharacter saved = current(flow_);
+    auto* data = new QMimeData;
+    data->setText(character::sheetText(saved.postava));
+    data->setData(character::mimeType, character::toBytes(saved));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CharacterSharing::openWithDialog()
+{
+    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
+                                       {characterFilter, allFilesFilter}, {}});
+    if (!path.isEmpty())
+        openFile(path, &main_);
+}
+
+bool CharacterSharing::openFile(const QString& path, QWidget* parent)
+{
+    character::ReadResult read = character::readCharacterFile(path);
+    if (!read.character) {
+        complain(parent ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
+        return false;
+    }
+    flow_.takeCharacter(std::move(read.character->postava), std::move(read.character->run));
+    remember(path);
+    return true;
+}
+
+QString CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix)
+{
+    const QString folder = startFolder();
+    const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
+    const QString path =
+        ask_(&flow_.sheetWindow(), {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix});
+    return path.isEmpty() ? path : withSuffix(path, suffix);
+}
+
+QString CharacterSharing::startFolder() const
+{
+    if (!folder_.isEmpty())
+        return folder_;
+    // A documents folder that was never made would leave the dialog in the working directory.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void CharacterSharing::remember(const QString& path)
+{
+    folder_ = QFileInfo(path).absolutePath();
+}
+
+void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
+{
+    // open(), not exec(): the program goes on while the note is up.
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
+    box->setObjectName("sharingProblemBox");
+    box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
+    box->setFont(QApplication::font(box));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace sharing

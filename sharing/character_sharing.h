@@ -1,0 +1,54 @@
+#pragma once
+
+#include "sharing/file_question.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+class GenerationFlow;
+class MainWindow;
+class SheetWindow;
+} // namespace ui
+
+namespace sharing {
+
+// Keeps and shares the current character: a character file, the sheet's page
+// as a PDF, the sheet as text on the clipboard; and opens a character file
+// into the flow. Every refusal is a Czech note; nothing it refuses changes the record.
+class CharacterSharing : public QObject {
+    Q_OBJECT
+
+public:
+    CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent = nullptr);
+
+    // Replaces the file dialogs, for tests.
+    void setAskForPath(AskForPath ask) { ask_ = std::move(ask); }
+
+public slots:
+    void saveCharacter();
+    void savePdf();
+    void copyAsText();
+    void openWithDialog();
+    // The file becomes the current character; refused, a note over `parent`
+    // (the main window when none) names the file and the reason.
+    bool openFile(const QString& path, QWidget* parent = nullptr);
+
+private:
+    // Sets up the sheet's menu and drop once the flow has made the sheet.
+    void attach(ui::SheetWindow* sheet);
+    QString askForSavePath(const QString& title, const QString& filter, const QString& suffix);
+    // The folder of the last file in this run, else the documents folder, else home.
+    QString startFolder() const;
+    void remember(const QString& path);
+    void complain(QWidget* parent, const QString& title, const QString& message);
+
+    ui::MainWindow& main_;
+    ui::GenerationFlow& flow_;
+    AskForPath ask_ = askWithFileDialog;
+    QString folder_; // where the last file went or came from in this run
+};
+
+} // namespace sharing

@@ -1,0 +1,61 @@
+#include "sheet/sheet_area.h"
+
+#include "formkit/form_kit.h"
+#include "sheet/sheet_layout.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace sheet {
+
+namespace {
+
+QPalette blackOnWhite(QPalette palette)
+{
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    return palette;
+}
+
+// The layout is made for other faces: a stand-in that runs a little wider
+// must not cut a caption off, so the label grows right and down instead.
+void growToCaption(QLabel* label)
+{
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
+}
+
+} // namespace
+
+SheetArea::SheetArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("clientArea");
+    setFont(formkit::fontFor(windowFont, font()));
+    setFixedSize(formkit::px(clientWidthTwips), formkit::px(clientHeightTwips));
+    setAutoFillBackground(true);
+    setPalette(blackOnWhite(palette()));
+
+    const formkit::Controls controls = formkit::buildControls(this, sheet::controls);
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+        boxes_[n - 1] = controls.get<QLineEdit>(QStringLiteral("Text%1").arg(n));
+    for (QWidget* control : controls) {
+        if (auto* label = qobject_cast<QLabel*>(control))
+            growToCaption(label);
+    }
+    showPostava(rules::Postava{});
+}
+
+void SheetArea::showPostava(const rules::Postava& postava)
+{
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
+        QLineEdit* box = boxes_[n - 1];
+        box->setText(QString::fromStdString(postava.field(n)));
+        box->setCursorPosition(0); // a long text shows its beginning
+    }
+}
+
+} // namespace sheet

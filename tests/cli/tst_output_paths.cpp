@@ -1,0 +1,112 @@
+// Where the command line's output goes: "-", a file the user may not write.
+// The real tolem binary, as a user runs it.
+#include "tests/cli/tolem_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+const QStringList elfWarrior{"generuj", "--rasa", "Elf", "--povolani", "Válečník", "--uroven", "6"};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TolemRun runIn(const QString& folder, const QString& program, const QStringList& arguments,
+               const QString& standardOutputFile = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay());
+    process.setWorkingDirectory(folder);
+    if (!standardOutputFile.isEmpty())
+        process.setStandardOutputFile(standardOutputFile);
+    process.start(program, arguments);
+    TolemRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class OutputPathsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // "-" is standard output, for every format, and no file of that name appears.
+    void dashIsStandardOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("json") << elfWarrior + QStringList{"--semeno", "7", "--pocet", "3"};
+        QTest::newRow("text") << elfWarrior + QStringList{"--semeno", "7", "--format", "text"};
+        QTest::newRow("pdf") << elfWarrior + QStringList{"--semeno", "7", "--format", "pdf"};
+    }
+
+    void dashIsStandardOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString reference = dir.filePath("reference");
+        const TolemRun toFile = tolem(arguments + QStringList{"--vystup", reference});
+        QCOMPARE(toFile.code, 0);
+
+        const TolemRun run = runIn(dir.path(), QStringLiteral(TOLEM_BINARY), arguments + QStringList{"--vystup", "-"});
+        QVERIFY2(run.code == 0 && !run.crashed, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        if (arguments.contains("pdf")) {
+            QVERIFY(run.out.startsWith("%PDF-"));
+            QCOMPARE(run.out.size() > 1000, true);
+        } else {
+            QCOMPARE(run.out, readAll(reference));
+        }
+        QVERIFY(!QFile::exists(dir.filePath("-")));
+    }
+
+    // A file the user may not write is named as such, and stays as it was.
+    void writeProtectedFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Bořek.tolem");
+        const QByteArray old = "{}\n";
+        QVERIFY(writeAll(path, old));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QString program = QStringLiteral(TOLEM_BINARY);
+        QStringList arguments = elfWarrior + QStringList{"--vystup", path};
+        if (::geteuid() == 0) { // root writes anything: the program runs as nobody, who owns the folder
+            const QByteArray folder = QFile::encodeName(dir.path());
+            QVERIFY(::chown(folder.constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + arguments;
+            program = QStringLiteral("setpriv");
+        }
+
+        const TolemRun run = runIn(dir.path(), program, arguments);
+
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("soubor je chráněn proti zápisu"), run.err.constData());
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
+    }
+};
+
+QTEST_GUILESS_MAIN(OutputPathsTest)
+#include "tst_output_paths.moc"

@@ -1,0 +1,599 @@
+// Keeping and sharing a character from the windows: opening a character file
+// into the flow, the sheet's context menu (save, PDF, copy), Ctrl+O and
+// dropping a file.
+
+#include "app/fonts.h"
+#include "character/character_file.h"
+#include "character/sheet_text.h"
+#include "rules/completion.h"
+#include "rules/mersenne_source.h"
+#include "tests/support/flow_session.h"
+#include "sharing/character_sharing.h"
+#include "ui/sheet_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <vector>
+
+Q_DECLARE_METATYPE(rules::RunInput)
+Q_DECLARE_METATYPE(character::SavedCharacter)
+
+namespace {
+
+const QStringList races{"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"};
+const QStringList professions{"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"};
+const QStringList levels{"1.úroveň", "6.úroveň"};
+
+// A finished character as the windows would make it, without any window.
+character::SavedCharacter finished(const rules::RunInput& input, std::uint64_t seed, bool upper = true)
+{
+    rules::MersenneSource random(seed);
+    rules::Generated generated = rules::rollPostava(input, random);
+    if (generated.pair)
+        rules::chooseSubpovolani(generated.postava, upper ? generated.pair->first : generated.pair->second, input);
+    rules::completeSheet(generated.postava, input, random);
+    return {generated.postava, input};
+}
+
+rules::RunInput runInput(const QString& name, const QString& race, const QString& profession, const QString& level)
+{
+    return {name.toStdString(), race.toStdString(), profession.toStdString(), level.toStdString()};
+}
+
+// A generated, finished first- or sixth-level character on the sheet.
+[[nodiscard]] bool makeCharacter(FlowSession& session, const rules::RunInput& input)
+{
+    session.random.script(std::vector<double>(12, 0.625));
+    fill(session.main(), input);
+    if (!click(&session.main(), "Command1"))
+        return false;
+    if (input.level == "6.úroveň" && !click(&session.form4(), "Command2"))
+        return false;
+    if (!click(session.form7(), "Command1") || !session.sheet().isVisible())
+        return false;
+    // Window shortcuts reach the active window only.
+    return QTest::qWaitForWindowActive(&session.sheet());
+}
+
+[[nodiscard]] bool activate(QWidget& window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+QString write(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The note the program shows about a file, or nullptr.
+QMessageBox* note()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "sharingProblemBox" && window->isVisible())
+            return static_cast<QMessageBox*>(window);
+    return nullptr;
+}
+
+QAction* sheetAction(FlowSession& session, const char* name)
+{
+    return session.sheet().findChild<QAction*>(name);
+}
+
+// The main window's four texts, as the boxes hold them.
+QStringList boxes(const ui::MainWindow& main)
+{
+    const rules::RunInput input = main.runInput();
+    return {QString::fromStdString(input.name), QString::fromStdString(input.race),
+            QString::fromStdString(input.profession), QString::fromStdString(input.level)};
+}
+
+QStringList texts(const rules::RunInput& input)
+{
+    return {QString::fromStdString(input.name), QString::fromStdString(input.race),
+            QString::fromStdString(input.profession), QString::fromStdString(input.level)};
+}
+
+// Answers every file question with `answer`, keeping the questions asked.
+struct ScriptedAnswers {
+    QString answer;
+    QList<sharing::FileQuestion> asked;
+
+    void install(FlowSession& session)
+    {
+        session.program->sharing().setAskForPath([this](QWidget*, const sharing::FileQuestion& question) {
+            asked << question;
+            return answer;
+        });
+    }
+};
+
+void dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool expectAccepted)
+{
+    // File managers send the addresses as text as well, which a text box would take.
+    QMimeData data;
+    data.setUrls(urls);
+    QStringList addresses;
+    for (const QUrl& url : urls)
+        addresses << url.toString();
+    data.setText(addresses.join('\n'));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), expectAccepted);
+    if (!expectAccepted)
+        return;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+} // namespace
+
+class SharingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void openShowsTheFileAsSaved_data();
+    void openShowsTheFileAsSaved();
+    void refusedFileChangesNothing_data();
+    void refusedFileChangesNothing();
+    void saveThenOpenThroughTheWindows_data();
+    void saveThenOpenThroughTheWindows();
+    void dialogsStartInTheDocumentsFolder_data();
+    void dialogsStartInTheDocumentsFolder();
+    void failedSaveSaysSo_data();
+    void failedSaveSaysSo();
+    void cancelledDialogsDoNothing();
+    void contextMenu_data();
+    void contextMenu();
+    void copyPutsTextAndJsonOnTheClipboard();
+    void pdfIsOnePageWithTheSheet();
+    void failedPrintOffersThePdf();
+    void dropOpensOneLocalFile_data();
+    void dropOpensOneLocalFile();
+
+private:
+    QTemporaryDir folder_;
+};
+
+void SharingTest::initTestCase()
+{
+    app::registerFontSubstitutes();
+    QVERIFY(folder_.isValid());
+}
+
+void SharingTest::init()
+{
+    QApplication::clipboard()->clear();
+}
+
+void SharingTest::openShowsTheFileAsSaved_data()
+{
+    QTest::addColumn<character::SavedCharacter>("saved");
+
+    for (const QString& level : levels)
+        for (const QString& race : races)
+            for (const QString& profession : professions)
+                QTest::addRow("%s %s %s", qPrintable(race), qPrintable(profession), qPrintable(level))
+                    << finished(runInput("Ďobřinka z Lhoty", race, profession, level), qHash(race + profession + level));
+
+    // Texts the completion would now fill otherwise, and input no list knows:
+    // the file's texts are what the user gets.
+    character::SavedCharacter edited = finished(runInput("Jan", "Elf", "Kouzelník", "6.úroveň"), 7);
+    edited.postava.Zivoty = "999";
+    edited.postava.OC = "-3";
+    edited.postava.PostrehMechanHledani = "";
+    edited.postava.Subpovolani = "Vlastní";
+    QTest::newRow("edited by hand") << edited;
+    character::SavedCharacter unknown{postavaWith({{1, "Zuzka"}, {2, "Bard"}, {12, "Ork"}}),
+                                      runInput("Zuzka", "Ork", "Bard", "3.úroveň")};
+    QTest::newRow("input no list knows") << unknown;
+}
+
+void SharingTest::openShowsTheFileAsSaved()
+{
+    QFETCH(character::SavedCharacter, saved);
+    const QString path = folder_.filePath("open.tolem");
+    QCOMPARE(character::writeCharacterFile(path, saved), QString());
+
+    FlowSession session; // scripts no draws: opening must roll nothing
+    QVERIFY(session.program->openCharacterFile(path));
+    QVERIFY(!note());
+    COMPARE_POSTAVA(session.postava(), saved.postava);
+    QCOMPARE(texts(session.flow().lastRun()).mid(1), texts(saved.run).mid(1));
+    QCOMPARE(boxes(session.main()), texts(saved.run));
+    QVERIFY(session.sheet().isVisible());
+    COMPARE_SHEET(session.sheet(), saved.postava);
+    QCOMPARE(session.random.taken(), 0u);
+}
+
+void SharingTest::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // none: the path is a folder or missing
+
+    QTest::newRow("not JSON") << "notes.tolem" << QByteArray("Jan, Elf, Kouzelník");
+    QTest::newRow("another format") << "other.tolem"
+                                    << QByteArray(R"({"format": "jina-postava", "verze": 1, "postava": {}})");
+    QTest::newRow("a field not text") << "number.tolem"
+                                      << QByteArray(R"({"format": "tolem-postava", "verze": 1, "postava": {"Sila": 12},)"
+                                                    R"( "vstup": {"rasa": "Elf", "povolani": "Zloděj", "uroven": "1.úroveň"}})");
+    QTest::newRow("a picture") << "obrázek.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("a folder") << "složka.tolem" << QByteArray();
+    QTest::newRow("missing") << "chybí.tolem" << QByteArray();
+}
+
+void SharingTest::refusedFileChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir here;
+    const QString path = here.filePath(name);
+    if (!bytes.isEmpty())
+        write(here, name, bytes);
+    else if (name.startsWith("složka"))
+        QVERIFY(QDir(here.path()).mkdir(name));
+
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň")));
+    const rules::Postava before = session.postava();
+    const QStringList boxesBefore = boxes(session.main());
+    const QStringList runBefore = texts(session.flow().lastRun());
+
+    QVERIFY(!session.program->openCharacterFile(path));
+    QMessageBox* shown = note();
+    QVERIFY(shown);
+    QVERIFY2(shown->text().contains(name), qPrintable(shown->text()));
+    COMPARE_POSTAVA(session.postava(), before);
+    COMPARE_SHEET(session.sheet(), before);
+    QCOMPARE(boxes(session.main()), boxesBefore);
+    QCOMPARE(texts(session.flow().lastRun()), runBefore);
+}
+
+void SharingTest::saveThenOpenThroughTheWindows_data()
+{
+    QTest::addColumn<rules::RunInput>("input");
+    QTest::addColumn<QString>("typed");    // the name the user gives the file
+    QTest::addColumn<QString>("fileName"); // what it is saved as
+
+    QTest::newRow("first level, suffix added")
+        << runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň") << "Bořivoj" << "Bořivoj.tolem";
+    QTest::newRow("sixth level, suffix typed")
+        << runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň") << "Ďobřinka.tolem" << "Ďobřinka.tolem";
+    QTest::newRow("a dot in the name is no suffix")
+        << runInput("sir J. Brod", "Trpaslík", "Hraničář", "6.úroveň") << "sir J. Brod" << "sir J. Brod.tolem";
+    QTest::newRow("a suffix of another type is kept")
+        << runInput("Ola", "Elf", "Zloděj", "1.úroveň") << "ola.json" << "ola.json";
+}
+
+void SharingTest::saveThenOpenThroughTheWindows()
+{
+    QFETCH(rules::RunInput, input);
+    QFETCH(QString, typed);
+    QFETCH(QString, fileName);
+    QTemporaryDir here;
+
+    FlowSession session;
+    ScriptedAnswers answers{here.filePath(typed), {}};
+    answers.install(session);
+    QVERIFY(makeCharacter(session, input));
+    const rules::Postava saved = session.postava();
+
+    // Ctrl+S with the menu closed.
+    QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QVERIFY(!note());
+    const sharing::FileQuestion& question = answers.asked.constFirst();
+    QCOMPARE(question.kind, sharing::FileQuestion::Save);
+    QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
+    QCOMPARE(QFileInfo(question.startPath).fileName(),
+             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
+    QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
+
+    // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
+    QVERIFY(makeCharacter(session, runInput("Jiný", "Hobit", "Alchymista", "1.úroveň")));
+    QVERIFY(session.postava() != saved);
+    answers.answer = here.filePath(fileName);
+    QVERIFY(activate(session.main()));
+    QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 2);
+    QCOMPARE(answers.asked.last().kind, sharing::FileQuestion::Open);
+    QCOMPARE(answers.asked.last().filters, (QStringList{"Postavy Tolem (*.tolem)", "Všechny soubory (*)"}));
+    // The next dialog starts where the last file went.
+    QCOMPARE(answers.asked.last().startPath, here.path());
+    QVERIFY(!note());
+    COMPARE_POSTAVA(session.postava(), saved);
+    COMPARE_SHEET(session.sheet(), saved);
+    QCOMPARE(boxes(session.main()), texts(input));
+    QCOMPARE(texts(session.flow().lastRun()), texts(input));
+}
+
+void SharingTest::dialogsStartInTheDocumentsFolder_data()
+{
+    QTest::addColumn<bool>("documentsExist");
+    QTest::addColumn<QString>("startFolder"); // relative to home
+
+    QTest::newRow("documents folder") << true << "Documents";
+    QTest::newRow("no documents folder yet") << false << ".";
+}
+
+void SharingTest::dialogsStartInTheDocumentsFolder()
+{
+    QFETCH(bool, documentsExist);
+    QFETCH(QString, startFolder);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs of the machine's user
+    if (documentsExist)
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+    const QString folder = QDir::cleanPath(QDir(home.path()).filePath(startFolder));
+
+    FlowSession session;
+    ScriptedAnswers answers;
+    answers.install(session);
+    QVERIFY(makeCharacter(session, runInput("Jan/Malý", "Elf", "Zloděj", "1.úroveň")));
+    sheetAction(session, "mnuUlozitPostavu")->trigger();
+    sheetAction(session, "mnuUlozitPdf")->trigger();
+    QVERIFY(activate(session.main()));
+    QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 3);
+    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
+    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[2].startPath, folder);
+}
+
+void SharingTest::failedSaveSaysSo_data()
+{
+    QTest::addColumn<QString>("target"); // relative to a fresh folder
+    QTest::addColumn<QByteArray>("action");
+
+    QTest::newRow("character into a missing folder") << "chybí/postava.tolem" << QByteArray("mnuUlozitPostavu");
+    QTest::newRow("character over a folder") << "složka.tolem" << QByteArray("mnuUlozitPostavu");
+    QTest::newRow("PDF into a missing folder") << "chybí/postava.pdf" << QByteArray("mnuUlozitPdf");
+    QTest::newRow("PDF over a folder") << "složka.pdf" << QByteArray("mnuUlozitPdf");
+}
+
+void SharingTest::failedSaveSaysSo()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, action);
+    QTemporaryDir here;
+    QVERIFY(QDir(here.path()).mkdir("složka.tolem"));
+    QVERIFY(QDir(here.path()).mkdir("složka.pdf"));
+
+    FlowSession session;
+    ScriptedAnswers answers{here.filePath(target), {}};
+    answers.install(session);
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    const rules::Postava before = session.postava();
+
+    sheetAction(session, action)->trigger();
+    QTRY_VERIFY(note());
+    QMessageBox* shown = note();
+    QVERIFY2(shown->text().contains(QFileInfo(target).fileName()), qPrintable(shown->text()));
+    QVERIFY(QFileInfo(here.filePath(target)).isDir() || !QFileInfo::exists(here.filePath(target)));
+    COMPARE_POSTAVA(session.postava(), before);
+}
+
+void SharingTest::cancelledDialogsDoNothing()
+{
+    FlowSession session;
+    ScriptedAnswers answers; // every dialog cancelled
+    answers.install(session);
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    const rules::Postava before = session.postava();
+    const QStringList boxesBefore = boxes(session.main());
+
+    for (const char* action : {"mnuUlozitPostavu", "mnuUlozitPdf"})
+        sheetAction(session, action)->trigger();
+    QVERIFY(activate(session.main()));
+    QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 3);
+    QVERIFY(!note());
+    COMPARE_POSTAVA(session.postava(), before);
+    QCOMPARE(boxes(session.main()), boxesBefore);
+}
+
+void SharingTest::contextMenu_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("sheetMenu"); // false: the box's own menu
+
+    QTest::newRow("right click on the background") << "mouse clientArea" << true;
+    QTest::newRow("right click on a caption") << "mouse Label35" << true;
+    QTest::newRow("right click on a box") << "mouse Text4" << false;
+    QTest::newRow("Menu key in a box") << "keyboard Text4" << true;
+    QTest::newRow("Shift+F10") << "Shift+F10" << true;
+}
+
+void SharingTest::contextMenu()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, sheetMenu);
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    ui::SheetWindow& sheet = session.sheet();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+
+    if (how == "Shift+F10") {
+        QTest::keyClick(&sheet, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        const QStringList parts = how.split(' ');
+        QWidget* target = sheet.findChild<QWidget*>(parts[1]);
+        QVERIFY(target);
+        target->setFocus();
+        const QPoint at = parts[1] == "clientArea" ? QPoint(700, 580) : target->rect().center();
+        // The platform turns the Menu key into a keyboard context-menu request to the focused control.
+        QContextMenuEvent request(parts[0] == "mouse" ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, at,
+                                  target->mapToGlobal(at));
+        QApplication::sendEvent(target, &request);
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const auto closeMenu = qScopeGuard([menu] { menu->close(); });
+    QCOMPARE(menu->objectName() == "sheetMenu", sheetMenu);
+    if (!sheetMenu)
+        return;
+
+    QStringList items, shortcuts;
+    for (QAction* action : menu->actions()) {
+        items << action->text();
+        shortcuts << action->shortcut().toString();
+    }
+    QCOMPARE(items, (QStringList{"&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
+    QCOMPARE(shortcuts, (QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
+    QCOMPARE(menu->accessibleName(), "Postava");
+}
+
+void SharingTest::copyPutsTextAndJsonOnTheClipboard()
+{
+    FlowSession session;
+    const rules::RunInput input = runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň");
+    QVERIFY(makeCharacter(session, input));
+
+    QTest::keyClick(&session.sheet(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), character::sheetText(session.postava()));
+    QVERIFY(data->text().contains("Ďobřinka"));
+    const character::ReadResult read = character::parseCharacter(data->data(character::mimeType), "schránka");
+    QVERIFY2(read.character, qPrintable(read.error));
+    COMPARE_POSTAVA(read.character->postava, session.postava());
+    QCOMPARE(texts(read.character->run), texts(input));
+}
+
+void SharingTest::pdfIsOnePageWithTheSheet()
+{
+    QTemporaryDir here;
+    FlowSession session;
+    ScriptedAnswers answers{here.filePath("Ďobřinka"), {}};
+    answers.install(session);
+    QVERIFY(makeCharacter(session, runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň")));
+
+    QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QVERIFY(!note());
+    QCOMPARE(answers.asked.constFirst().filters, QStringList{"Dokumenty PDF (*.pdf)"});
+    QVERIFY(answers.asked.constFirst().startPath.endsWith("/Ďobřinka.pdf"));
+    const QString pdf = here.filePath("Ďobřinka.pdf");
+    QVERIFY(QFileInfo::exists(pdf));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(10000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(10000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Ďobřinka", "Kudůk", "Kouzelník", "Subpovolání", "Postřeh"})
+        QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
+}
+
+void SharingTest::failedPrintOffersThePdf()
+{
+    QTemporaryDir here;
+    FlowSession session; // no spooler to be reached here
+    ScriptedAnswers answers{here.filePath("jan.pdf"), {}};
+    answers.install(session);
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
+
+    sheetAction(session, "mnuTisk")->trigger();
+    QWidget* failure = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((failure = session.sheet().findChild<QMessageBox*>("printFailureBox")), 20000);
+    QTest::mouseClick(failure->findChild<QPushButton*>("savePdfButton"), Qt::LeftButton);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().filters, QStringList{"Dokumenty PDF (*.pdf)"});
+    QVERIFY(!note());
+    QFile pdf(here.filePath("jan.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void SharingTest::dropOpensOneLocalFile_data()
+{
+    QTest::addColumn<QString>("target");   // "main" or "sheet", then the control
+    QTest::addColumn<QStringList>("files"); // names in the folder, or a full address
+    QTest::addColumn<QString>("outcome");  // opened, refused, ignored
+
+    QTest::newRow("on the main window") << "main Form1" << QStringList{"jan.tolem"} << "opened";
+    QTest::newRow("on the name box") << "main Text1" << QStringList{"jan.tolem"} << "opened";
+    QTest::newRow("on a list") << "main Combo2" << QStringList{"jan.tolem"} << "opened";
+    QTest::newRow("on the sheet") << "sheet clientArea" << QStringList{"jan.tolem"} << "opened";
+    QTest::newRow("on a sheet box") << "sheet Text1" << QStringList{"jan.tolem"} << "opened";
+    QTest::newRow("another file") << "main Form1" << QStringList{"poznámky.txt"} << "refused";
+    QTest::newRow("another file on the sheet") << "sheet Label1" << QStringList{"poznámky.txt"} << "refused";
+    QTest::newRow("two files") << "main Form1" << QStringList{"jan.tolem", "jan.tolem"} << "ignored";
+    QTest::newRow("not a local file") << "main Form1" << QStringList{"https://example.org/jan.tolem"} << "ignored";
+}
+
+void SharingTest::dropOpensOneLocalFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, files);
+    QFETCH(QString, outcome);
+    QTemporaryDir here;
+    const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Hraničář", "6.úroveň"), 11);
+    QCOMPARE(character::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
+    write(here, "poznámky.txt", "Nákup: chleba\n");
+
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    const rules::Postava before = session.postava();
+    const QStringList boxesBefore = boxes(session.main());
+
+    const QStringList parts = target.split(' ');
+    QWidget* window = parts[0] == "main" ? static_cast<QWidget*>(&session.main()) : &session.sheet();
+    QWidget* control = window->objectName() == parts[1] ? window : window->findChild<QWidget*>(parts[1]);
+    QVERIFY(control);
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        control = list->lineEdit();
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << (file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(here.filePath(file)));
+
+    dragAndDrop(control, urls, outcome != "ignored");
+    if (QTest::currentTestFailed())
+        return;
+    if (outcome == "opened") {
+        QVERIFY(!note());
+        COMPARE_POSTAVA(session.postava(), saved.postava);
+        QCOMPARE(boxes(session.main()), texts(saved.run));
+        QVERIFY(session.sheet().isVisible());
+        return;
+    }
+    if (outcome == "refused") {
+        QVERIFY(note());
+        QVERIFY2(note()->text().contains("poznámky.txt"), qPrintable(note()->text()));
+    } else {
+        QVERIFY(!note());
+    }
+    COMPARE_POSTAVA(session.postava(), before);
+    QCOMPARE(boxes(session.main()), boxesBefore);
+}
+
+QTEST_MAIN(SharingTest)
+#include "tst_sharing.moc"
