@@ -89,7 +89,7 @@ QImage experienceTablePicture(qreal ratio)
     const int headingTop = namesTop + namesHeight + namesLine;
     const int levelLeft = outerFrame;
     table.cell(QRect(levelLeft, namesTop, levelWidth, headingTop + headingHeight - namesTop), QString());
-    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), ui::toQString(levelHeading));
+    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), formkit::toQString(levelHeading));
 
     int left = levelLeft + levelWidth;
     for (const rules::ExperienceRow& profession : professions) {

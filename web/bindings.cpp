@@ -2,6 +2,7 @@
 // from their own source: with a seed, each repeats the command line's
 // sequence for that seed (generuj, kostka, zivoty), whatever the user does
 // in between; without one, each draws from the browser's crypto.getRandomValues.
+#include "character/sheet_text_lines.h"
 #include "rules/character_run.h"
 #include "rules/completion.h"
 #include "rules/experience.h"
@@ -150,6 +151,53 @@ private:
     std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
 };
 
+// Grows as the text is written; the desktop writes into room made beforehand.
+class StringRoom {
+public:
+    explicit StringRoom(std::string& out) : out_(out) {}
+    void put(std::string_view text) { out_ += text; }
+    void put(char c, std::ptrdiff_t count = 1) { out_.append(std::size_t(count), c); }
+    const char* here() const { return out_.data() + out_.size(); }
+    void trimSpaces(const char* from)
+    {
+        std::size_t end = out_.size();
+        while (end > std::size_t(from - out_.data()) && out_[end - 1] == ' ')
+            --end;
+        out_.resize(end);
+    }
+
+private:
+    std::string& out_;
+};
+
+// The desktop's text sheet of the record whose 36 texts are joined by '\x1f'.
+val sheetText(const std::string& joined)
+{
+    rules::Postava postava;
+    std::size_t from = 0;
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
+        const std::size_t end = n < rules::Postava::fieldCount ? joined.find(Page::separator, from) : joined.size();
+        if (end == std::string::npos)
+            return val::null();
+        postava.field(n) = joined.substr(from, end - from);
+        from = end + 1;
+    }
+    std::string text;
+    text.reserve(character::text::mostBytes(postava));
+    StringRoom room(text);
+    character::text::writeSheetText(room, postava);
+    return val(text);
+}
+
+// The record's field names as the character file writes them, in field order.
+val fieldNames()
+{
+    val names = val::array();
+    for (const rules::PostavaField& field : rules::postavaFields)
+        names.call<void>("push", std::string(field.name));
+    return names;
+}
+
 std::string diceNotationHint() { return tools::diceNotationHint(); }
 std::string sixthLevel() { return std::string(rules::sixthLevel); }
 
@@ -217,5 +265,7 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("levels", &levels);
     emscripten::function("subprofessions", &subprofessions);
     emscripten::function("experienceTable", &experienceTable);
+    emscripten::function("sheetText", &sheetText);
+    emscripten::function("fieldNames", &fieldNames);
     emscripten::function("benchmarkCharacters", &benchmarkCharacters);
 }

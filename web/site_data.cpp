@@ -8,7 +8,7 @@
 #include "tools/help_window.h"
 #include "tools/monster_window.h"
 #include "ui/confirmation_window.h"
-#include "ui/form_kit.h"
+#include "formkit/form_kit.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
 #include "ui/subprofession_window.h"
@@ -74,7 +74,7 @@ QJsonObject characterShape(QJsonDocument::JsonFormat format)
 // A text box also says where it is, for the order of the sheet's values.
 QJsonObject captionOf(const QString& text, const QWidget* widget)
 {
-    QJsonObject caption{{"text", ui::spokenCaption(text)}};
+    QJsonObject caption{{"text", formkit::spokenCaption(text)}};
     if (widget && !widget->accessibleName().isEmpty() && widget->accessibleName() != caption["text"].toString())
         caption.insert("name", widget->accessibleName());
     if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
@@ -145,7 +145,9 @@ int main(int argc, char** argv)
     const QJsonObject data{{"character", QJsonObject{{"compact", characterShape(QJsonDocument::Compact)},
                                                        {"indented", characterShape(QJsonDocument::Indented)}}},
                            {"windows", captions},
-                           {"experienceHeadings", experienceHeadings}};
+                           {"experienceHeadings", experienceHeadings},
+                           {"mimeType", QString(character::mimeType)},
+                           {"suffix", QString(character::suffix)}};
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {

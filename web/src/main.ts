@@ -1,7 +1,8 @@
 // The page: the main window's flow and the tools, with the desktop's captions.
 import createTolem, { type Page, type Tolem } from "tolem-wasm";
 import data from "tolem-site-data";
-import { characterFile, type RunInput } from "./character_file";
+import { characterFile, suggestedFileName, type RunInput } from "./character_file";
+import { readCharacter } from "./character_reader";
 
 type Child = Node | string;
 
@@ -102,7 +103,27 @@ function main(tolem: Tolem): void {
         generate.focus();
     }
 
-    function sheet(fields: string[], file: string): HTMLElement {
+    // Keep and share: the desktop's file and its text sheet.
+    function save(fields: string[], run: RunInput): void {
+        const file = characterFile(fields, run, "indented");
+        const link = el("a", { download: suggestedFileName(fields[0], data.suffix) });
+        link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+        notice.textContent = `Postava je uložena do souboru ${link.download}.`;
+    }
+
+    function copyText(fields: string[]): void {
+        const text = tolem.sheetText(fields.join("\x1f"));
+        if (text === null) return;
+        navigator.clipboard.writeText(text).then(
+            () => (notice.textContent = "Postava je ve schránce jako text."),
+            () => (notice.textContent = "Text postavy nelze vložit do schránky."),
+        );
+    }
+
+    function sheet(fields: string[], run: RunInput): HTMLElement {
+        const file = characterFile(fields, run, "compact");
         const boxes = Array.from({ length: fields.length }, (_, i) => i + 1).sort((a, b) => {
             const [ax, ay] = data.windows.Form2.controls[`Text${a}`].box!;
             const [bx, by] = data.windows.Form2.controls[`Text${b}`].box!;
@@ -124,6 +145,8 @@ function main(tolem: Tolem): void {
                 { class: "actions" },
                 button(text("Form2", "mnuTisk"), () => window.print()),
                 button(text("Form2", "mnuZpet"), backToForm),
+                button("Uložit postavu", () => save(fields, run)),
+                button("Kopírovat jako text", () => copyText(fields)),
             ),
             list,
         );
@@ -132,9 +155,9 @@ function main(tolem: Tolem): void {
         return view;
     }
 
-    function confirmation(fields: string[], file: string): HTMLElement {
+    function confirmation(fields: string[], run: RunInput): HTMLElement {
         const view = button(text("Form7", "Command1"), () => {
-            const made = sheet(fields, file);
+            const made = sheet(fields, run);
             show(made, made.querySelector("h2")!);
         });
         return el(
@@ -156,8 +179,7 @@ function main(tolem: Tolem): void {
         );
         if (rest === null) return;
         const fields = [who, ...rest.split("\x1f")];
-        const file = characterFile(fields, input, "compact");
-        const view = confirmation(fields, file);
+        const view = confirmation(fields, input);
         show(view, view.querySelector("button")!);
     }
 
@@ -187,6 +209,38 @@ function main(tolem: Tolem): void {
             ),
             choices[0],
         );
+    });
+
+    // Opening a file from the picker or a drop; a refused file leaves the
+    // character on the page as it was.
+    const fieldNames = tolem.fieldNames();
+    async function openFile(chosen: File): Promise<void> {
+        const bytes = new Uint8Array(await chosen.slice(0, 1024 * 1024 + 1).arrayBuffer());
+        const read = readCharacter(bytes, chosen.name, fieldNames);
+        if ("error" in read) {
+            notice.textContent = read.error;
+            return;
+        }
+        notice.textContent = "";
+        const opened = sheet(read.character.fields, read.character.run);
+        show(opened, opened.querySelector("h2")!);
+    }
+    const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
+    picker.addEventListener("change", () => {
+        const chosen = picker.files?.[0];
+        picker.value = "";
+        if (chosen) void openFile(chosen);
+    });
+    const openButton = button("Otevřít postavu", () => picker.click());
+    byId("keep").append(openButton, picker);
+    document.addEventListener("dragover", (event) => {
+        if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
+    });
+    document.addEventListener("drop", (event) => {
+        const dropped = event.dataTransfer?.files[0];
+        if (!dropped) return;
+        event.preventDefault();
+        void openFile(dropped);
     });
 
     performance.mark("tolem-flow");
@@ -318,6 +372,8 @@ function buildTools(tolem: Tolem, page: Page): void {
         el("p", {}, text("Form8", "Label7")),
     );
 }
+
+if ("serviceWorker" in navigator) void navigator.serviceWorker.register("sw.js");
 
 createTolem().then(main, (error: unknown) => {
     byId("notice").textContent = `Stránku nelze spustit: ${String(error)}`;

@@ -19,6 +19,8 @@ declare module "tolem-site-data" {
         character: { compact: FileShape; indented: FileShape };
         windows: Record<string, WindowCaptions>;
         experienceHeadings: { level: string; experience: string; price: string };
+        mimeType: string;
+        suffix: string;
     };
     export default data;
 }
@@ -43,6 +45,9 @@ declare module "tolem-wasm" {
         experienceTable(): { profession: string; steps: [number, number][] }[];
         diceNotationHint(): string;
         benchmarkCharacters(count: number): number;
+        // The desktop's text sheet of the 36 fields joined by "\x1f".
+        sheetText(fields: string): string | null;
+        fieldNames(): string[];
     }
     export default function createTolem(): Promise<Tolem>;
 }
