@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
-const repository = fileURLToPath(new URL("../..", import.meta.url));
+export const repository = fileURLToPath(new URL("../..", import.meta.url));
 
 export const siteData = JSON.parse(readFileSync(`${repository}/build/default/web/site-data.json`, "utf8")) as {
     windows: Record<string, { title: string; controls: Record<string, { text: string; name?: string }> }>;
