@@ -1,6 +1,7 @@
 // Writes what the web edition shows but cannot compile in: the captions and
 // accessible names of the desktop's windows, read off the windows themselves,
 // and the shape of the character file's compact JSON, learnt from its writer.
+#include "app/fonts.h"
 #include "character/character_file.h"
 #include "rules/mersenne_source.h"
 #include "tools/dice_window.h"
@@ -12,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
 #include "ui/subprofession_window.h"
+#include "sheet/sheet_area.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,7 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontInfo>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstdio>
 #include <memory>
@@ -112,6 +117,52 @@ QJsonObject windowCaptions(const QWidget& window)
     return {{"title", window.windowTitle()}, {"controls", controls}};
 }
 
+QJsonValue alignmentOf(Qt::Alignment alignment)
+{
+    return alignment & Qt::AlignHCenter ? "center" : alignment & Qt::AlignRight ? "right" : "left";
+}
+
+QJsonObject textAt(const QWidget& control, const QRect& rect, Qt::Alignment alignment)
+{
+    const QFontInfo font(control.font());
+    const QRect r = rect.translated(control.pos());
+    return {{"name", control.objectName()},
+            {"rect", QJsonArray{r.x(), r.y(), r.width(), r.height()}},
+            {"align", alignmentOf(alignment)},
+            {"valign", alignment & Qt::AlignTop ? "top" : alignment & Qt::AlignBottom ? "bottom" : "center"},
+            {"family", font.family()},
+            {"pixelSize", font.pixelSize()},
+            {"bold", font.bold()}};
+}
+
+// The sheet's page as the desktop paints it: where each caption and value is
+// drawn within the area, in its font, and the lines, in pixels of a 96 dpi screen.
+QJsonObject sheetPage()
+{
+    sheet::SheetArea area;
+    area.ensurePolished();
+    QJsonArray texts, lines;
+    for (const QWidget* child : area.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->text().isEmpty()) {
+            QJsonObject text = textAt(*label, label->contentsRect(), label->alignment());
+            text.insert("text", label->text());
+            texts.append(text);
+        } else if (const auto* box = qobject_cast<const QLineEdit*>(child)) {
+            // Where QLineEdit draws its text: inside the frame, two pixels in.
+            QStyleOptionFrame frame;
+            frame.initFrom(box);
+            frame.rect = box->rect();
+            frame.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+            const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+            const QMargins margins = box->textMargins();
+            texts.append(textAt(*box, contents.marginsRemoved(margins).adjusted(2, 0, -2, 0), box->alignment()));
+        } else if (const auto* line = qobject_cast<const formkit::LineControl*>(child)) {
+            lines.append(QJsonArray{line->from().x(), line->from().y(), line->to().x(), line->to().y()});
+        }
+    }
+    return {{"size", QJsonArray{area.width(), area.height()}}, {"texts", texts}, {"lines", lines}};
+}
+
 QString fromStd(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -122,6 +173,7 @@ QString fromStd(std::string_view text)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    app::registerFontSubstitutes();
     if (argc != 2) {
         std::fputs("usage: tolem_site_data OUTPUT.json\n", stderr);
         return 2;
@@ -146,6 +198,7 @@ int main(int argc, char** argv)
                                                        {"indented", characterShape(QJsonDocument::Indented)}}},
                            {"windows", captions},
                            {"experienceHeadings", experienceHeadings},
+                           {"sheetPage", sheetPage()},
                            {"mimeType", QString(character::mimeType)},
                            {"suffix", QString(character::suffix)}};
 

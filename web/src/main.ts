@@ -59,6 +59,44 @@ function wellFormed(value: string): string {
     return value.toWellFormed();
 }
 
+// The printed page: the desktop's sheet at full size, each caption and value
+// where the desktop draws it, in its font, and the lines, all from the build's data.
+function printedSheet(fields: string[]): HTMLElement {
+    const layout = data.sheetPage;
+    const px = (n: number): string => `${n}px`;
+    const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
+    const measure = document.createElement("canvas").getContext("2d")!;
+    page.style.width = px(layout.size[0]);
+    page.style.height = px(layout.size[1]);
+    for (const placed of layout.texts) {
+        const box = /^Text(\d+)$/.exec(placed.name);
+        const shown = box ? fields[Number(box[1]) - 1] ?? "" : placed.text ?? "";
+        let [x, y, width, height] = placed.rect;
+        const font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
+        let align = placed.align;
+        if (box && align === "center") {
+            // A centred box shifts its text by whole pixels, keeping room for the caret.
+            measure.font = font;
+            const used = Math.round(measure.measureText(shown).width) + 2;
+            x -= Math.trunc((used - width) / 2);
+            width = Math.max(width, used);
+            align = "left";
+        }
+        const item = el("div", { class: `at ${align} v${placed.valign}` }, el("span", {}, shown));
+        Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
+        page.append(item);
+    }
+    for (const [x1, y1, x2, y2] of layout.lines) {
+        const line = el("div", { class: "line" });
+        Object.assign(line.style, {
+            left: px(Math.min(x1, x2)), top: px(Math.min(y1, y2)),
+            width: px(Math.abs(x2 - x1) + 1), height: px(Math.abs(y2 - y1) + 1),
+        });
+        page.append(line);
+    }
+    return page;
+}
+
 function main(tolem: Tolem): void {
     performance.mark("tolem-main");
     const seedText = new URLSearchParams(location.search).get("semeno");
@@ -149,6 +187,7 @@ function main(tolem: Tolem): void {
                 button("Kopírovat jako text", () => copyText(fields)),
             ),
             list,
+            printedSheet(fields),
         );
         // The character file's compact form, as the command line writes it.
         view.dataset.characterFile = file;

@@ -20,6 +20,22 @@ declare module "tolem-site-data" {
         windows: Record<string, WindowCaptions>;
         experienceHeadings: { level: string; experience: string; price: string };
         mimeType: string;
+        // The sheet's page in pixels of a 96 dpi screen: each caption and
+        // value's text rectangle and font, and the lines end to end.
+        sheetPage: {
+            size: [number, number];
+            texts: {
+                name: string;
+                text?: string;
+                rect: [number, number, number, number];
+                align: "left" | "center" | "right";
+                valign: "top" | "center" | "bottom";
+                family: string;
+                pixelSize: number;
+                bold: boolean;
+            }[];
+            lines: [number, number, number, number][];
+        };
         suffix: string;
     };
     export default data;
