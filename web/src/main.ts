@@ -59,7 +59,6 @@ function wellFormed(value: string): string {
 }
 
 function main(tolem: Tolem): void {
-    performance.mark("tolem-main");
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const sixth = tolem.sixthLevel();
@@ -147,15 +146,15 @@ function main(tolem: Tolem): void {
 
     // Generuj: the whole character from the seeded or the crypto source.
     function make(who: string, input: RunInput, subprofession: number): void {
-        const rest = page.character(
+        const units = page.character(
             who,
             race.selectedIndex - 1,
             profession.selectedIndex - 1,
             level.selectedIndex - 1,
             subprofession,
         );
-        if (rest === null) return;
-        const fields = [who, ...rest.split("\x1f")];
+        if (units.length === 0) return;
+        const fields = [who, ...String.fromCharCode(...units).split("\x1f")];
         const file = characterFile(fields, input, "compact");
         const view = confirmation(fields, file);
         show(view, view.querySelector("button")!);
@@ -189,7 +188,6 @@ function main(tolem: Tolem): void {
         );
     });
 
-    performance.mark("tolem-flow");
     buildTools(tolem, page);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
