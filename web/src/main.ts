@@ -154,7 +154,9 @@ function main(tolem: Tolem): void {
             subprofession,
         );
         if (units.length === 0) return;
-        const fields = [who, ...String.fromCharCode(...units).split("\x1f")];
+        // apply() reads the view directly; spreading it would iterate it.
+        const texts = String.fromCharCode.apply(null, units as unknown as number[]);
+        const fields = [who, ...texts.split("\x1f")];
         const file = characterFile(fields, input, "compact");
         const view = confirmation(fields, file);
         show(view, view.querySelector("button")!);
