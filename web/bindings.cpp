@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,14 +98,21 @@ public:
     // write from their tables and numbers) joined by '\x1f': one string
     // across the boundary instead of 36. Race, profession and level are
     // indices into their lists; `subprofession` 0 or 1 picks from the pair
-    // at sixth level, -1 leaves it to chance. Null for an input not on offer.
+    // at sixth level, -1 leaves it to chance. Empty for an input not on offer.
     val character(const std::string& name, int race, int profession, int level, int subprofession)
+    {
+        texts_.clear();
+        return utf16(make(name, race, profession, level, subprofession));
+    }
+
+private:
+    const std::string& make(const std::string& name, int race, int profession, int level, int subprofession)
     {
         const auto races = rules::raceNames();
         const auto professions = rules::professionNames();
         const auto levels = rules::levelNames();
         if (!within(race, races.size()) || !within(profession, professions.size()) || !within(level, levels.size()))
-            return val::null();
+            return texts_;
         const rules::RunInput input{name, std::string(races[std::size_t(race)]),
                                     std::string(professions[std::size_t(profession)]),
                                     std::string(levels[std::size_t(level)])};
@@ -113,23 +121,46 @@ public:
         if (subprofession >= 0) {
             pair = rules::subpovolaniFor(input.profession);
             if (input.level != rules::sixthLevel || !pair || subprofession > 1)
-                return val::null();
+                return texts_;
             chosen = subprofession == 0 ? pair->first : pair->second;
         }
         const rules::Generated generated = rules::runCharacter(input, chosen, *characters_);
-        std::string texts;
-        texts.reserve(160);
         for (int n = 2; n <= rules::Postava::fieldCount; ++n) {
             const std::string& text = generated.postava.field(n);
-            if (text.find(separator) != std::string::npos)
-                return val::null();
+            if (text.find(separator) != std::string::npos) {
+                texts_.clear();
+                break;
+            }
             if (n > 2)
-                texts += separator;
-            texts += text;
+                texts_ += separator;
+            texts_ += text;
         }
-        return val(texts);
+        return texts_;
     }
 
+    // The texts as UTF-16 code units, a view into the module's memory that
+    // String.fromCharCode reads much faster than a UTF-8 string is decoded.
+    val utf16(const std::string& text)
+    {
+        units_.clear();
+        for (std::size_t i = 0; i < text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            const int extra = lead < 0x80 ? 0 : lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+            char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
+            for (int k = 1; k <= extra && i + k < text.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+            i += static_cast<std::size_t>(extra) + 1;
+            if (c >= 0x10000) {
+                units_.push_back(static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10)));
+                units_.push_back(static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff)));
+            } else {
+                units_.push_back(static_cast<char16_t>(c));
+            }
+        }
+        return val(emscripten::typed_memory_view(units_.size(), reinterpret_cast<const std::uint16_t*>(units_.data())));
+    }
+
+public:
     // "11 (3, 6, 2)"; null for no dice notation.
     val dice(const std::string& expression)
     {
@@ -149,6 +180,8 @@ public:
 private:
     std::optional<std::uint64_t> seed_;
     std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
+    std::string texts_; // the last character's, kept for their capacity
+    std::u16string units_;
 };
 
 // Grows as the text is written; the desktop writes into room made beforehand.

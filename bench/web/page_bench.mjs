@@ -105,7 +105,7 @@ try {
             // Člověk, Válečník, 6.úroveň, the sub-profession by chance.
             window.benchRound = () => ({
                 call: perCharacter(100_000, (n) => {
-                    for (let i = 0; i < n; ++i) page.character("Bořek", 4, 0, 1, -1).split("\x1f");
+                    for (let i = 0; i < n; ++i) String.fromCharCode.apply(null, page.character("Bořek", 4, 0, 1, -1)).split("\x1f");
                 }),
                 rules: perCharacter(400_000, (n) => tolem.benchmarkCharacters(n)),
             });

@@ -98,7 +98,6 @@ function printedSheet(fields: string[]): HTMLElement {
 }
 
 function main(tolem: Tolem): void {
-    performance.mark("tolem-main");
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const sixth = tolem.sixthLevel();
@@ -209,15 +208,17 @@ function main(tolem: Tolem): void {
 
     // Generuj: the whole character from the seeded or the crypto source.
     function make(who: string, input: RunInput, subprofession: number): void {
-        const rest = page.character(
+        const units = page.character(
             who,
             race.selectedIndex - 1,
             profession.selectedIndex - 1,
             level.selectedIndex - 1,
             subprofession,
         );
-        if (rest === null) return;
-        const fields = [who, ...rest.split("\x1f")];
+        if (units.length === 0) return;
+        // apply() reads the view directly; spreading it would iterate it.
+        const texts = String.fromCharCode.apply(null, units as unknown as number[]);
+        const fields = [who, ...texts.split("\x1f")];
         const view = confirmation(fields, input);
         show(view, view.querySelector("button")!);
     }
@@ -282,7 +283,6 @@ function main(tolem: Tolem): void {
         void openFile(dropped);
     });
 
-    performance.mark("tolem-flow");
     buildTools(tolem, page);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");

@@ -44,9 +44,11 @@ declare module "tolem-site-data" {
 declare module "tolem-wasm" {
     export interface Page {
         seeded(): boolean;
-        // Fields 2 to 36 joined by "\x1f"; indices into races(), professions(),
-        // levels(); subprofession 0 or 1 at sixth level, else -1.
-        character(name: string, race: number, profession: number, level: number, subprofession: number): string | null;
+        // Fields 2 to 36 joined by "\x1f", as UTF-16 code units in a view
+        // that the next call overwrites; indices into races(), professions(),
+        // levels(); subprofession 0 or 1 at sixth level, else -1. Empty for
+        // an input not on offer.
+        character(name: string, race: number, profession: number, level: number, subprofession: number): Uint16Array;
         dice(expression: string): string | null;
         monsterHitPoints(vitality: string): string | null;
         delete(): void;

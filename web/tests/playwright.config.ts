@@ -1,9 +1,11 @@
 import { defineConfig } from "@playwright/test";
+import { createHash } from "node:crypto";
 import { fileURLToPath } from "node:url";
 
 const site = fileURLToPath(new URL("../../build/web/site", import.meta.url));
 const results = fileURLToPath(new URL("../../build/web/test-results", import.meta.url));
-const port = Number(process.env.TOLEM_WEB_TEST_PORT ?? 8765);
+// A port of this checkout's own, so that two checkouts can test side by side.
+const port = Number(process.env.TOLEM_WEB_TEST_PORT ?? 20000 + (createHash("sha1").update(site).digest().readUInt16BE(0) % 10000));
 
 // Debian's Chromium, headless; root in CI needs --no-sandbox.
 export default defineConfig({
