@@ -42,17 +42,12 @@ QLatin1StringView keyOf(const rules::PostavaField& field)
     return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
 }
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Most texts are plain ASCII numbers, which skip the trip through UTF-16.
 QJsonValue jsonText(const std::string& text)
 {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return fromStd(text);
+            return QString::fromStdString(text);
     return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 

@@ -3,6 +3,7 @@
 #include "cli/dice.h"
 #include "cli/names.h"
 #include "cli/request.h"
+#include "packaging/version.h"
 #include "rules/vocabulary.h"
 
 #include <QString>
@@ -56,9 +57,8 @@ QByteArray helpText()
 
 QByteArray versionText()
 {
-    return QStringLiteral("tolem " TOLEM_VERSION "\n"
-                          "Copyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n")
-        .toUtf8();
+    return QByteArrayLiteral("tolem ") + tolem::version + "\n"
+        + QByteArrayLiteral("Copyright © 2026 autoři programu Tolem. Všechna práva vyhrazena.\n");
 }
 
 } // namespace cli

@@ -57,6 +57,10 @@ const Cups& cups()
     return loaded;
 }
 
+// How long the spooler may take to accept the connection; one that has not
+// by then counts as not running.
+constexpr int connectionBoundMs = 30'000;
+
 struct HttpClose {
     void operator()(http_t* http) const { cups().httpClose(http); }
 };
@@ -197,7 +201,7 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
 
     // A connection of our own: this thread's, closed when done.
     Patience patience(stop);
-    const Connection http = connect(patience, 30000);
+    const Connection http = connect(patience, connectionBoundMs);
     if (!http)
         return failure(Result::ServiceDown, {}, chosenServer());
 

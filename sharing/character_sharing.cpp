@@ -3,6 +3,7 @@
 #include "character/atomic_file.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "formkit/form_kit.h"
 #include "sharing/file_drop.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
@@ -159,13 +160,7 @@ void CharacterSharing::remember(const QString& path)
 
 void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
 {
-    // open(), not exec(): the program goes on while the note is up.
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
-    box->setObjectName("sharingProblemBox");
-    box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
-    box->setFont(QApplication::font(box));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    formkit::warningNote(parent, title, message, "sharingProblemBox")->open();
 }
 
 } // namespace sharing

@@ -12,7 +12,7 @@
 #include "formkit/form_kit.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
-#include "ui/subprofession_window.h"
+#include "ui/subpovolani_window.h"
 #include "sheet/sheet_area.h"
 
 #include <QAbstractButton>
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
     rules::MersenneSource unused(0);
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.emplace_back(new ui::MainWindow);
-    windows.emplace_back(new ui::SubprofessionWindow);
+    windows.emplace_back(new ui::SubpovolaniWindow);
     windows.emplace_back(new ui::ConfirmationWindow);
     windows.emplace_back(new ui::SheetWindow);
     windows.emplace_back(new tools::DiceWindow(unused));
