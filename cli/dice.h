@@ -1,38 +1,26 @@
 #pragma once
 
 #include "rules/random_source.h"
+#include "tools/dice_notation.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 namespace cli {
 
-inline constexpr int maxDice = 100;
-inline constexpr int maxSides = 1000;
-inline constexpr int maxModifier = 1000;
+using tools::DiceExpression;
+using tools::DiceThrow;
+using tools::maxDice;
+using tools::maxModifier;
+using tools::maxSides;
+using tools::throwDice;
 
-struct DiceExpression {
-    int dice = 1;
-    int sides = 6;
-    int modifier = 0;
-    bool operator==(const DiceExpression&) const = default;
-};
-
-// "6" and "10" as the dice window's buttons, or "3k6", "2k10+1", "k6-1";
-// nothing for any other text or beyond the limits.
+// The notation of tools::parseDice, from the command line's text.
 std::optional<DiceExpression> parseDice(const QString& text);
 
-struct DiceThrow {
-    int total = 0;
-    std::vector<int> rolls;
-};
-
-// One draw per die, in order.
-DiceThrow throwDice(const DiceExpression& expression, rules::RandomSource& random);
-
-// "4", or the total and the single throws: "11 (3, 6, 2)".
+// The throw as one line of output.
 QByteArray diceLine(const DiceThrow& result);
 
 } // namespace cli

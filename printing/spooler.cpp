@@ -222,7 +222,7 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
 
     // A connection of our own: this thread's, closed when done.
     Patience patience(stop);
-    const Connection http = connect(patience, 30000);
+    const Connection http = connect(patience, connectionBoundMs);
     if (!http)
         return failure(Result::ServiceDown, {}, chosenServer());
 

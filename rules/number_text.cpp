@@ -1,8 +1,11 @@
 #include "rules/number_text.h"
 
 #include <array>
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace rules {
@@ -37,29 +40,38 @@ std::optional<double> parseNumber(std::string_view text)
         return negative ? -whole : whole;
     }
 
-    std::string plain(text); // from_chars wants "." and no sign
+    std::string_view fraction;
     if (digits < text.size()) {
         if (text[digits] != '.' && text[digits] != ',')
             return std::nullopt;
-        const std::string_view fraction = text.substr(digits + 1);
+        fraction = text.substr(digits + 1);
         if (fraction.empty())
             return std::nullopt;
         for (char c : fraction)
             if (!isDigit(c))
                 return std::nullopt;
-        plain[digits] = '.';
     }
 
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    if (error == std::errc::result_out_of_range) {
-        // Too large is no usable number; too small is as good as zero.
+    // The C library's strtod rounds correctly (glibc, musl) but reads the
+    // decimal point of the program's locale, so it is given that one; the
+    // text was checked above, so nothing else of the locale can show.
+    std::string plain(text.substr(0, digits));
+    if (!fraction.empty()) {
+        plain += std::localeconv()->decimal_point;
+        plain += fraction;
+    }
+    errno = 0;
+    char* end = nullptr;
+    double value = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size())
+        return std::nullopt;
+    if (errno == ERANGE) {
+        // Too large is no usable number; too small is as good as zero, or as
+        // the denormal some libraries give along with their complaint.
         if (text.substr(0, digits).find_first_not_of('0') != std::string_view::npos)
             return std::nullopt;
-        value = 0.0;
-    } else if (error != std::errc() || end != plain.data() + plain.size()) {
-        return std::nullopt;
+        if (!(std::isfinite(value) && std::fabs(value) < 1.0))
+            value = 0.0;
     }
     return negative ? -value : value;
 }
@@ -77,13 +89,14 @@ std::string wholeText(double whole)
         return "0"; // also for -0
     if (std::fabs(whole) < 0x1p53)
         return std::to_string(static_cast<long long>(whole));
-    // A double holds at most 309 integer digits.
+    // A double holds at most 309 integer digits. "%.0f" writes every one of
+    // them exactly (glibc, musl) and no decimal point, so no locale shows;
+    // floating to_chars is missing from some libraries.
     std::array<char, 400> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
-    if (error != std::errc())
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.0f", whole);
+    if (written <= 0 || static_cast<std::size_t>(written) >= buffer.size())
         return {};
-    return std::string(buffer.data(), end);
+    return std::string(buffer.data(), static_cast<std::size_t>(written));
 }
 
 std::string wholeText(int whole)

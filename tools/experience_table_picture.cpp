@@ -87,7 +87,7 @@ QImage experienceTablePicture(qreal ratio)
     const int headingTop = namesTop + namesHeight + namesLine;
     const int levelLeft = outerFrame;
     table.cell(QRect(levelLeft, namesTop, levelWidth, headingTop + headingHeight - namesTop), QString());
-    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), QStringLiteral("úroveň"));
+    table.cell(QRect(levelLeft, headingTop, levelWidth, headingHeight), QString::fromUtf8(levelHeading));
 
     int left = levelLeft + levelWidth;
     for (const rules::ExperienceRow& profession : professions) {
@@ -95,8 +95,9 @@ QImage experienceTablePicture(qreal ratio)
         const int priceLeft = experienceLeft + experienceWidth + innerLine;
         table.cell(QRect(experienceLeft, namesTop, experienceWidth + innerLine + priceWidth, namesHeight),
                    QString::fromUtf8(profession.key).toLower());
-        table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight), QStringLiteral("zkuš."));
-        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), QStringLiteral("cena"));
+        table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight),
+                   QString::fromUtf8(experienceHeading));
+        table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), QString::fromUtf8(priceHeading));
         left += professionWidth;
     }
 

@@ -459,52 +459,15 @@ private slots:
 
     // --- The text form ---
 
+    // The golden text is the one the web edition's copy is tested against too.
     void sheetTextLayout()
     {
-        const Postava postava = postavaWith({
-            {1, "Bořek"},  {2, "Válečník"}, {3, "Šermíř"}, {4, "41"},      {6, "14"},      {7, "+1"},   {8, "17"},
-            {9, "+3"},     {10, "9"},       {11, "-1"},    {12, "Člověk"}, {13, "IIIIII"}, {14, "10"},  {15, "0"},
-            {16, "21"},    {17, "+5"},      {18, "12"},    {19, "+1"},     {20, "B"},      {21, "180"}, {22, "92"},
-            {23, "7 400"}, {24, "85"},      {25, "390"},   {26, "0"},      {27, "9"},      {28, "-1"},  {29, "6"},
-            {30, "-2"},    {31, "3"},       {32, "-4"},    {33, "+5"},     {34, "10"},     {35, "+5"},  {36, "5"},
-        });
-        const QString expected = QStringLiteral("Jméno        Bořek\n"
-                                                "Povolání     Válečník\n"
-                                                "Subpovolání  Šermíř\n"
-                                                "Rasa         Člověk\n"
-                                                "Úroveň       IIIIII\n"
-                                                "\n"
-                                                "Životy       41\n"
-                                                "Magenergie\n"
-                                                "Zkušenost    7 400\n"
-                                                "Peníze       85\n"
-                                                "\n"
-                                                "Síla         14  +1\n"
-                                                "Odolnost     17  +3\n"
-                                                "Obratnost    9   -1\n"
-                                                "Inteligence  10  0\n"
-                                                "Charisma     21  +5\n"
-                                                "Pohyblivost  12  +1\n"
-                                                "  mírné      9   -1\n"
-                                                "  střední    6   -2\n"
-                                                "  velké      3   -4\n"
-                                                "\n"
-                                                "Postřeh\n"
-                                                "  Objekty\n"
-                                                "    náhodný  +5 k%\n"
-                                                "    hledání  10 %\n"
-                                                "  Mechan.\n"
-                                                "    náhodný  +5 k%\n"
-                                                "    hledání  5 %\n"
-                                                "\n"
-                                                "Velikost     B\n"
-                                                "Výška        180 coulů(cm)\n"
-                                                "Váha         92 kg\n"
-                                                "Nosnost      390 mn\n"
-                                                "\n"
-                                                "OČ           0\n");
-        QCOMPARE(character::sheetText(postava), expected);
-        QCOMPARE(character::sheetTextUtf8(postava), expected.toUtf8());
+        const auto parsed = character::parseCharacter(
+            fileBytes(QStringLiteral(CORPUS_DIR "/accepted/whole-character.tolem")), "whole-character.tolem");
+        QVERIFY2(parsed.character, qPrintable(parsed.error));
+        const QByteArray expected = fileBytes(QStringLiteral(GOLDEN_DIR "/whole-character.txt"));
+        QCOMPARE(character::sheetTextUtf8(parsed.character->postava), expected);
+        QCOMPARE(character::sheetText(parsed.character->postava), QString::fromUtf8(expected));
     }
 
     void sheetTextLeavesEmptyFieldsEmpty()

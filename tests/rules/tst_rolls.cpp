@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -152,6 +153,62 @@ private slots:
         const auto hitPoints = tools::monsterHitPoints(vitality.toStdString(), random);
         QCOMPARE(random.taken(), 1u); // the draw comes first, whatever the text
         QCOMPARE(hitPoints ? QString::fromStdString(*hitPoints) : QString("none"), result);
+    }
+
+    // Fractions and long numbers are read correctly rounded, whatever the
+    // locale, the way a standard library reads "1.5e0" with its classic one.
+    void parseNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("same"); // C text of the same double; "none" for no number
+
+        QTest::newRow("tenth") << "0,1"
+                               << "0.1";
+        QTest::newRow("tenth with a point") << "0.1"
+                                            << "0.1";
+        QTest::newRow("rounds to nearest") << "0.30000000000000004"
+                                           << "0.30000000000000004";
+        QTest::newRow("halfway rounds to even") << "9007199254740993"
+                                                << "9007199254740992";
+        QTest::newRow("above halfway") << "9007199254740993,0000000001"
+                                       << "9007199254740994";
+        QTest::newRow("negative fraction") << "-2,75"
+                                           << "-2.75";
+        QTest::newRow("long whole number") << "123456789012345678901234567890"
+                                           << "1.2345678901234568e29";
+        QTest::newRow("largest double")
+            << "1797693134862315708145274237317043567980705675258449965989174768031572607800"
+               "2853876058955863276687817154045895351438246423432132688946418276846754670353"
+               "7516986049910576551282076245490090389328944075868508455133942304583236903222"
+               "9481658085593321233482747978262041447231687381771809192998812504040261841248"
+               "58368"
+            << "1.7976931348623157e308";
+        QTest::newRow("denormal") << "0," + QString(310, '0') + "1"
+                                  << "1e-311";
+        QTest::newRow("below every denormal") << "0," + QString(330, '0') + "1"
+                                              << "0";
+        QTest::newRow("beyond the largest") << QString(309, '9') << "none";
+        QTest::newRow("exponent") << "1,5e3"
+                                  << "none";
+        QTest::newRow("space inside") << "1, 5"
+                                      << "none";
+    }
+
+    void parseNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, same);
+        const auto parsed = rules::parseNumber(text.toStdString());
+        if (same == QLatin1String("none")) {
+            QVERIFY(!parsed);
+            return;
+        }
+        QVERIFY(parsed);
+        const QByteArray expected = same.toLatin1();
+        double value = -1;
+        std::from_chars(expected.constBegin(), expected.constEnd(), value);
+        // Exactly: QCOMPARE would forgive the last bits.
+        QVERIFY2(*parsed == value, qPrintable(QString::number(*parsed, 'g', 17)));
     }
 
     void monsterHitPointsBeyond64Bits()

@@ -1,0 +1,215 @@
+// Writes what the web edition shows but cannot compile in: the captions and
+// accessible names of the desktop's windows, read off the windows themselves,
+// and the shape of the character file's compact JSON, learnt from its writer.
+#include "app/fonts.h"
+#include "character/character_file.h"
+#include "formkit/form_kit.h"
+#include "rules/mersenne_source.h"
+#include "sheet/sheet_area.h"
+#include "tools/dice_window.h"
+#include "tools/experience_table_picture.h"
+#include "tools/help_window.h"
+#include "tools/monster_window.h"
+#include "ui/confirmation_window.h"
+#include "ui/main_window.h"
+#include "ui/sheet_window.h"
+#include "ui/subpovolani_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int raceSlot = rules::Postava::fieldCount + 1;
+constexpr int professionSlot = raceSlot + 1;
+constexpr int levelSlot = raceSlot + 2;
+
+std::string& slotText(character::SavedCharacter& saved, int slot)
+{
+    switch (slot) {
+    case raceSlot:
+        return saved.run.race;
+    case professionSlot:
+        return saved.run.profession;
+    case levelSlot:
+        return saved.run.level;
+    default:
+        return saved.postava.field(slot);
+    }
+}
+
+// The file cut at its texts: pieces[0] slots[0] pieces[1] ... pieces[n], each
+// slot the number of a record field or the name of a run input's text.
+QJsonObject characterShape(QJsonDocument::JsonFormat format)
+{
+    character::SavedCharacter probe;
+    for (int slot = 1; slot <= levelSlot; ++slot)
+        slotText(probe, slot) = "@@" + std::to_string(slot) + "@@";
+    const QString shape = QString::fromUtf8(character::toBytes(probe, format));
+    QJsonArray pieces, places;
+    qsizetype at = 0;
+    for (qsizetype start; (start = shape.indexOf(QLatin1String("\"@@"), at)) >= 0;) {
+        const qsizetype end = shape.indexOf(QLatin1String("@@\""), start + 3);
+        const int slot = shape.mid(start + 3, end - start - 3).toInt();
+        pieces.append(shape.mid(at, start + 1 - at));
+        places.append(slot == raceSlot         ? QJsonValue("race")
+                      : slot == professionSlot ? QJsonValue("profession")
+                      : slot == levelSlot      ? QJsonValue("level")
+                                               : QJsonValue(slot));
+        at = end + 2;
+    }
+    pieces.append(shape.mid(at));
+    return {{"pieces", pieces}, {"slots", places}};
+}
+
+// A text box also says where it is, for the order of the sheet's values.
+QJsonObject captionOf(const QString& text, const QWidget* widget)
+{
+    QJsonObject caption{{"text", formkit::spokenCaption(text)}};
+    if (widget && !widget->accessibleName().isEmpty() && widget->accessibleName() != caption["text"].toString())
+        caption.insert("name", widget->accessibleName());
+    if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
+        const QRect r = box->geometry();
+        caption.insert("box", QJsonArray{r.x(), r.y(), r.width(), r.height()});
+    }
+    return caption;
+}
+
+// Every named control and menu entry of `window` with its caption; lines and
+// pictures without a name have none.
+QJsonObject windowCaptions(const QWidget& window)
+{
+    QJsonObject controls;
+    const auto insert = [&controls](const QObject* control, const QJsonObject& caption) {
+        if (!caption["text"].toString().isEmpty() || caption.contains("name") || caption.contains("box"))
+            controls.insert(control->objectName(), caption);
+    };
+    for (const QObject* child : window.findChildren<QObject*>()) {
+        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            insert(child, captionOf(label->text(), label));
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            insert(child, captionOf(button->text(), button));
+        else if (const auto* box = qobject_cast<const QLineEdit*>(child);
+                 box && !qobject_cast<QComboBox*>(box->parent()))
+            insert(child, captionOf(box->text(), box));
+        else if (const auto* list = qobject_cast<const QComboBox*>(child))
+            insert(child, captionOf(list->currentText(), list));
+        else if (const auto* menu = qobject_cast<const QMenu*>(child))
+            insert(child, captionOf(menu->title(), nullptr));
+        else if (const auto* action = qobject_cast<const QAction*>(child))
+            insert(child, captionOf(action->text(), nullptr));
+    }
+    return {{"title", window.windowTitle()}, {"controls", controls}};
+}
+
+QJsonValue alignmentOf(Qt::Alignment alignment)
+{
+    return alignment & Qt::AlignHCenter ? "center" : alignment & Qt::AlignRight ? "right" : "left";
+}
+
+QJsonObject textAt(const QWidget& control, const QRect& rect, Qt::Alignment alignment)
+{
+    const QFontInfo font(control.font());
+    const QRect r = rect.translated(control.pos());
+    return {{"name", control.objectName()},
+            {"rect", QJsonArray{r.x(), r.y(), r.width(), r.height()}},
+            {"align", alignmentOf(alignment)},
+            {"valign", alignment & Qt::AlignTop      ? "top"
+                       : alignment & Qt::AlignBottom ? "bottom"
+                                                     : "center"},
+            {"family", font.family()},
+            {"pixelSize", font.pixelSize()},
+            {"bold", font.bold()}};
+}
+
+// The sheet's page as the desktop paints it: where each caption and value is
+// drawn within the area, in its font, and the lines, in pixels of a 96 dpi screen.
+QJsonObject sheetPage()
+{
+    sheet::SheetArea area;
+    area.ensurePolished();
+    QJsonArray texts, lines;
+    for (const QWidget* child : area.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->text().isEmpty()) {
+            QJsonObject text = textAt(*label, label->contentsRect(), label->alignment());
+            text.insert("text", label->text());
+            texts.append(text);
+        } else if (const auto* box = qobject_cast<const QLineEdit*>(child)) {
+            // Where QLineEdit draws its text: inside the frame, two pixels in.
+            QStyleOptionFrame frame;
+            frame.initFrom(box);
+            frame.rect = box->rect();
+            frame.lineWidth =
+                box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+            const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+            const QMargins margins = box->textMargins();
+            texts.append(textAt(*box, contents.marginsRemoved(margins).adjusted(2, 0, -2, 0), box->alignment()));
+        } else if (const auto* line = qobject_cast<const formkit::LineControl*>(child)) {
+            lines.append(QJsonArray{line->from().x(), line->from().y(), line->to().x(), line->to().y()});
+        }
+    }
+    return {{"size", QJsonArray{area.width(), area.height()}}, {"texts", texts}, {"lines", lines}};
+}
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app::registerFontSubstitutes();
+    if (argc != 2) {
+        std::fputs("usage: tolem_site_data OUTPUT.json\n", stderr);
+        return 2;
+    }
+    rules::MersenneSource unused(0);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new ui::MainWindow);
+    windows.emplace_back(new ui::SubpovolaniWindow);
+    windows.emplace_back(new ui::ConfirmationWindow);
+    windows.emplace_back(new ui::SheetWindow);
+    windows.emplace_back(new tools::DiceWindow(unused));
+    windows.emplace_back(new tools::MonsterWindow(unused));
+    windows.emplace_back(new tools::HelpWindow);
+
+    QJsonObject captions;
+    for (const auto& window : windows)
+        captions.insert(window->objectName(), windowCaptions(*window));
+    const QJsonObject experienceHeadings{{"level", fromStd(tools::levelHeading)},
+                                         {"experience", fromStd(tools::experienceHeading)},
+                                         {"price", fromStd(tools::priceHeading)}};
+    const QJsonObject data{{"character", QJsonObject{{"compact", characterShape(QJsonDocument::Compact)},
+                                                     {"indented", characterShape(QJsonDocument::Indented)}}},
+                           {"windows", captions},
+                           {"experienceHeadings", experienceHeadings},
+                           {"sheetPage", sheetPage()},
+                           {"mimeType", QString(character::mimeType)},
+                           {"suffix", QString(character::suffix)}};
+
+    QSaveFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {
+        std::fprintf(stderr, "tolem_site_data: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

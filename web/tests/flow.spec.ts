@@ -1,0 +1,99 @@
+// The main window's flow on the page: Generuj, the sub-profession, Podívat,
+// the sheet under the desktop's captions, and the ways back.
+import { expect, test } from "@playwright/test";
+import { caption, characterFile, expectPhoneFriendly, makeCharacter, open, siteData } from "./support";
+
+const sheetTitle = siteData.windows.Form2.title;
+
+// The record's field behind each slot of the file's shape: `"Sila":"` ends the piece before it.
+const compact = (JSON.parse(JSON.stringify(siteData)) as { character: { compact: { pieces: string[]; slots: (number | string)[] } } })
+    .character.compact;
+const fieldKeys = new Map<number, string>();
+compact.slots.forEach((slot, i) => {
+    if (typeof slot === "number") fieldKeys.set(slot, /"(\w+)":"$/.exec(compact.pieces[i])![1]);
+});
+
+const characters = [
+    { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" },
+    { name: "Ája", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" },
+    { name: "Ája", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Čaroděj" },
+    { name: "<b>Zlá</b> \"Ruka\"", race: "Kudůk", profession: "Zloděj", level: "6.úroveň", subprofession: "Sicco" },
+];
+
+for (const input of characters) {
+    test(`every value under its caption: ${input.race}, ${input.profession}, ${input.level} ${input.subprofession ?? ""}`, async ({ page }) => {
+        await open(page, "?semeno=11");
+        await makeCharacter(page, input);
+        const file = JSON.parse(await characterFile(page)) as { postava: Record<string, string> };
+        expect(file.postava.Jmeno).toBe(input.name);
+        if (input.subprofession) expect(file.postava.Subpovolani).toBe(input.subprofession);
+        const sheet = page.locator("#sheet");
+        await expect(sheet.getByRole("textbox")).toHaveCount(36);
+        for (let n = 1; n <= 36; ++n) {
+            const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}`), exact: true });
+            await expect(box).toHaveValue(file.postava[fieldKeys.get(n)!]);
+            await expect(box).not.toBeEditable();
+        }
+        await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeVisible();
+        await expectPhoneFriendly(page);
+    });
+}
+
+test("the sub-profession window offers the profession's two", async ({ page }) => {
+    await open(page);
+    const form = page.locator("#run");
+    await form.getByLabel("Povolání", { exact: true }).selectOption("Alchymista");
+    await form.getByLabel("Rasa", { exact: true }).selectOption("Hobit");
+    await form.getByLabel("Úroveň", { exact: true }).selectOption("6.úroveň");
+    await form.getByRole("button", { name: "Generuj", exact: true }).click();
+    const choice = page.getByRole("region", { name: siteData.windows.Form4.title });
+    await expect(choice.getByRole("button")).toHaveText(["Pyrofor", "Theurhg"]);
+    await expect(choice.getByRole("button", { name: "Pyrofor" })).toBeFocused();
+    await expectPhoneFriendly(page);
+});
+
+test("Zpět leaves the confirmation and the sheet for the main form", async ({ page }) => {
+    await open(page);
+    const input = { name: "Bořek", race: "Hobit", profession: "Hraničář", level: "1.úroveň" };
+    const generuj = page.locator("#run").getByRole("button", { name: "Generuj", exact: true });
+
+    await makeCharacter(page, input);
+    await page.locator("#sheet").getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
+    await expect(page.locator("#sheet")).toHaveCount(0);
+    await expect(generuj).toBeFocused();
+
+    await generuj.click();
+    const question = page.getByRole("region", { name: caption("Form7", "Label1") });
+    await expect(question).toBeVisible();
+    await expectPhoneFriendly(page);
+    await question.getByRole("button", { name: caption("Form7", "Command2"), exact: true }).click();
+    await expect(question).toHaveCount(0);
+    await expect(generuj).toBeFocused();
+});
+
+test("Generuj without a choice says what is missing and makes nothing", async ({ page }) => {
+    await open(page);
+    const form = page.locator("#run");
+    await form.getByLabel("Rasa", { exact: true }).selectOption("Elf");
+    await form.getByRole("button", { name: "Generuj", exact: true }).click();
+    await expect(page.getByRole("status").first()).toContainText("Zvolte");
+    await expect(form.getByLabel("Povolání", { exact: true })).toBeFocused();
+    await expect(page.locator("#flow")).toBeEmpty();
+});
+
+test("a seed the command line refuses is said, and the page still works", async ({ page }) => {
+    await open(page, "?semeno=18446744073709551616");
+    await expect(page.locator("#notice")).toContainText("18446744073709551616");
+    await makeCharacter(page, { name: "X", race: "Kroll", profession: "Válečník", level: "1.úroveň" });
+    await expect(page.getByRole("heading", { name: sheetTitle })).toBeVisible();
+});
+
+test("at 200 % zoom the page reflows into one column", async ({ page }, info) => {
+    test.skip(info.project.name !== "desktop", "zoom is a desktop user's need");
+    // 1280 × 800 at 200 % is 640 × 400 CSS pixels.
+    await page.setViewportSize({ width: 640, height: 400 });
+    await open(page, "?semeno=3");
+    await expectPhoneFriendly(page);
+    await makeCharacter(page, { name: "Bořek", race: "Barbar", profession: "Hraničář", level: "6.úroveň", subprofession: "Druid" });
+    await expectPhoneFriendly(page);
+});

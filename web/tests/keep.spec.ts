@@ -1,0 +1,105 @@
+// Keeping and sharing a character as the desktop does: its file both ways,
+// the corpus of accepted and refused files with the reader's Czech reasons,
+// and the text sheet against the golden text.
+import { expect, test, type Page } from "@playwright/test";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { caption, characterFile, makeCharacter, open, repository, siteData, tolem } from "./support";
+
+const corpus = `${repository}/tests/corpus/character-files`;
+const index = JSON.parse(readFileSync(`${corpus}/index.json`, "utf8")) as {
+    accepted: { file: string; postava: Record<string, string>; vstup: Record<string, string> }[];
+    refused: { file: string; reason: string }[];
+};
+
+async function openFile(page: Page, file: string | { name: string; mimeType: string; buffer: Buffer }): Promise<void> {
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
+    await (await chooser).setFiles(file);
+}
+
+// The record the page holds, without its empty texts (a text box would show
+// a text's line breaks as nothing).
+async function openRecord(page: Page): Promise<Record<string, string>> {
+    const file = JSON.parse(await characterFile(page)) as { postava: Record<string, string> };
+    return Object.fromEntries(Object.entries(file.postava).filter(([, value]) => value !== ""));
+}
+
+const notice = (page: Page) => page.locator("#notice");
+
+test("the saved file is what the desktop reads, and the desktop's file opens on the page", async ({ page }) => {
+    await open(page, "?semeno=5");
+    const input = { name: "„Ája“ \\ Elf", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" };
+    await makeCharacter(page, input);
+    const made = await characterFile(page);
+    const saving = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Uložit postavu", exact: true }).click();
+    const download = await saving;
+    expect(download.suggestedFilename()).toBe("„Ája“  Elf.tolem");
+    const folder = mkdtempSync(join(tmpdir(), "tolem-web-"));
+    const saved = join(folder, "saved.tolem");
+    await download.saveAs(saved);
+    expect(tolem("export", saved)).toBe(`${made}\n`);
+
+    const desktops = join(folder, "desktop.tolem");
+    tolem("generuj", "--semeno", "9", "--rasa", "Kudůk", "--povolani", "Zloděj", "--uroven", "6", "--jmeno", "<b>Zlá</b>", "--vystup", desktops);
+    await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
+    await openFile(page, desktops);
+    await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
+    expect(await characterFile(page)).toBe(readFileSync(desktops, "utf8").trimEnd());
+    // Markup in a file's texts is shown as text.
+    const name = page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true });
+    await expect(name).toHaveValue("<b>Zlá</b>");
+    await expect(page.locator("#sheet b")).toHaveCount(0);
+});
+
+test("every accepted file of the corpus opens with its texts", async ({ page }) => {
+    await open(page);
+    for (const accepted of index.accepted) {
+        await openFile(page, `${corpus}/${accepted.file}`);
+        await expect(notice(page)).toHaveText("");
+        await expect(page.locator("#sheet")).toBeVisible();
+        expect(await openRecord(page), accepted.file).toEqual(accepted.postava);
+        const file = JSON.parse(await characterFile(page)) as { vstup: Record<string, string> };
+        expect(file.vstup, accepted.file).toEqual({ rasa: "", povolani: "", uroven: "", ...accepted.vstup });
+    }
+});
+
+test("every refused file of the corpus is named with its reason, and the open character stays", async ({ page }) => {
+    await open(page, "?semeno=3");
+    await makeCharacter(page, { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" });
+    const before = await characterFile(page);
+    for (const refused of index.refused) {
+        const name = refused.file.split("/").pop()!;
+        await openFile(page, `${corpus}/${refused.file}`);
+        await expect(notice(page)).toHaveText(`Soubor „${name}“ nelze otevřít: ${refused.reason}.`);
+        expect(await characterFile(page), refused.file).toBe(before);
+    }
+    // A file's name with markup and a control character, shown as text.
+    await openFile(page, { name: "<i>zlý</i>\u001b.tolem", mimeType: "application/json", buffer: Buffer.from("[]") });
+    await expect(notice(page)).toHaveText("Soubor „<i>zlý</i>\\x1B.tolem“ nelze otevřít: není to soubor postavy.");
+    await expect(notice(page).locator("i")).toHaveCount(0);
+});
+
+test("a dropped file opens like a chosen one", async ({ page }) => {
+    await open(page);
+    const bytes = readFileSync(`${corpus}/accepted/whole-character.tolem`).toString("base64");
+    await page.evaluate((base64) => {
+        const file = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], "whole-character.tolem");
+        const transfer = new DataTransfer();
+        transfer.items.add(file);
+        document.querySelector("main")!.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, bytes);
+    expect(await openRecord(page)).toEqual(index.accepted.find((a) => a.file === "accepted/whole-character.tolem")!.postava);
+});
+
+test("Kopírovat jako text gives the golden text sheet", async ({ page, context }) => {
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    await open(page);
+    await openFile(page, `${corpus}/accepted/whole-character.tolem`);
+    await page.getByRole("button", { name: "Kopírovat jako text", exact: true }).click();
+    await expect(notice(page)).toHaveText("Postava je ve schránce jako text.");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toBe(readFileSync(`${repository}/tests/cli/golden/whole-character.txt`, "utf8"));
+});

@@ -1,0 +1,53 @@
+// After one visit the page opens and generates with the network off; it asks
+// nothing of another origin, and its content security policy forbids it.
+import { expect, test } from "@playwright/test";
+import { caption, characterFile, makeCharacter, open } from "./support";
+
+test("after one visit the page reloads and generates with the network off", async ({ page, context }) => {
+    await open(page, "?semeno=4");
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+    });
+    // The first visit's page is not yet controlled; the next load is.
+    await page.reload();
+    await expect(page.locator("body[data-ready]")).toBeAttached();
+    await context.setOffline(true);
+    await open(page, "?semeno=4");
+    expect(await page.evaluate(() => navigator.serviceWorker.controller !== null)).toBe(true);
+    await makeCharacter(page, { name: "Bez sítě", race: "Hobit", profession: "Hraničář", level: "1.úroveň" });
+    expect(JSON.parse(await characterFile(page)).postava.Jmeno).toBe("Bez sítě");
+    await context.setOffline(false);
+});
+
+test("the manifest makes the page installable", async ({ page, request }) => {
+    await open(page);
+    const href = await page.locator('link[rel="manifest"]').getAttribute("href");
+    const manifest = await (await request.get(href!)).json();
+    expect(manifest).toMatchObject({ name: expect.any(String), start_url: expect.any(String), display: "standalone" });
+    const sizes = (manifest.icons as { sizes: string }[]).map((icon) => icon.sizes);
+    expect(sizes).toContain("any");
+    for (const icon of manifest.icons as { src: string }[]) expect((await request.get(icon.src)).ok(), icon.src).toBe(true);
+});
+
+test("no request leaves the page's origin, and the policy forbids one", async ({ page }) => {
+    const origin = new URL(test.info().project.use.baseURL!).origin;
+    const elsewhere: string[] = [];
+    page.on("request", (request) => {
+        const url = new URL(request.url());
+        if (url.protocol !== "blob:" && url.origin !== origin) elsewhere.push(request.url());
+    });
+    await open(page, "?semeno=8");
+    await makeCharacter(page, { name: "Doma", race: "Kroll", profession: "Válečník", level: "6.úroveň", subprofession: "Šermíř" });
+    await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
+    await page.getByRole("link", { name: caption("Form1", "mnuKostka"), exact: true }).first().click();
+    expect(elsewhere).toEqual([]);
+
+    const refused = await page.evaluate(async () => {
+        const violation = new Promise<string>((resolve) =>
+            document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true }),
+        );
+        await fetch("http://localhost:9/").catch(() => undefined);
+        return violation;
+    });
+    expect(refused).toBe("connect-src");
+});

@@ -1,0 +1,75 @@
+// What the tests share: the desktop's captions as the build wrote them, the
+// real command-line program, and the flow driven as a user drives it.
+import { expect, type Page } from "@playwright/test";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+
+export const repository = fileURLToPath(new URL("../..", import.meta.url));
+
+export const siteData = JSON.parse(readFileSync(`${repository}/build/default/web/site-data.json`, "utf8")) as {
+    windows: Record<string, { title: string; controls: Record<string, { text: string; name?: string }> }>;
+};
+
+export function caption(form: string, control: string): string {
+    const row = siteData.windows[form].controls[control];
+    return row.name ?? row.text;
+}
+
+// The command line's answer, standard output as text.
+export function tolem(...args: string[]): string {
+    const program = process.env.TOLEM_BINARY ?? `${repository}/build/default/app/tolem`;
+    return execFileSync(program, args, {
+        encoding: "utf8",
+        env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
+        stdio: ["ignore", "pipe", "pipe"],
+    });
+}
+
+export async function open(page: Page, query = ""): Promise<void> {
+    await page.goto(query);
+    await expect(page.locator("body[data-ready]")).toBeAttached();
+}
+
+export interface Input {
+    name: string;
+    race: string;
+    profession: string;
+    level: string;
+    subprofession?: string; // at the sixth level
+}
+
+// Generuj, the sub-profession, Podívat: the sheet is open afterwards.
+export async function makeCharacter(page: Page, input: Input): Promise<void> {
+    const form = page.locator("#run");
+    await form.getByLabel(caption("Form1", "Text1"), { exact: true }).fill(input.name);
+    await form.getByLabel(caption("Form1", "Combo1"), { exact: true }).selectOption(input.race);
+    await form.getByLabel(caption("Form1", "Combo2"), { exact: true }).selectOption(input.profession);
+    await form.getByLabel(caption("Form1", "Combo3"), { exact: true }).selectOption(input.level);
+    await form.getByRole("button", { name: caption("Form1", "Command1"), exact: true }).click();
+    if (input.subprofession)
+        await page.getByRole("button", { name: input.subprofession, exact: true }).click();
+    await page.getByRole("button", { name: caption("Form7", "Command1"), exact: true }).click();
+    await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
+}
+
+export async function characterFile(page: Page): Promise<string> {
+    return (await page.locator("#sheet").getAttribute("data-character-file")) ?? "";
+}
+
+// No horizontal scrolling, every visible control at least 44 px each way.
+export async function expectPhoneFriendly(page: Page): Promise<void> {
+    const { scrollWidth, width } = await page.evaluate(() => ({
+        scrollWidth: document.scrollingElement!.scrollWidth,
+        width: window.innerWidth,
+    }));
+    expect(scrollWidth).toBeLessThanOrEqual(width);
+    const small = await page.evaluate(() =>
+        Array.from(document.querySelectorAll<HTMLElement>("a, button, input, select"))
+            .filter((control) => control.offsetParent !== null && !control.classList.contains("skip"))
+            .map((control) => ({ what: control.outerHTML.slice(0, 80), box: control.getBoundingClientRect() }))
+            .filter(({ box }) => box.width < 44 || box.height < 44)
+            .map(({ what, box }) => `${what} ${box.width}×${box.height}`),
+    );
+    expect(small).toEqual([]);
+}

@@ -1,0 +1,138 @@
+// The tools against the command line: with the same seed the page throws the
+// same dice and the same monster hit points, by the same notation and number rules.
+import { expect, test, type Page } from "@playwright/test";
+import { execFileSync } from "node:child_process";
+import { caption, expectPhoneFriendly, open, siteData, tolem } from "./support";
+
+const seed = "7";
+
+function lines(output: string): string[] {
+    return output.trimEnd().split("\n");
+}
+
+// The command line's refusal, or null when it answered.
+function refusal(...args: string[]): string | null {
+    try {
+        tolem(...args);
+        return null;
+    } catch (error) {
+        return String((error as { stderr: string }).stderr);
+    }
+}
+
+function dice(page: Page) {
+    return page.getByRole("region", { name: siteData.windows.Form9.title });
+}
+
+function monster(page: Page) {
+    return page.getByRole("region", { name: siteData.windows.Form5.title });
+}
+
+async function throwByNotation(page: Page, expression: string): Promise<string> {
+    await dice(page).getByLabel("Hod podle zápisu").fill(expression);
+    await dice(page).getByRole("button", { name: "Hoď", exact: true }).click();
+    return (await dice(page).getByRole("status").textContent()) ?? "";
+}
+
+for (const expression of ["6", "10", "3k6+1", "2K10-1", "k6-1", " 4 k 8 ", "100k1000+1000"]) {
+    test(`dice "${expression}" as the command line throws them`, async ({ page }) => {
+        await open(page, `?semeno=${seed}`);
+        const thrown: string[] = [];
+        for (let i = 0; i < 4; ++i) thrown.push(await throwByNotation(page, expression));
+        expect(thrown).toEqual(lines(tolem("kostka", expression, "--semeno", seed, "--pocet", "4")));
+    });
+}
+
+test("the window's two dice buttons draw from the same sequence", async ({ page }) => {
+    await open(page, `?semeno=${seed}`);
+    const result = dice(page).getByRole("status", { name: caption("Form9", "Label1") });
+    const thrown: string[] = [];
+    for (let i = 0; i < 3; ++i) {
+        await dice(page).getByRole("button", { name: caption("Form9", "Command1") }).click();
+        thrown.push((await result.textContent()) ?? "");
+    }
+    expect(thrown).toEqual(lines(tolem("kostka", "6", "--semeno", seed, "--pocet", "3")));
+    await dice(page).getByRole("button", { name: caption("Form9", "Command2") }).click();
+    await expect(result).toHaveText(/^([1-9]|10)$/);
+    await expectPhoneFriendly(page);
+});
+
+for (const expression of ["0k6", "101k6", "k1", "k1001", "3k6+1001", "3d6", "6k", "+3k6", "3k6+1+1", "-6", "x"]) {
+    test(`dice "${expression}" refused with the command line's limits`, async ({ page }) => {
+        await open(page, `?semeno=${seed}`);
+        expect(await throwByNotation(page, expression)).toBe("");
+        const hint = (await dice(page).locator(".hint").textContent()) ?? "";
+        const limits = /\(nejvýš.*\)/.exec(hint)![0];
+        expect(refusal("kostka", expression)).toContain(limits);
+    });
+}
+
+const vitalities: [string, string][] = [
+    ["whole", "3"],
+    ["decimal comma", "2,5"],
+    ["decimal point", "2.5"],
+    ["negative", "-3"],
+    ["leading zeros", "007"],
+    ["beyond 64 bits", "1" + "0".repeat(300)],
+    ["long with a fraction", "123456789012345678901234567890,5"],
+    ["denormal", "0," + "0".repeat(310) + "1"],
+    ["below every denormal", "0," + "0".repeat(400) + "1"],
+];
+
+for (const [what, vitality] of vitalities) {
+    test(`monster hit points, ${what}, as the command line`, async ({ page }) => {
+        await open(page, `?semeno=${seed}`);
+        const hitPoints: string[] = [];
+        for (let i = 0; i < 3; ++i) {
+            await monster(page).getByLabel(caption("Form5", "Text1"), { exact: true }).fill(vitality);
+            await monster(page).getByRole("button", { name: caption("Form5", "Command1") }).click();
+            hitPoints.push((await monster(page).getByRole("status", { name: caption("Form5", "Label1") }).textContent()) ?? "");
+        }
+        expect(hitPoints).toEqual(lines(tolem("zivoty", vitality, "--semeno", seed, "--pocet", "3")));
+    });
+}
+
+const noNumbers: [string, string][] = [
+    ["letters", "abc"],
+    ["exponent", "1e3"],
+    ["leading space", " 3"],
+    ["too large for a double", "9".repeat(400)],
+    ["hit points beyond a double", "1" + "0".repeat(308)],
+];
+
+for (const [what, vitality] of noNumbers) {
+    test(`no monster hit points, ${what}`, async ({ page }) => {
+        await open(page, `?semeno=${seed}`);
+        await monster(page).getByLabel(caption("Form5", "Text1"), { exact: true }).fill(vitality);
+        await monster(page).getByRole("button", { name: caption("Form5", "Command1") }).click();
+        await expect(monster(page).getByRole("status")).toHaveText("");
+        expect(refusal("zivoty", vitality, "--semeno", seed)).not.toBeNull();
+    });
+}
+
+test("the experience table has each profession's eighteen levels", async ({ page }) => {
+    await open(page);
+    const section = page.getByRole("region", { name: caption("Form1", "mnuTabulka") });
+    const tables = section.getByRole("table");
+    await expect(tables).toHaveCount(5);
+    const headings = (siteData as unknown as { experienceHeadings: Record<string, string> }).experienceHeadings;
+    for (const table of await tables.all()) {
+        const profession = (await table.locator("caption").textContent())!;
+        await expect(table.getByRole("columnheader")).toHaveText([headings.level, headings.experience, headings.price]);
+        await expect(table.locator("tbody tr")).toHaveCount(18);
+        // The sixth level's row is what a sixth-level character starts with.
+        const made = JSON.parse(tolem("generuj", "--rasa", "Elf", "--povolani", profession, "--uroven", "6", "--semeno", "1"));
+        const sixth = table.locator("tbody tr").nth(5);
+        await expect(sixth.getByRole("rowheader")).toHaveText("6");
+        await expect(sixth.getByRole("cell").first()).toHaveText(made.postava.Zkusenost.replace(" ", ""));
+    }
+    await expectPhoneFriendly(page);
+});
+
+test("the help names the controls and the seed", async ({ page }) => {
+    await open(page);
+    const help = page.getByRole("region", { name: siteData.windows.Form8.title });
+    await expect(help).toContainText(caption("Form1", "Command1"));
+    await expect(help).toContainText("?semeno=");
+    await expect(help).toContainText(siteData.windows.Form8.controls.Label7.text);
+});
