@@ -4,6 +4,9 @@
 
 #include "formkit/font_styles.h"
 #include "formkit/form_kit.h"
+#include "rules/postava.h"
+
+#include <iterator>
 
 namespace sheet {
 
@@ -144,5 +147,16 @@ inline constexpr ControlRow controls[] = {
     {"Text35", Kind::TextBox, "", 9120, 4320, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, mechanismy, náhodný v k%"},
     {"Text36", Kind::TextBox, "", 9120, 4680, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, mechanismy, hledání v %"},
 };
+
+// The boxes in the order Tab visits them, as the page reads: the left column,
+// the middle column, perception, the rows of size and capacity, then OČ.
+inline constexpr int tabOrder[] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+    12, 13, 23, 24, 14, 15, 16, 17, 18, 19, 27, 28, 29, 30, 31, 32,
+    33, 34, 35, 36,
+    20, 21, 22, 25,
+    26,
+};
+static_assert(std::size(tabOrder) == rules::Postava::fieldCount);
 
 } // namespace sheet
