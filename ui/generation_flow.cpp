@@ -81,6 +81,9 @@ void GenerationFlow::dismissConfirmation()
 
 void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
 {
+    // A file without its run's texts: the record's own stand in for them.
+    if (run.race.empty() && run.profession.empty() && run.level.empty())
+        run = {postava.Jmeno, postava.Rasa, postava.Povolani, rules::levelOfUroven(postava.Uroven)};
     run_ = std::move(run);
     main_.setRunInput(run_);
     replacePostava(std::move(postava));

@@ -146,6 +146,9 @@ void MainWindow::setRunInput(const rules::RunInput& input)
     race_->setEditText(QString::fromStdString(input.race));
     profession_->setEditText(QString::fromStdString(input.profession));
     level_->setEditText(QString::fromStdString(input.level));
+    // A text longer than its box shows its beginning, as on the sheet.
+    for (QLineEdit* box : {name_, race_->lineEdit(), profession_->lineEdit(), level_->lineEdit()})
+        box->setCursorPosition(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

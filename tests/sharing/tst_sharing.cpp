@@ -16,6 +16,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -156,6 +158,8 @@ private slots:
 
     void openShowsTheFileAsSaved_data();
     void openShowsTheFileAsSaved();
+    void openedTextsOnTheMainWindow_data();
+    void openedTextsOnTheMainWindow();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
@@ -226,6 +230,57 @@ void SharingTest::openShowsTheFileAsSaved()
     QVERIFY(session.sheet().isVisible());
     COMPARE_SHEET(session.sheet(), saved.postava);
     QCOMPARE(session.random.taken(), 0u);
+}
+
+void SharingTest::openedTextsOnTheMainWindow_data()
+{
+    QTest::addColumn<character::SavedCharacter>("saved");
+    QTest::addColumn<bool>("withRun");         // false: the file has no "vstup"
+    QTest::addColumn<QStringList>("expected"); // the main window's four boxes
+
+    const character::SavedCharacter first = finished(runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň"), 3);
+    const character::SavedCharacter sixth = finished(runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"), 5);
+    QTest::newRow("first level without its run") << first << false
+                                                 << QStringList{"Bořivoj", "Člověk", "Zloděj", "1.úroveň"};
+    QTest::newRow("sixth level without its run") << sixth << false
+                                                 << QStringList{"Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"};
+    character::SavedCharacter odd{postavaWith({{1, "Zuzka"}, {2, "Bard"}, {12, "Ork"}, {13, "III"}}), {}};
+    QTest::newRow("a level no run makes") << odd << false << QStringList{"Zuzka", "Ork", "Bard", "III"};
+    // The run's texts win over the record's where the file has them.
+    character::SavedCharacter typed = first;
+    typed.run.race = "člověk";
+    QTest::newRow("with its run") << typed << true << QStringList{"Bořivoj", "člověk", "Zloděj", "1.úroveň"};
+    const QString longName = "Ďobřinka z Horní Lhoty nad Vltavou, dcera mlynáře Vavřince a paní Ludmily";
+    const character::SavedCharacter named = finished(runInput(longName, "Elf", "Hraničář", "6.úroveň"), 9);
+    QTest::newRow("a long name") << named << true << QStringList{longName, "Elf", "Hraničář", "6.úroveň"};
+}
+
+void SharingTest::openedTextsOnTheMainWindow()
+{
+    QFETCH(character::SavedCharacter, saved);
+    QFETCH(bool, withRun);
+    QFETCH(QStringList, expected);
+    QJsonObject json = character::toJson(saved);
+    if (!withRun)
+        json.remove("vstup");
+    QTemporaryDir here;
+    const QString path = write(here, "otevřená.tolem", QJsonDocument(json).toJson());
+
+    FlowSession session;
+    QVERIFY(session.program->openCharacterFile(path));
+    QVERIFY(!note());
+    QCOMPARE(boxes(session.main()), expected);
+    COMPARE_SHEET(session.sheet(), saved.postava);
+    // A text longer than its box shows its beginning, here as on the sheet.
+    for (const char* name : {"Text1", "Combo1", "Combo2", "Combo3"}) {
+        QWidget* control = session.main().findChild<QWidget*>(name);
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (auto* list = qobject_cast<QComboBox*>(control))
+            box = list->lineEdit();
+        QVERIFY(box);
+        QCOMPARE(box->cursorPosition(), 0);
+    }
+    QCOMPARE(session.sheet().box(1)->cursorPosition(), 0);
 }
 
 void SharingTest::refusedFileChangesNothing_data()
