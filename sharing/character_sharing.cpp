@@ -4,6 +4,7 @@
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "sharing/file_drop.h"
+#include "sharing/file_name.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "sharing/sheet_menu.h"
@@ -137,7 +138,7 @@ bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 QString CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix)
 {
     const QString folder = startFolder();
-    const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
+    const QString name = suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
     const QString path =
         ask_(&flow_.sheetWindow(), {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix});
     return path.isEmpty() ? path : withSuffix(path, suffix);

@@ -9,6 +9,7 @@
 #include "rules/mersenne_source.h"
 #include "tests/support/flow_session.h"
 #include "sharing/character_sharing.h"
+#include "sharing/file_name.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -164,6 +165,10 @@ private slots:
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
     void saveThenOpenThroughTheWindows();
+    void suggestedFileNameSuitsEveryFileSystem_data();
+    void suggestedFileNameSuitsEveryFileSystem();
+    void suggestedFileNameFitsItsLength_data();
+    void suggestedFileNameFitsItsLength();
     void dialogsStartInTheDocumentsFolder_data();
     void dialogsStartInTheDocumentsFolder();
     void failedSaveSaysSo_data();
@@ -363,7 +368,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     QCOMPARE(question.kind, sharing::FileQuestion::Save);
     QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
     QCOMPARE(QFileInfo(question.startPath).fileName(),
-             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
+             sharing::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
@@ -382,6 +387,66 @@ void SharingTest::saveThenOpenThroughTheWindows()
     COMPARE_SHEET(session.sheet(), saved);
     QCOMPARE(boxes(session.main()), texts(input));
     QCOMPARE(texts(session.flow().lastRun()), texts(input));
+}
+
+void SharingTest::suggestedFileNameSuitsEveryFileSystem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "Bořek" << "tolem" << "Bořek.tolem";
+    QTest::newRow("inner spaces kept") << "Velký  Kroll" << "tolem" << "Velký  Kroll.tolem";
+    QTest::newRow("no name typed") << "<Jméno>" << "tolem" << "postava.tolem";
+    QTest::newRow("empty") << "" << "pdf" << "postava.pdf";
+    QTest::newRow("nothing left") << " /\t\\ " << "tolem" << "postava.tolem";
+    QTest::newRow("a separator between words") << "AC/DC" << "tolem" << "AC-DC.tolem";
+    QTest::newRow("both separators") << "Ája/Bája\\Cája" << "pdf" << "Ája-Bája-Cája.pdf";
+    QTest::newRow("a run of them") << "Ája//|Bája" << "pdf" << "Ája-Bája.pdf";
+    QTest::newRow("a line break") << "Jan\nNovák" << "tolem" << "Jan Novák.tolem";
+    QTest::newRow("Windows line break and tab") << "A\tB\r\nC" << "tolem" << "A B C.tolem";
+    QTest::newRow("other line breaks") << QString("A\u2028B\u0085C") << "tolem" << "A B C.tolem";
+    QTest::newRow("quotes") << "Jan \"Kladivo\" Novák" << "tolem" << "Jan Kladivo Novák.tolem";
+    QTest::newRow("a question") << "Kdo? Já!" << "tolem" << "Kdo Já!.tolem";
+    QTest::newRow("colons") << "Čas: 12:30" << "tolem" << "Čas 12-30.tolem";
+    QTest::newRow("angle brackets and star") << "<Elf*>" << "tolem" << "Elf.tolem";
+    QTest::newRow("a dot inside kept") << "Sv. Jiří" << "tolem" << "Sv. Jiří.tolem";
+    QTest::newRow("trailing dots and spaces") << "Jiří. . " << "tolem" << "Jiří.tolem";
+    QTest::newRow("climbing up") << "../../etc/passwd" << "tolem" << "etc-passwd.tolem";
+    QTest::newRow("hidden file") << ".profil" << "tolem" << "profil.tolem";
+    QTest::newRow("looks like an option") << "-rf" << "tolem" << "rf.tolem";
+    QTest::newRow("a device name") << "Con" << "tolem" << "Con postava.tolem";
+    QTest::newRow("a device name with a dot") << "lpt1.x" << "pdf" << "lpt1.x postava.pdf";
+    QTest::newRow("like a device name") << "Connor" << "tolem" << "Connor.tolem";
+}
+
+void SharingTest::suggestedFileNameSuitsEveryFileSystem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QFETCH(QString, expected);
+    QCOMPARE(sharing::suggestedFileName(name, ext), expected);
+}
+
+void SharingTest::suggestedFileNameFitsItsLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two-byte letters") << QString(300, u'ř');
+    QTest::newRow("four-byte letters") << QString("🐉").repeated(100);
+    QTest::newRow("a space at the cut") << QString(248, u'a') + "     b";
+    QTest::newRow("a dot at the cut") << QString(248, u'a') + ".....b";
+}
+
+void SharingTest::suggestedFileNameFitsItsLength()
+{
+    QFETCH(QString, name);
+    const QString file = sharing::suggestedFileName(name, u"tolem");
+    QVERIFY(file.endsWith(".tolem"));
+    QVERIFY(file.toUtf8().size() <= 255);
+    QVERIFY(file.toUtf8().size() > 240);
+    QVERIFY(!file.contains(" .") && !file.contains("..")); // no dot nor space before the suffix
+    QCOMPARE(QString::fromUtf8(file.toUtf8()), file);        // no half of a surrogate pair
+    QVERIFY(name.startsWith(file.chopped(6)));
 }
 
 void SharingTest::dialogsStartInTheDocumentsFolder_data()
@@ -415,8 +480,8 @@ void SharingTest::dialogsStartInTheDocumentsFolder()
     QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
-    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
-    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[0].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"tolem"));
+    QCOMPARE(answers.asked[1].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"pdf"));
     QCOMPARE(answers.asked[2].startPath, folder);
 }
 
