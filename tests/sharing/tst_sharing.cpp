@@ -161,6 +161,8 @@ private slots:
     void openShowsTheFileAsSaved();
     void openedTextsOnTheMainWindow_data();
     void openedTextsOnTheMainWindow();
+    void openingEndsTheGenerationInProgress_data();
+    void openingEndsTheGenerationInProgress();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
@@ -286,6 +288,58 @@ void SharingTest::openedTextsOnTheMainWindow()
         QCOMPARE(box->cursorPosition(), 0);
     }
     QCOMPARE(session.sheet().box(1)->cursorPosition(), 0);
+}
+
+void SharingTest::openingEndsTheGenerationInProgress_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("how");
+
+    for (const char* level : {"6.úroveň", "1.úroveň"})
+        for (const char* how : {"command line", "Ctrl+O", "drop"})
+            QTest::addRow("%s, %s", level, how) << level << how;
+}
+
+// The window waiting for the user's next step in a generation goes with the
+// opened file; a click that still reaches it changes nothing.
+void SharingTest::openingEndsTheGenerationInProgress()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, how);
+    QTemporaryDir here;
+    const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Kouzelník", "6.úroveň"), 11);
+    const QString path = here.filePath("jan.tolem");
+    QCOMPARE(character::writeCharacterFile(path, saved), QString());
+
+    FlowSession session;
+    ScriptedAnswers answers{path, {}};
+    answers.install(session);
+    session.random.script(std::vector<double>(24, 0.625));
+    fill(session.main(), runInput("Bořivoj", "Člověk", "Válečník", level));
+    QVERIFY(click(&session.main(), "Command1"));
+    QWidget* waiting = level == "6.úroveň" ? static_cast<QWidget*>(&session.form4()) : session.form7();
+    QVERIFY(waiting && waiting->isVisible());
+
+    if (how == "command line") {
+        QVERIFY(session.program->openCharacterFile(path));
+    } else if (how == "Ctrl+O") {
+        QVERIFY(activate(session.main()));
+        QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        dragAndDrop(session.main().findChild<QWidget*>("Text1"), {QUrl::fromLocalFile(path)}, true);
+    }
+    QTRY_VERIFY(session.sheet().isVisible());
+    QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
+    const std::size_t drawn = session.random.taken();
+
+    // What an assistive tool's action, or a click on its way, does to the hidden window.
+    for (QPushButton* button : waiting->findChildren<QPushButton*>())
+        button->click();
+    QCoreApplication::processEvents();
+    COMPARE_POSTAVA(session.postava(), saved.postava);
+    COMPARE_SHEET(session.sheet(), saved.postava);
+    QCOMPARE(session.random.taken(), drawn);
+    QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
 }
 
 void SharingTest::refusedFileChangesNothing_data()
