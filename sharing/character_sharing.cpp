@@ -3,6 +3,7 @@
 #include "character/atomic_file.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
 #include "sharing/file_name.h"
 #include "ui/generation_flow.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -52,13 +54,20 @@ QString withSuffix(const QString& path, const QString& suffix)
 CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent)
     : QObject(parent), main_(main), flow_(flow)
 {
-    auto* open = new QAction(&main_);
-    open->setObjectName("openCharacter");
+    auto* open = new QAction(QStringLiteral("&Otevřít postavu…"), &main_);
+    open->setObjectName("mnuOtevritPostavu");
     open->setShortcut(QKeySequence::Open);
+    open->setShortcutVisibleInContextMenu(true);
     main_.addAction(open);
     // Queued, as every dialog here: a dialog run inside the trigger would
     // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
-    connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
+    connect(open, &QAction::triggered, this, [this] { openWithDialog(&main_); }, Qt::QueuedConnection);
+    auto* menu = new QMenu(&main_);
+    menu->setObjectName("mainMenu");
+    menu->setAccessibleName(QStringLiteral("Postava"));
+    menu->setFont(QApplication::font(menu)); // the desktop's font, not the window's
+    menu->addAction(open);
+    new BackgroundMenu(*main_.centralWidget(), menu);
     connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
 
     connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
@@ -67,6 +76,7 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
 void CharacterSharing::attach(ui::SheetWindow* sheet)
 {
     auto* menu = new SheetMenu(*sheet);
+    connect(menu, &SheetMenu::openRequested, this, [this, sheet] { openWithDialog(sheet); }, Qt::QueuedConnection);
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
     connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
@@ -115,12 +125,12 @@ void CharacterSharing::copyAsText()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void CharacterSharing::openWithDialog()
+void CharacterSharing::openWithDialog(QWidget* window)
 {
-    const QString path = ask_(&main_, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
+    const QString path = ask_(window, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
                                        {characterFilter, allFilesFilter}, {}});
     if (!path.isEmpty())
-        openFile(path, &main_);
+        openFile(path, window);
 }
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)

@@ -31,7 +31,8 @@ public slots:
     void saveCharacter();
     void savePdf();
     void copyAsText();
-    void openWithDialog();
+    // The file dialog belongs to `window`, the main window or the sheet.
+    void openWithDialog(QWidget* window);
     // The file becomes the current character; refused, a note over `parent`
     // (the main window when none) names the file and the reason.
     bool openFile(const QString& path, QWidget* parent = nullptr);

@@ -178,6 +178,10 @@ private slots:
     void cancelledDialogsDoNothing();
     void contextMenu_data();
     void contextMenu();
+    void mainWindowBackgroundMenu_data();
+    void mainWindowBackgroundMenu();
+    void ctrlOOpensFromEitherWindow_data();
+    void ctrlOOpensFromEitherWindow();
     void copyPutsTextAndJsonOnTheClipboard();
     void pdfIsOnePageWithTheSheet();
     void failedPrintOffersThePdf();
@@ -637,9 +641,99 @@ void SharingTest::contextMenu()
         items << action->text();
         shortcuts << action->shortcut().toString();
     }
-    QCOMPARE(items, (QStringList{"&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
-    QCOMPARE(shortcuts, (QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
+    QCOMPARE(items, (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…",
+                                 "&Kopírovat jako text"}));
+    QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
     QCOMPARE(menu->accessibleName(), "Postava");
+}
+
+void SharingTest::mainWindowBackgroundMenu_data()
+{
+    QTest::addColumn<QString>("control"); // what the pointer is over
+    QTest::addColumn<QPoint>("at");       // in the client area; none: the control's centre
+    QTest::addColumn<QString>("menu");    // the menu that opens; empty: none; box: the box's own
+
+    QTest::newRow("the picture") << "Image1" << QPoint(150, 92) << "mainMenu";
+    QTest::newRow("a caption") << "Label4" << QPoint() << "mainMenu";
+    QTest::newRow("a button") << "Command1" << QPoint() << "";
+    QTest::newRow("Konec") << "Command3" << QPoint() << "";
+    QTest::newRow("the name box") << "Text1" << QPoint() << "box";
+    QTest::newRow("a list") << "Combo3" << QPoint() << "box";
+}
+
+void SharingTest::mainWindowBackgroundMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(QString, menu);
+    FlowSession session;
+    QWidget* client = session.main().centralWidget();
+    QVERIFY(QTest::qWaitForWindowActive(&session.main()));
+    if (at.isNull())
+        at = client->findChild<QWidget*>(control)->geometry().center();
+    QWidget* target = client->childAt(at);
+    QVERIFY(target);
+    QCOMPARE(target->objectName().isEmpty() ? target->parentWidget()->objectName() : target->objectName(), control);
+
+    const QPoint local = target->mapFrom(client, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &request);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const auto closeMenu = qScopeGuard([shown] {
+        if (shown)
+            shown->close();
+    });
+    if (menu.isEmpty()) {
+        QVERIFY2(!shown, qPrintable(shown ? shown->objectName() : QString()));
+        return;
+    }
+    QVERIFY(shown);
+    if (menu == "box") {
+        QVERIFY(shown->objectName() != "mainMenu");
+        return;
+    }
+    QCOMPARE(shown->objectName(), menu);
+    QCOMPARE(shown->actions().size(), 1);
+    QCOMPARE(shown->actions().constFirst()->text(), "&Otevřít postavu…");
+    QCOMPARE(shown->actions().constFirst()->shortcut(), QKeySequence("Ctrl+O"));
+
+    ScriptedAnswers answers;
+    answers.install(session);
+    shown->actions().constFirst()->trigger();
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().kind, sharing::FileQuestion::Open);
+}
+
+void SharingTest::ctrlOOpensFromEitherWindow_data()
+{
+    QTest::addColumn<bool>("onSheet");
+    QTest::newRow("main window") << false;
+    QTest::newRow("sheet") << true;
+}
+
+void SharingTest::ctrlOOpensFromEitherWindow()
+{
+    QFETCH(bool, onSheet);
+    QTemporaryDir here;
+    const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Hraničář", "6.úroveň"), 11);
+    QCOMPARE(character::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
+
+    FlowSession session;
+    ScriptedAnswers answers{here.filePath("jan.tolem"), {}};
+    QWidget* asker = nullptr;
+    session.program->sharing().setAskForPath([&](QWidget* parent, const sharing::FileQuestion& question) {
+        asker = parent;
+        answers.asked << question;
+        return answers.answer;
+    });
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    QWidget* window = onSheet ? static_cast<QWidget*>(&session.sheet()) : &session.main();
+    QVERIFY(activate(*window));
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().kind, sharing::FileQuestion::Open);
+    QCOMPARE(asker, window);
+    COMPARE_POSTAVA(session.postava(), saved.postava);
 }
 
 void SharingTest::copyPutsTextAndJsonOnTheClipboard()
