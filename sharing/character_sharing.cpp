@@ -3,6 +3,7 @@
 #include "character/atomic_file.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "formkit/dialogs.h"
 #include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
 #include "sharing/file_name.h"
@@ -20,7 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMimeDatabase>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace sharing {
@@ -36,17 +37,6 @@ character::SavedCharacter current(const ui::GenerationFlow& flow)
     character::SavedCharacter saved{flow.postava(), flow.lastRun()};
     saved.run.name = saved.postava.Jmeno;
     return saved;
-}
-
-// "Jan z Brodu" gets the suffix; "jan.json" keeps the type the user asked for.
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    const QString name = QFileInfo(path).fileName();
-    if (name.endsWith('.' + suffix, Qt::CaseInsensitive))
-        return path;
-    if (!QFileInfo(name).suffix().isEmpty() && !QMimeDatabase().mimeTypesForFileName(name).isEmpty())
-        return path;
-    return path + '.' + suffix;
 }
 
 } // namespace
@@ -86,34 +76,35 @@ void CharacterSharing::attach(ui::SheetWindow* sheet)
             [this, sheet](const QString& path) { openFile(path, sheet); });
 }
 
+// What is saved is the character and the page as they were when the user
+// asked: a generation while the dialog is up does not change them.
 void CharacterSharing::saveCharacter()
 {
-    const QString path = askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix);
-    if (path.isEmpty())
-        return;
-    const QString error = character::writeCharacterFile(path, current(flow_));
-    if (error.isEmpty())
-        remember(path);
-    else
-        complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+    askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix,
+                   [this, saved = current(flow_)](const QString& path) {
+                       const QString error = character::writeCharacterFile(path, saved);
+                       if (error.isEmpty())
+                           remember(path);
+                       else
+                           complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+                   });
 }
 
 void CharacterSharing::savePdf()
 {
-    const QString path = askForSavePath(QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return;
     ui::SheetWindow& sheet = flow_.sheetWindow();
     const QString name = QString::fromStdString(flow_.postava().Jmeno);
     const QByteArray pdf = sheet::sheetPdf({sheet.clientArea()}, name.isEmpty() ? sheet.windowTitle() : name);
-    const QString error = pdf.isEmpty()
-                              ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
-                                    .arg(QDir::toNativeSeparators(path))
-                              : character::saveAtomically(path, pdf);
-    if (error.isEmpty())
-        remember(path);
-    else
-        complain(&sheet, QStringLiteral("Uložit jako PDF"), error);
+    askForSavePath(QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"), [this, pdf](const QString& path) {
+        const QString error = pdf.isEmpty()
+                                  ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
+                                        .arg(QDir::toNativeSeparators(path))
+                                  : character::saveAtomically(path, pdf);
+        if (error.isEmpty())
+            remember(path);
+        else
+            complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), error);
+    });
 }
 
 void CharacterSharing::copyAsText()
@@ -127,17 +118,19 @@ void CharacterSharing::copyAsText()
 
 void CharacterSharing::openWithDialog(QWidget* window)
 {
-    const QString path = ask_(window, {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
-                                       {characterFilter, allFilesFilter}, {}});
-    if (!path.isEmpty())
-        openFile(path, window);
+    FileQuestion question{FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
+                          {characterFilter, allFilesFilter}, {}, blocks(window)};
+    ask_(window, question, [this, window = QPointer<QWidget>(window)](const QString& path) {
+        if (!path.isEmpty())
+            openFile(path, window);
+    });
 }
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 {
     character::ReadResult read = character::readCharacterFile(path);
     if (!read.character) {
-        complain(parent ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
+        complain(parent && parent->isVisible() ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
         return false;
     }
     flow_.takeCharacter(std::move(read.character->postava), std::move(read.character->run));
@@ -145,13 +138,17 @@ bool CharacterSharing::openFile(const QString& path, QWidget* parent)
     return true;
 }
 
-QString CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix)
+void CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix,
+                                      std::function<void(const QString& path)> save)
 {
     const QString folder = startFolder();
     const QString name = suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
-    const QString path =
-        ask_(&flow_.sheetWindow(), {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix});
-    return path.isEmpty() ? path : withSuffix(path, suffix);
+    ui::SheetWindow& sheet = flow_.sheetWindow();
+    ask_(&sheet, {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix, blocks(&sheet)},
+         [suffix, save = std::move(save)](const QString& path) {
+             if (!path.isEmpty())
+                 save(savePath(path, suffix));
+         });
 }
 
 QString CharacterSharing::startFolder() const
@@ -168,15 +165,19 @@ void CharacterSharing::remember(const QString& path)
     folder_ = QFileInfo(path).absolutePath();
 }
 
+bool CharacterSharing::blocks(const QWidget* window) const
+{
+    return window != &main_;
+}
+
 void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
 {
-    // open(), not exec(): the program goes on while the note is up.
     auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box->setObjectName("sharingProblemBox");
     box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
     box->setFont(QApplication::font(box));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    formkit::openDialog(*box, *parent, blocks(parent) ? formkit::Blocking::Window : formkit::Blocking::Nothing);
 }
 
 } // namespace sharing

@@ -1,6 +1,7 @@
 #include "ui/sheet_window.h"
 
 #include "printing/print_task.h"
+#include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "formkit/present_window.h"
 #include "sheet/sheet_area.h"
@@ -89,21 +90,20 @@ void SheetWindow::printDone(const printing::PrintOutcome& outcome)
 void SheetWindow::reportFailure(const QString& message)
 {
     emit printFailed(message);
-    // open(), not exec(): the program goes on while the note is up. Plain
-    // text: a printer's name is whatever its administrator typed.
+    // Plain text: a printer's name is whatever its administrator typed.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tisk"), message, QMessageBox::Ok, this);
     box->setObjectName("printFailureBox");
     box->setTextFormat(Qt::PlainText);
     box->setFont(QApplication::font(box));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako PDF…"), QMessageBox::AcceptRole);
+    QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako &PDF…"), QMessageBox::AcceptRole);
     savePdf->setObjectName("savePdfButton");
     box->setDefaultButton(QMessageBox::Ok);
     connect(box, &QDialog::finished, this, [this, box, savePdf] {
         if (box->clickedButton() == savePdf)
             emit savePdfRequested();
     });
-    box->open();
+    formkit::openDialog(*box, *this, formkit::Blocking::Window);
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 // dropping a file.
 
 #include "app/fonts.h"
+#include "app/qt_translations.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "rules/completion.h"
@@ -16,12 +17,21 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -121,10 +131,11 @@ struct ScriptedAnswers {
 
     void install(FlowSession& session)
     {
-        session.program->sharing().setAskForPath([this](QWidget*, const sharing::FileQuestion& question) {
-            asked << question;
-            return answer;
-        });
+        session.program->sharing().setAskForPath(
+            [this](QWidget*, const sharing::FileQuestion& question, const sharing::Answer& give) {
+                asked << question;
+                give(answer);
+            });
     }
 };
 
@@ -146,6 +157,28 @@ void dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool expectAccepted)
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
+}
+
+// The file dialog of that name that `window` shows now, or nullptr.
+QFileDialog* fileDialog(QWidget& window, const char* name)
+{
+    auto* dialog = window.findChild<QFileDialog*>(name);
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Types a path into the file dialog and presses Enter, as the user does.
+void typeIntoDialog(QFileDialog* dialog, const QString& path)
+{
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->setText(path);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -176,6 +209,11 @@ private slots:
     void failedSaveSaysSo_data();
     void failedSaveSaysSo();
     void cancelledDialogsDoNothing();
+    void replacingAsksUnderTheFinalName_data();
+    void replacingAsksUnderTheFinalName();
+    void konecEndsWhileADialogIsUp_data();
+    void konecEndsWhileADialogIsUp();
+    void fileDialogSpeaksCzech();
     void contextMenu_data();
     void contextMenu();
     void mainWindowBackgroundMenu_data();
@@ -195,6 +233,7 @@ private:
 void SharingTest::initTestCase()
 {
     app::registerFontSubstitutes();
+    app::installCzechQtTexts(*qApp);
     QVERIFY(folder_.isValid());
 }
 
@@ -595,6 +634,188 @@ void SharingTest::cancelledDialogsDoNothing()
     QCOMPARE(boxes(session.main()), boxesBefore);
 }
 
+void SharingTest::replacingAsksUnderTheFinalName_data()
+{
+    QTest::addColumn<QString>("what");     // character or PDF
+    QTest::addColumn<QString>("existing"); // a file already in the folder; empty: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reply");    // to the question; empty: none expected
+    QTest::addColumn<QString>("savedAs");
+
+    QTest::newRow("a dot in the name, replaced") << "character" << "Sv. Jiri.tolem" << "Sv. Jiri" << "Ano" << "Sv. Jiri.tolem";
+    QTest::newRow("a dot in the name, kept") << "character" << "Sv. Jiri.tolem" << "Sv. Jiri" << "Ne" << "";
+    QTest::newRow("PDF, a dot in the name, replaced") << "PDF" << "Sv. Jiri.pdf" << "Sv. Jiri" << "Ano" << "Sv. Jiri.pdf";
+    QTest::newRow("PDF, a dot in the name, kept") << "PDF" << "Sv. Jiri.pdf" << "Sv. Jiri" << "Ne" << "";
+    QTest::newRow("no suffix typed, kept") << "character" << "Jan.tolem" << "Jan" << "Ne" << "";
+    QTest::newRow("suffix typed, replaced") << "character" << "Jan.tolem" << "Jan.tolem" << "Ano" << "Jan.tolem";
+    QTest::newRow("the name as typed exists") << "character" << "Sv. Jiri" << "Sv. Jiri" << "" << "Sv. Jiri.tolem";
+    QTest::newRow("a new name") << "character" << "" << "Sv. Nový" << "" << "Sv. Nový.tolem";
+}
+
+// The dialog itself, not a stand-in for it: the question must come under the
+// name the save writes to, and the focus goes back to the sheet.
+void SharingTest::replacingAsksUnderTheFinalName()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, reply);
+    QFETCH(QString, savedAs);
+    QTemporaryDir here;
+    if (!existing.isEmpty())
+        write(here, existing, "stará");
+
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jiří", "Elf", "Zloděj", "1.úroveň")));
+    const bool pdf = what == "PDF";
+    QTest::keyClick(&session.sheet(), Qt::Key_S, pdf ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QPointer<QFileDialog> dialog; // deleted once it is closed
+    QTRY_VERIFY((dialog = fileDialog(session.sheet(), "saveDialog")));
+    typeIntoDialog(dialog, here.filePath(typed));
+    if (QTest::currentTestFailed())
+        return;
+
+    if (!reply.isEmpty()) {
+        QMessageBox* question = nullptr;
+        QTRY_VERIFY(dialog && (question = dialog->findChild<QMessageBox*>("replaceQuestion")) && question->isVisible());
+        QVERIFY2(question->text().contains("„" + existing + "“"), qPrintable(question->text()));
+        QAbstractButton* button = question->button(reply == "Ano" ? QMessageBox::Yes : QMessageBox::No);
+        QCOMPARE(button->text().remove('&'), reply);
+        button->click();
+    }
+    if (savedAs.isEmpty()) {
+        QTRY_VERIFY(dialog && !dialog->findChild<QMessageBox*>("replaceQuestion"));
+        QVERIFY(dialog->isVisible()); // another name can be typed
+        QCOMPARE(contentOf(here.filePath(existing)), QByteArray("stará"));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files).size(), 1);
+        dialog->reject();
+        return;
+    }
+    QTRY_VERIFY(!fileDialog(session.sheet(), "saveDialog"));
+    QVERIFY(!note());
+    QVERIFY2(contentOf(here.filePath(savedAs)).startsWith(pdf ? "%PDF-" : "{"), qPrintable(savedAs));
+    if (existing != savedAs && !existing.isEmpty())
+        QCOMPARE(contentOf(here.filePath(existing)), QByteArray("stará"));
+    QTRY_COMPARE(QApplication::activeWindow(), &session.sheet());
+}
+
+void SharingTest::konecEndsWhileADialogIsUp_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"save dialog", "PDF dialog", "open dialog on the sheet", "open dialog on the main window",
+                               "replace question", "note on the sheet", "note on the main window", "print note"})
+        QTest::newRow(dialog) << dialog;
+}
+
+// Every dialog blocks its own window at most; the main window's "Konec" always answers.
+void SharingTest::konecEndsWhileADialogIsUp()
+{
+    QFETCH(QString, dialog);
+    QTemporaryDir here;
+    write(here, "jan.tolem", "stará");
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
+    ui::SheetWindow& sheet = session.sheet();
+    ui::MainWindow& main = session.main();
+
+    QWidget* shown = nullptr;
+    if (dialog == "save dialog" || dialog == "replace question") {
+        QTest::keyClick(&sheet, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "saveDialog")));
+        if (dialog == "replace question") {
+            QWidget* files = shown;
+            typeIntoDialog(static_cast<QFileDialog*>(files), here.filePath("jan"));
+            QTRY_VERIFY((shown = files->findChild<QMessageBox*>("replaceQuestion")));
+        }
+    } else if (dialog == "PDF dialog") {
+        QTest::keyClick(&sheet, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "saveDialog")));
+    } else if (dialog == "open dialog on the sheet") {
+        QTest::keyClick(&sheet, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "openDialog")));
+    } else if (dialog == "open dialog on the main window") {
+        QVERIFY(activate(main));
+        QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(main, "openDialog")));
+    } else if (dialog == "note on the sheet") {
+        dragAndDrop(sheet.clientArea(), {QUrl::fromLocalFile(here.filePath("jan.tolem"))}, true);
+        QTRY_VERIFY((shown = note()));
+    } else if (dialog == "note on the main window") {
+        QVERIFY(!session.program->openCharacterFile(here.filePath("chybí.tolem")));
+        QTRY_VERIFY((shown = note()));
+    } else {
+        sheetAction(session, "mnuTisk")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT((shown = sheet.findChild<QMessageBox*>("printFailureBox")), 20000);
+    }
+    QVERIFY(shown->isVisible());
+
+    // Clicked as the window system delivers it, where a modal dialog would hold it back.
+    QSignalSpy ended(session.program.get(), &app::Program::quitRequested);
+    auto* konec = main.findChild<QPushButton*>("Command3");
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, Qt::NoModifier, konec->mapTo(&main, konec->rect().center()));
+    QCOMPARE(ended.size(), 1);
+}
+
+void SharingTest::fileDialogSpeaksCzech()
+{
+    QTemporaryDir here;
+    QVERIFY(QDir(here.path()).mkdir("podsložka"));
+    write(here, "jan.tolem", QByteArray(1536, 'x')); // text, by its content
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
+    QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier);
+    QFileDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = fileDialog(session.sheet(), "saveDialog")));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+
+    // Every caption names its control with an access key of its own, and the key gets there.
+    QSet<QString> keys;
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog->findChild<QLabel*>(name);
+        QVERIFY(label);
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        QVERIFY2(!key.isEmpty() && label->buddy(), qPrintable(label->text()));
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(key.toString()));
+        keys << key.toString();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setFocus();
+        QTest::keyClick(dialog, key[0].key(), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), label->buddy());
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QVERIFY(buttons);
+    const QString accept = buttons->button(QDialogButtonBox::Save)->text();
+    QCOMPARE(accept, "&Uložit");
+    QVERIFY(!keys.contains(QKeySequence::mnemonic(accept).toString()));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), "Zrušit");
+
+    // The folder view: Czech names of columns and types, sizes and dates, whatever the machine's locale.
+    dialog->setDirectory(here.path());
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    QTRY_COMPARE(model->rowCount(view->rootIndex()), 2);
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Název", "Velikost", "Typ", "Datum změny"}));
+    const QLocale czech(QLocale::Czech, QLocale::Czechia);
+    QHash<QString, QStringList> rows;
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells << model->index(row, column, view->rootIndex()).data().toString();
+        rows.insert(cells.takeFirst(), cells);
+    }
+    const auto modified = [&](const QString& name) {
+        return czech.toString(QFileInfo(here.filePath(name)).lastModified(), QLocale::ShortFormat);
+    };
+    QCOMPARE(rows.value("podsložka"), (QStringList{"", "Složka", modified("podsložka")}));
+    QCOMPARE(rows.value("jan.tolem").value(0), "1,50 KiB");
+    QCOMPARE(rows.value("jan.tolem").value(1).toLower(), "prostý textový dokument");
+    QCOMPARE(rows.value("jan.tolem").value(2), modified("jan.tolem"));
+}
+
 void SharingTest::contextMenu_data()
 {
     QTest::addColumn<QString>("how");
@@ -721,11 +942,12 @@ void SharingTest::ctrlOOpensFromEitherWindow()
     FlowSession session;
     ScriptedAnswers answers{here.filePath("jan.tolem"), {}};
     QWidget* asker = nullptr;
-    session.program->sharing().setAskForPath([&](QWidget* parent, const sharing::FileQuestion& question) {
-        asker = parent;
-        answers.asked << question;
-        return answers.answer;
-    });
+    session.program->sharing().setAskForPath(
+        [&](QWidget* parent, const sharing::FileQuestion& question, const sharing::Answer& give) {
+            asker = parent;
+            answers.asked << question;
+            give(answers.answer);
+        });
     QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
     QWidget* window = onSheet ? static_cast<QWidget*>(&session.sheet()) : &session.main();
     QVERIFY(activate(*window));

@@ -467,7 +467,7 @@ private slots:
         auto* again = sheet.findChild<QMessageBox*>();
         auto* forward = again->findChild<QPushButton*>(QStringLiteral("savePdfButton"));
         QVERIFY(forward);
-        QCOMPARE(forward->text(), QStringLiteral("Uložit jako PDF…"));
+        QCOMPARE(forward->text(), QStringLiteral("Uložit jako &PDF…"));
         forward->click();
         QCOMPARE(savePdf.size(), 1);
         QVERIFY(!again->isVisible());
