@@ -53,7 +53,7 @@ QWidget* openSheet(app::Program& program)
 {
     fillMainWindow(program, "Lesana", "Elf", "Hraničář", "6.úroveň");
     button(&program.mainWindow(), "Command1")->click();
-    button(&program.flow().subprofessionWindow(), "Command2")->click();
+    button(&program.flow().subpovolaniWindow(), "Command2")->click();
     button(program.flow().confirmationWindow(), "Command1")->click();
     return &program.sheetWindow();
 }
@@ -78,11 +78,11 @@ QPixmap grabWithPopup(QWidget* window)
 }
 
 // The sub-profession offer of a sixth-level Kouzelník.
-QWidget* openSubprofession(app::Program& program)
+QWidget* openSubpovolani(app::Program& program)
 {
     fillMainWindow(program, "Radek", "Člověk", "Kouzelník", "6.úroveň");
     button(&program.mainWindow(), "Command1")->click();
-    return &program.flow().subprofessionWindow();
+    return &program.flow().subpovolaniWindow();
 }
 
 QWidget* openConfirmation(app::Program& program)
@@ -139,7 +139,7 @@ constexpr std::array shots{
     Shot{"main", openMain},
     Shot{"sheet", openSheet},
     Shot{"context-menu", openContextMenu},
-    Shot{"subprofession", openSubprofession},
+    Shot{"subprofession", openSubpovolani},
     Shot{"confirmation", openConfirmation},
     Shot{"dice", openDice},
     Shot{"monster", openMonster},

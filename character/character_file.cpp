@@ -46,17 +46,12 @@ constexpr std::array<QLatin1StringView, rules::Postava::fieldCount> fieldNames{
     QLatin1StringView("PostrehMechanHledani"),
 };
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Most texts are plain ASCII numbers, which skip the trip through UTF-16.
 QJsonValue jsonText(const std::string& text)
 {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return fromStd(text);
+            return QString::fromStdString(text);
     return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 

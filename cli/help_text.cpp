@@ -3,6 +3,7 @@
 #include "cli/dice.h"
 #include "cli/names.h"
 #include "cli/request.h"
+#include "packaging/version.h"
 #include "rules/vocabulary.h"
 
 #include <QString>
@@ -55,7 +56,7 @@ QByteArray helpText()
 
 QByteArray versionText()
 {
-    return QByteArrayLiteral("tolem " TOLEM_VERSION "\n");
+    return QByteArrayLiteral("tolem ") + tolem::version + '\n';
 }
 
 } // namespace cli

@@ -17,18 +17,13 @@ QString folded(const QString& text)
     return bare.toCaseFolded();
 }
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 std::optional<std::string_view> matchName(const QString& typed, std::span<const std::string_view> choices)
 {
     const QString key = folded(typed);
     for (const std::string_view choice : choices)
-        if (folded(fromView(choice)) == key)
+        if (folded(QString::fromUtf8(choice)) == key)
             return choice;
     return std::nullopt;
 }
@@ -37,7 +32,7 @@ QString listed(std::span<const std::string_view> choices)
 {
     QStringList texts;
     for (const std::string_view choice : choices)
-        texts.append(fromView(choice));
+        texts.append(QString::fromUtf8(choice));
     return texts.join(QStringLiteral(", "));
 }
 

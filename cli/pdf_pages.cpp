@@ -2,6 +2,7 @@
 
 #include "cli/sink.h"
 #include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_page.h"
 
 #include <QIODevice>
@@ -54,7 +55,7 @@ private:
 class PdfPages::Pages {
 public:
     Pages(Sink& sink, qint64 largest)
-        : sink(sink), largest(largest), device(sink, largest), writer(device, QStringLiteral("Vaše postava"))
+        : sink(sink), largest(largest), device(sink, largest), writer(device, QString::fromUtf8(sheet::caption))
     {
     }
 

@@ -15,8 +15,8 @@ namespace forest {
 
 namespace {
 
-constexpr int sceneWidth = 650;
-constexpr int sceneHeight = 1000;
+constexpr int sceneWidth = forestSceneSize.width();
+constexpr int sceneHeight = forestSceneSize.height();
 constexpr double horizon = 298;
 
 // A fixed little generator so that the brush strokes fall the same way on

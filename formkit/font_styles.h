@@ -3,7 +3,7 @@
 // The faces the windows were laid out for, by what they are; the program
 // registers a stand-in for each (app/fonts.cpp).
 
-#include "formkit/form_kit.h"
+#include "formkit/control_row.h"
 
 namespace formkit::font {
 

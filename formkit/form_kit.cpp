@@ -1,9 +1,11 @@
 #include "formkit/form_kit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -22,7 +24,7 @@ QFont fontFor(const FontStyle& style, const QFont& fallback)
 {
     QFont font = fallback;
     if (!style.face.empty())
-        font.setFamily(toQString(style.face));
+        font.setFamily(QString::fromUtf8(style.face));
     if (style.points > 0)
         font.setPointSizeF(style.points);
     if (!style.face.empty() || style.points > 0)
@@ -135,7 +137,7 @@ protected:
 // costs a font of its own.
 QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
 {
-    const QString text = toQString(row.text);
+    const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
     case Kind::Label: {
         auto* label = new QLabel(parent);
@@ -143,7 +145,6 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         label->setText(text);
         label->setAlignment(alignmentOf(row.options, Qt::AlignTop));
         label->setWordWrap(row.options.testFlag(Option::WordWrap));
-        label->setAutoFillBackground(row.options.testFlag(Option::Opaque));
         label->setTextFormat(Qt::PlainText);
         return label;
     }
@@ -166,7 +167,7 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
         combo->setInsertPolicy(QComboBox::NoInsert);
         if (row.items) {
             for (std::string_view item : row.items())
-                combo->addItem(toQString(item));
+                combo->addItem(QString::fromUtf8(item));
         }
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
@@ -200,9 +201,9 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row, const QFont& font)
 
 void nameForAssistiveTechnology(QWidget* control, const ControlRow& row)
 {
-    QString name = toQString(row.accessible);
+    QString name = QString::fromUtf8(row.accessible);
     if (name.isEmpty() && (row.kind == Kind::Label || row.kind == Kind::Button))
-        name = spokenCaption(toQString(row.text));
+        name = spokenCaption(QString::fromUtf8(row.text));
     // A caption set later (an empty button) speaks for itself.
     if (name.isEmpty())
         return;
@@ -234,7 +235,7 @@ Controls buildControls(QWidget* parent, std::span<const ControlRow> rows)
         if (row.options.testFlag(Option::FixedCaption))
             font.setStyleStrategy(QFont::NoFontMerging);
         QWidget* control = makeControl(parent, row, font);
-        control->setObjectName(toQString(row.name));
+        control->setObjectName(QString::fromUtf8(row.name));
         nameForAssistiveTechnology(control, row);
         if (row.kind != Kind::Line) {
             control->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
@@ -244,6 +245,15 @@ Controls buildControls(QWidget* parent, std::span<const ControlRow> rows)
         controls.insert(control->objectName(), control);
     }
     return Controls(parent, std::move(controls));
+}
+
+Controls buildForm(QWidget* window, const Form& form, std::span<const ControlRow> rows)
+{
+    window->setObjectName(QString::fromUtf8(form.name));
+    if (!form.font.face.empty() || form.font.points > 0)
+        window->setFont(fontFor(form.font, window->font()));
+    makeFixedWindow(window, QString::fromUtf8(form.caption), QSize(px(form.width), px(form.height)), form.closeButton);
+    return buildControls(window, rows);
 }
 
 LineControl::LineControl(int x1, int y1, int x2, int y2, QWidget* parent)
@@ -285,6 +295,16 @@ void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels
     window->setWindowFlags(fixedWindowFlags(closeButton));
     window->setWindowTitle(caption);
     window->setFixedSize(clientPixels);
+}
+
+QMessageBox* warningNote(QWidget* parent, const QString& title, const QString& message, const char* name)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setTextFormat(Qt::PlainText);
+    box->setFont(QApplication::font(box));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
 }
 
 } // namespace formkit

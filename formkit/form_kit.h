@@ -3,9 +3,9 @@
 // Hand-built fixed-size windows: layouts are tables of controls in twips,
 // built by one loop.
 
+#include "formkit/control_row.h"
 #include "formkit/twips.h"
 
-#include <QFlags>
 #include <QFont>
 #include <QHash>
 #include <QLabel>
@@ -18,53 +18,11 @@
 #include <span>
 #include <string_view>
 
+class QMessageBox;
+
 namespace formkit {
 
 QRect twipsRect(int left, int top, int width, int height);
-
-enum class Kind {
-    Label,      // QLabel, transparent background
-    TextBox,    // QLineEdit
-    ComboBox,   // editable QComboBox without completion, narrow arrow; `items` gives its entries
-    Button,     // QPushButton, not a default button; Enter presses it when it has the focus
-    Line,       // LineControl: geometry is (x1, y1, x2, y2), not a box
-    Picture,    // PictureControl: shows a pixmap at its natural size
-};
-
-struct FontStyle {
-    std::string_view face; // empty: the window's font
-    double points = 0;
-    bool bold = false;
-};
-
-// Options that apply to some kinds only.
-enum class Option : unsigned {
-    Centred = 1u << 0,   // label or text box text centred
-    WordWrap = 1u << 1,  // label wraps at spaces
-    Fitting = 1u << 2,   // label sizes itself to its caption
-    ReadOnly = 1u << 3,  // text box
-    Opaque = 1u << 4,    // label paints its own background
-    // Label or button whose caption never changes and whose face has every
-    // glyph of it: no other font is looked up for missing glyphs.
-    FixedCaption = 1u << 5,
-};
-Q_DECLARE_FLAGS(Options, Option)
-
-// A combo box's entries, from wherever they have their home.
-using ItemList = std::span<const std::string_view> (*)();
-
-struct ControlRow {
-    std::string_view name; // objectName
-    Kind kind;
-    std::string_view text;
-    int left, top, width, height; // twips; for a line x1, y1, x2, y2
-    FontStyle font{};
-    Options options{};
-    ItemList items = nullptr; // combo box entries
-    // What a screen reader calls the control; empty: a label or button goes by
-    // its caption, and a label that shows results should name itself here.
-    std::string_view accessible{};
-};
 
 QFont fontFor(const FontStyle& style, const QFont& fallback);
 
@@ -99,6 +57,9 @@ private:
 
 // Creates every control of `rows` as a child of `parent`, in table order.
 Controls buildControls(QWidget* parent, std::span<const ControlRow> rows);
+
+// Makes `window` the fixed window `form` describes, then builds its controls.
+Controls buildForm(QWidget* window, const Form& form, std::span<const ControlRow> rows);
 
 // Gives a label that shows a changing result its new text; the value goes to
 // assistive technology as the description of the label, whose name stays the
@@ -151,8 +112,10 @@ private:
 Qt::WindowFlags fixedWindowFlags(bool closeButton);
 void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels, bool closeButton);
 
-inline QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// A warning with an "OK" button over `parent`, in the desktop's font, gone
+// once answered. Its text is plain: names in it are whatever someone typed.
+// The caller adds any other button, then shows it with openDialog(), never
+// exec()s it: the program goes on while the note is up.
+QMessageBox* warningNote(QWidget* parent, const QString& title, const QString& message, const char* name);
 
 } // namespace formkit
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(formkit::Options)

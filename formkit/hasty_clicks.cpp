@@ -11,13 +11,12 @@ namespace formkit {
 
 namespace {
 
-constexpr const char* guardName = "hastyClickGuard";
-
 class HastyClickGuard : public QObject {
+    Q_OBJECT
+
 public:
     explicit HastyClickGuard(QWidget& window) : QObject(&window)
     {
-        setObjectName(guardName);
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
             button->installEventFilter(this);
     }
@@ -51,8 +50,10 @@ void ignoreHastyClicks(QWidget& window)
 
 void startHastyClickTime(QWidget& window)
 {
-    if (QObject* guard = window.findChild<QObject*>(guardName, Qt::FindDirectChildrenOnly))
-        static_cast<HastyClickGuard*>(guard)->start();
+    if (auto* guard = window.findChild<HastyClickGuard*>(QString(), Qt::FindDirectChildrenOnly))
+        guard->start();
 }
 
 } // namespace formkit
+
+#include "hasty_clicks.moc"

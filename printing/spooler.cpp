@@ -10,6 +10,10 @@ namespace {
 
 using Result = PrintOutcome::Result;
 
+// How long the spooler may take to accept the connection; one that has not
+// by then counts as not running.
+constexpr int connectionBoundMs = 30'000;
+
 struct HttpClose {
     void operator()(http_t* http) const { httpClose(http); }
 };
@@ -76,7 +80,7 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
 {
     // A connection of our own: this thread's, closed when done.
     const std::unique_ptr<http_t, HttpClose> http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectionBoundMs, nullptr));
     if (!http)
         return failure(Result::ServiceDown, {}, QString::fromUtf8(cupsServer()));
 

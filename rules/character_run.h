@@ -13,8 +13,7 @@ namespace rules {
 // them: the generation run; at sixth level the sub-profession, `subprofession`
 // when given, else one of the profession's two at random (one draw); then the
 // sheet completion from the same input. The caller checks that a given
-// sub-profession is on offer. The record comes with the pair that was on offer,
-// and is returned where it was made, never moved.
+// sub-profession is on offer. The record comes with the pair that was on offer.
 Generated runCharacter(const RunInput& input, std::optional<std::string_view> subprofession, RandomSource& random);
 
 } // namespace rules

@@ -4,6 +4,7 @@
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "formkit/dialogs.h"
+#include "formkit/form_kit.h"
 #include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
 #include "sharing/file_name.h"
@@ -172,11 +173,7 @@ bool CharacterSharing::blocks(const QWidget* window) const
 
 void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
-    box->setObjectName("sharingProblemBox");
-    box->setTextFormat(Qt::PlainText); // file names are whatever the user typed
-    box->setFont(QApplication::font(box));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = formkit::warningNote(parent, title, message, "sharingProblemBox");
     formkit::openDialog(*box, *parent, blocks(parent) ? formkit::Blocking::Window : formkit::Blocking::Nothing);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // The character sheet's client area (Form2): 36 boxes, 46 labels, 28 lines.
+// Plain C++, so that a generator for another front end can read it.
 
+#include "formkit/control_row.h"
 #include "formkit/font_styles.h"
-#include "formkit/form_kit.h"
 #include "rules/postava.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace sheet {
 
@@ -16,6 +18,9 @@ using formkit::Kind;
 using formkit::Option;
 using formkit::Options;
 namespace font = formkit::font;
+
+// The window's caption, which a printed page carries as its title.
+constexpr std::string_view caption = "Vaše postava";
 
 constexpr int clientWidthTwips = 11370;
 constexpr int clientHeightTwips = 9255;

@@ -29,9 +29,9 @@ public:
     SheetPages& operator=(const SheetPages&) = delete;
 
     // False when the device cannot be painted on; every later page then fails too.
-    bool add(QWidget* area);
+    [[nodiscard]] bool add(QWidget* area);
     // False when no page was added or one failed.
-    bool finish();
+    [[nodiscard]] bool finish();
 
 private:
     QPagedPaintDevice& device_;
@@ -40,7 +40,7 @@ private:
 };
 
 // The same pages in one go.
-bool paintSheetPages(QPagedPaintDevice& device, const QList<QWidget*>& areas);
+[[nodiscard]] bool paintSheetPages(QPagedPaintDevice& device, const QList<QWidget*>& areas);
 
 // The pages as a PDF written into `out` (open for writing) as they come: A4
 // with margins that most printers can print, text as text with its fonts
@@ -52,9 +52,9 @@ public:
     SheetPdfWriter(const SheetPdfWriter&) = delete;
     SheetPdfWriter& operator=(const SheetPdfWriter&) = delete;
 
-    bool addPage(QWidget* area);
+    [[nodiscard]] bool addPage(QWidget* area);
     // Writes the fonts and the index; false when no page was added or one failed.
-    bool finish();
+    [[nodiscard]] bool finish();
 
 private:
     std::unique_ptr<QPdfWriter> writer_;
@@ -62,6 +62,6 @@ private:
 };
 
 // The same PDF in memory. Empty for no areas.
-QByteArray sheetPdf(const QList<QWidget*>& areas, const QString& title);
+[[nodiscard]] QByteArray sheetPdf(const QList<QWidget*>& areas, const QString& title);
 
 } // namespace sheet

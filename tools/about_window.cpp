@@ -1,6 +1,6 @@
 #include "tools/about_window.h"
 
-#include "tools/dialog_font.h"
+#include "tools/classic_look.h"
 #include "formkit/font_styles.h"
 #include "formkit/form_kit.h"
 
@@ -16,9 +16,12 @@ namespace {
 using formkit::Kind;
 constexpr formkit::Options wrapped = formkit::Option::WordWrap;
 
+constexpr formkit::Form form{"Form3", "O Programu", 4515, 2730, false, dialogFont};
+
 constexpr formkit::ControlRow aboutControls[] = {
     {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, formkit::font::sansLargeBold, wrapped},
     // Starts left of the window so that its centre line matches the name's.
+    // "1.0" is a fixed text of the window as designed, not the program's version.
     {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | formkit::Option::Centred},
     {"Label3", Kind::Label, "Vytvořil", 120, 1320, 1455, 375, {}, wrapped},
     {"Label5", Kind::Label, "tým Tolem", 1560, 1320, 975, 375, {}, wrapped},
@@ -55,15 +58,12 @@ void centreOver(QLabel* padded, const QLabel* centred)
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form3");
-    setFont(formkit::fontFor(dialogFont, font()));
-    formkit::makeFixedWindow(this, "O Programu", formkit::twipsRect(0, 0, 4515, 2730).size(), false);
+    const formkit::Controls controls = formkit::buildForm(this, form, aboutControls);
     QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::Window, classicGrey);
     setPalette(grey);
     setAutoFillBackground(true);
 
-    const formkit::Controls controls = formkit::buildControls(this, aboutControls);
     centreOver(controls.get<QLabel>("Label1"), controls.get<QLabel>("Label2"));
     ok_ = controls.get<QPushButton>("Command1");
     ok_->setDefault(true);

@@ -1,6 +1,7 @@
 #include "tools/dice_window.h"
 
-#include "tools/dialog_font.h"
+#include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 #include "tools/rolls.h"
 
 #include <QLabel>
@@ -11,6 +12,8 @@ namespace tools {
 namespace {
 
 using formkit::Kind;
+
+constexpr formkit::Form form{"Form9", "Kostka", 3165, 1950, true, dialogFont};
 
 constexpr formkit::ControlRow diceControls[] = {
     {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, formkit::Option::Centred, {}, "Výsledek"},
@@ -27,11 +30,7 @@ constexpr formkit::ControlRow diceControls[] = {
 
 DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
 {
-    setObjectName("Form9");
-    setFont(formkit::fontFor(dialogFont, font()));
-    formkit::makeFixedWindow(this, "Kostka", formkit::twipsRect(0, 0, 3165, 1950).size(), true);
-
-    const formkit::Controls controls = formkit::buildControls(this, diceControls);
+    const formkit::Controls controls = formkit::buildForm(this, form, diceControls);
     result_ = controls.get<QLabel>("Label1");
     auto* six = controls.get<QPushButton>("Command1");
     auto* ten = controls.get<QPushButton>("Command2");

@@ -19,7 +19,7 @@ private:
     void throwDie(int sides);
 
     rules::RandomSource& random_;
-    QLabel* result_;
+    QLabel* result_ = nullptr;
 };
 
 } // namespace tools

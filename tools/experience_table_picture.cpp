@@ -1,7 +1,7 @@
 #include "tools/experience_table_picture.h"
 
 #include "rules/experience.h"
-#include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -32,8 +32,6 @@ constexpr int pictureHeight = headerHeight + std::accumulate(rowHeights.begin(),
                               + (levels - 1) * rowLine + bottomFrame;
 static_assert(pictureWidth == 442 && pictureHeight == 323);
 
-const QColor cellGrey(192, 192, 192);
-
 // The face whose digits are `digitHeight` pixels tall.
 QFont tableFont()
 {
@@ -63,7 +61,7 @@ public:
     // A grey cell with its text centred; the text's digits sit in the middle.
     void cell(QRect box, const QString& caption)
     {
-        painter_.fillRect(box, cellGrey);
+        painter_.fillRect(box, classicGrey);
         const QFontMetrics metrics(painter_.font());
         const int x = box.left() + (box.width() - metrics.horizontalAdvance(caption) + 1) / 2;
         const int baseline = box.top() + (box.height() - digits_) / 2 + digits_;
@@ -96,7 +94,7 @@ QImage experienceTablePicture(qreal ratio)
         const int experienceLeft = left + professionLine;
         const int priceLeft = experienceLeft + experienceWidth + innerLine;
         table.cell(QRect(experienceLeft, namesTop, experienceWidth + innerLine + priceWidth, namesHeight),
-                   formkit::toQString(profession.key).toLower());
+                   QString::fromUtf8(profession.key).toLower());
         table.cell(QRect(experienceLeft, headingTop, experienceWidth, headingHeight), QStringLiteral("zkuš."));
         table.cell(QRect(priceLeft, headingTop, priceWidth, headingHeight), QStringLiteral("cena"));
         left += professionWidth;

@@ -9,6 +9,8 @@ namespace tools {
 
 namespace {
 
+constexpr formkit::Form form{"Form6", "Tabulka", 6600, 4860, true};
+
 // The picture is two pixels wider than the window; its right edge is cut off.
 constexpr formkit::ControlRow tableControls[] = {
     {"Image1", formkit::Kind::Picture, "", 0, 0, 6630, 4845, {}, {}, {}, "Tabulka zkušeností"},
@@ -18,9 +20,7 @@ constexpr formkit::ControlRow tableControls[] = {
 
 ExperienceTableWindow::ExperienceTableWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form6");
-    formkit::makeFixedWindow(this, "Tabulka", formkit::twipsRect(0, 0, 6600, 4860).size(), true);
-    const formkit::Controls controls = formkit::buildControls(this, tableControls);
+    const formkit::Controls controls = formkit::buildForm(this, form, tableControls);
     controls.get<formkit::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(experienceTablePicture(ratio)); });
 }

@@ -1,6 +1,7 @@
 #include "tools/help_window.h"
 
-#include "tools/dialog_font.h"
+#include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 #include "tools/main_window_picture.h"
 
 #include <QPixmap>
@@ -11,6 +12,8 @@ namespace {
 
 using formkit::Kind;
 constexpr formkit::Options wrapped = formkit::Option::WordWrap;
+
+constexpr formkit::Form form{"Form8", "Help", 9510, 6090, true, dialogFont};
 
 // Each arrow: shaft from its caption to the tip, then two strokes from the tip
 // 240 twips back and 120 up or down.
@@ -59,10 +62,7 @@ constexpr formkit::ControlRow helpControls[] = {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form8");
-    setFont(formkit::fontFor(dialogFont, font()));
-    formkit::makeFixedWindow(this, "Help", formkit::twipsRect(0, 0, 9510, 6090).size(), true);
-    const formkit::Controls controls = formkit::buildControls(this, helpControls);
+    const formkit::Controls controls = formkit::buildForm(this, form, helpControls);
     controls.get<formkit::PictureControl>("Image1")->setPainter(
         [](qreal ratio) { return QPixmap::fromImage(mainWindowPicture(ratio).image); });
 }

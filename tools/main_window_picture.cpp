@@ -1,6 +1,7 @@
 #include "tools/main_window_picture.h"
 
-#include "tools/dialog_font.h"
+#include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 #include "ui/main_window.h"
 #include "forest/main_window_geometry.h"
 
@@ -23,8 +24,6 @@ static_assert(clientArea.right() + 1 + border == MainWindowPicture::size.width()
               && clientArea.bottom() < MainWindowPicture::size.height() - 1);
 constexpr int shortestTitle = 14;
 
-const QColor face(192, 192, 192);
-
 // Light edges top and left, shadow bottom and right, one pixel each.
 void drawEdges(QPainter& painter, QRect r, QColor light, QColor shadow)
 {
@@ -39,9 +38,9 @@ void drawEdges(QPainter& painter, QRect r, QColor light, QColor shadow)
 void drawFrame(QPainter& painter, QRect outer)
 {
     // Raised border: light edges top-left, shadow bottom-right.
-    painter.fillRect(outer, face);
+    painter.fillRect(outer, classicGrey);
     const QRect r = outer.adjusted(0, 0, -1, -1);
-    drawEdges(painter, r, face, Qt::black);
+    drawEdges(painter, r, classicGrey, Qt::black);
     drawEdges(painter, r.adjusted(1, 1, -1, -1), Qt::white, QColor(128, 128, 128));
 }
 

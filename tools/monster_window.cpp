@@ -1,6 +1,7 @@
 #include "tools/monster_window.h"
 
-#include "tools/dialog_font.h"
+#include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 #include "tools/rolls.h"
 
 #include <QFocusEvent>
@@ -14,6 +15,8 @@ namespace {
 
 using formkit::Kind;
 
+constexpr formkit::Form form{"Form5", "Generator životů", 2580, 2055, true, dialogFont};
+
 constexpr formkit::ControlRow monsterControls[] = {
     {"Text1", Kind::TextBox, "<Životaschopnost>", 360, 240, 1815, 285, {}, {}, {}, "Životaschopnost"},
     {"Label1", Kind::Label, "", 600, 840, 0, 0, {"MS Sans Serif", 12, true}, formkit::Option::Fitting, {}, "Výsledek"},
@@ -25,11 +28,7 @@ constexpr formkit::ControlRow monsterControls[] = {
 
 MonsterWindow::MonsterWindow(rules::RandomSource& random, QWidget* parent) : QWidget(parent), random_(random)
 {
-    setObjectName("Form5");
-    setFont(formkit::fontFor(dialogFont, font()));
-    formkit::makeFixedWindow(this, "Generator životů", formkit::twipsRect(0, 0, 2580, 2055).size(), true);
-
-    const formkit::Controls controls = formkit::buildControls(this, monsterControls);
+    const formkit::Controls controls = formkit::buildForm(this, form, monsterControls);
     vitality_ = controls.get<QLineEdit>("Text1");
     result_ = controls.get<QLabel>("Label1");
     auto* generateButton = controls.get<QPushButton>("Command1");

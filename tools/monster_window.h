@@ -23,8 +23,8 @@ private:
     void generate();
 
     rules::RandomSource& random_;
-    QLineEdit* vitality_;
-    QLabel* result_;
+    QLineEdit* vitality_ = nullptr;
+    QLabel* result_ = nullptr;
     QString placeholder_; // what the box holds at first
 };
 

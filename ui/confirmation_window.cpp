@@ -18,6 +18,8 @@ using formkit::Kind;
 using formkit::Option;
 namespace font = formkit::font;
 
+constexpr formkit::Form form{"Form7", "Tolem", 2700, 1050, true};
+
 constexpr std::array<ControlRow, 3> form7Controls{{
     {"Label1", Kind::Label, "Postava je vygenerována, chcete vidět osobní deník?", 0, 0, 2535, 675,
      font::sansLarge, Option::Centred | Option::WordWrap},
@@ -29,9 +31,7 @@ constexpr std::array<ControlRow, 3> form7Controls{{
 
 ConfirmationWindow::ConfirmationWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form7");
-    formkit::makeFixedWindow(this, "Tolem", QSize(formkit::px(2700), formkit::px(1050)), true);
-    const formkit::Controls controls = formkit::buildControls(this, form7Controls);
+    const formkit::Controls controls = formkit::buildForm(this, form, form7Controls);
     view_ = controls.get<QPushButton>("Command1");
     auto* view = view_;
     auto* back = controls.get<QPushButton>("Command2");

@@ -21,7 +21,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* view_;
+    QPushButton* view_ = nullptr;
 };
 
 } // namespace ui

@@ -11,11 +11,11 @@ GenerationFlow::GenerationFlow(MainWindow& main, rules::RandomSource& random, QO
     connect(&main_, &MainWindow::generateClicked, this, &GenerationFlow::generate);
 }
 
-SubprofessionWindow* GenerationFlow::makeSubprofessionWindow()
+SubpovolaniWindow* GenerationFlow::makeSubpovolaniWindow()
 {
-    auto* window = new SubprofessionWindow;
+    auto* window = new SubpovolaniWindow;
     showCaptions(*window);
-    connect(window, &SubprofessionWindow::chosen, this, &GenerationFlow::chooseSubprofession);
+    connect(window, &SubpovolaniWindow::chosen, this, &GenerationFlow::chooseSubpovolani);
     return window;
 }
 
@@ -41,7 +41,7 @@ void GenerationFlow::generate()
     const rules::RunInput input = main_.runInput();
     // The window opens first; it takes input only after this handler is done.
     if (input.level == rules::sixthLevel)
-        subprofession_.open();
+        subpovolani_.open();
     else if (input.level == rules::firstLevel)
         confirmation_.open();
 
@@ -50,19 +50,19 @@ void GenerationFlow::generate()
     madeByRun_ = true;
     if (generated.pair) {
         captions_ = *generated.pair;
-        if (SubprofessionWindow* window = subprofession_.get())
+        if (SubpovolaniWindow* window = subpovolani_.get())
             showCaptions(*window);
     }
     replacePostava(std::move(generated.postava));
 }
 
-void GenerationFlow::chooseSubprofession(SubprofessionWindow::Button button)
+void GenerationFlow::chooseSubpovolani(SubpovolaniWindow::Button button)
 {
     if (!madeByRun_)
         return;
-    subprofessionWindow().hide();
+    subpovolaniWindow().hide();
     confirmation_.open();
-    rules::chooseSubpovolani(postava_, button == SubprofessionWindow::Upper ? captions_.first : captions_.second,
+    rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second,
                              run_);
     emit postavaChanged(postava_);
 }
@@ -92,7 +92,7 @@ void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
     run_ = std::move(run);
     madeByRun_ = false;
     // The generation in progress ends here: its next step would change the opened record.
-    for (QWidget* window : std::initializer_list<QWidget*>{subprofession_.get(), confirmation_.get()}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{subpovolani_.get(), confirmation_.get()}) {
         if (window)
             window->hide();
     }
@@ -105,13 +105,13 @@ void GenerationFlow::closeWindows()
 {
     // Hidden rather than closed: the event loop that would delete a closed
     // window is about to end; the destructor deletes it instead.
-    for (QWidget* window : std::initializer_list<QWidget*>{subprofession_.get(), sheet_.get(), confirmation_.get()}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{subpovolani_.get(), sheet_.get(), confirmation_.get()}) {
         if (window)
             window->hide();
     }
 }
 
-void GenerationFlow::showCaptions(SubprofessionWindow& window) const
+void GenerationFlow::showCaptions(SubpovolaniWindow& window) const
 {
     window.setCaptions(QString::fromStdString(captions_.first), QString::fromStdString(captions_.second));
 }

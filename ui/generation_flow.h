@@ -6,7 +6,7 @@
 #include "ui/confirmation_window.h"
 #include "formkit/on_demand_window.h"
 #include "ui/sheet_window.h"
-#include "ui/subprofession_window.h"
+#include "ui/subpovolani_window.h"
 
 #include <QObject>
 
@@ -27,13 +27,13 @@ public:
     const rules::RunInput& lastRun() const { return run_; }
 
     // Made at their first use: neither is visible at start-up.
-    SubprofessionWindow& subprofessionWindow() { return subprofession_.window(); } // Form4
+    SubpovolaniWindow& subpovolaniWindow() { return subpovolani_.window(); } // Form4
     SheetWindow& sheetWindow() { return sheet_.window(); }                         // Form2
     ConfirmationWindow* confirmationWindow() const { return confirmation_.get(); } // Form7, or nullptr once closed
 
 public slots:
     void generate();
-    void chooseSubprofession(ui::SubprofessionWindow::Button button);
+    void chooseSubpovolani(ui::SubpovolaniWindow::Button button);
     void viewSheet();
     void dismissConfirmation();
     // An opened character: it becomes the current record as it is (nothing is
@@ -49,10 +49,10 @@ signals:
     void sheetWindowMade(ui::SheetWindow* sheet);
 
 private:
-    SubprofessionWindow* makeSubprofessionWindow();
+    SubpovolaniWindow* makeSubpovolaniWindow();
     SheetWindow* makeSheetWindow();
     ConfirmationWindow* makeConfirmationWindow();
-    void showCaptions(SubprofessionWindow& window) const;
+    void showCaptions(SubpovolaniWindow& window) const;
     void replacePostava(rules::Postava postava);
 
     MainWindow& main_;
@@ -64,7 +64,7 @@ private:
     bool madeByRun_ = false;
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
-    formkit::OnDemandWindow<SubprofessionWindow> subprofession_{formkit::Closing::Keeps, [this] { return makeSubprofessionWindow(); }};
+    formkit::OnDemandWindow<SubpovolaniWindow> subpovolani_{formkit::Closing::Keeps, [this] { return makeSubpovolaniWindow(); }};
     formkit::OnDemandWindow<SheetWindow> sheet_{formkit::Closing::Keeps, [this] { return makeSheetWindow(); }};
     formkit::OnDemandWindow<ConfirmationWindow> confirmation_{formkit::Closing::Destroys, [this] { return makeConfirmationWindow(); }};
 };

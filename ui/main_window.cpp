@@ -73,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
     setWindowFlags(formkit::fixedWindowFlags(false));
+    // A fixed text of the window as designed, not the program's version.
     setWindowTitle("Tolem 1.0");
 
     auto* client = new QWidget(this);

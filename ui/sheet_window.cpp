@@ -22,7 +22,7 @@ SheetWindow::SheetWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form2");
     setWindowFlags(formkit::fixedWindowFlags(false));
-    setWindowTitle(QStringLiteral("Vaše postava"));
+    setWindowTitle(QString::fromUtf8(sheet::caption));
     setFont(formkit::fontFor(sheet::windowFont, font()));
 
     auto* menuBar = new QMenuBar(this);
@@ -90,12 +90,7 @@ void SheetWindow::printDone(const printing::PrintOutcome& outcome)
 void SheetWindow::reportFailure(const QString& message)
 {
     emit printFailed(message);
-    // Plain text: a printer's name is whatever its administrator typed.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tisk"), message, QMessageBox::Ok, this);
-    box->setObjectName("printFailureBox");
-    box->setTextFormat(Qt::PlainText);
-    box->setFont(QApplication::font(box));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = formkit::warningNote(this, QStringLiteral("Tisk"), message, "printFailureBox");
     QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako &PDF…"), QMessageBox::AcceptRole);
     savePdf->setObjectName("savePdfButton");
     box->setDefaultButton(QMessageBox::Ok);

@@ -4,6 +4,7 @@
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_page.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ void printOneSheet(benchmark::State& state)
     sheet::SheetArea area;
     area.showPostava(rules::runCharacter({"<Jméno>", "Člověk", "Válečník", "6.úroveň"}, std::nullopt, random).postava);
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet::sheetPdf({&area}, QStringLiteral("Vaše postava")));
+        benchmark::DoNotOptimize(sheet::sheetPdf({&area}, QString::fromUtf8(sheet::caption)));
 }
 BENCHMARK(printOneSheet)->Unit(benchmark::kMillisecond);
 

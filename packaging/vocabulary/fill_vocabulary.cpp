@@ -2,6 +2,7 @@
 // the shell completion, so that neither keeps a copy of its own.
 // Usage: fill_vocabulary TEMPLATE OUTPUT [NAME=VALUE]...
 // Each @TOLEM_NAME@ in the template is replaced; an unknown one is an error.
+#include "packaging/version.h"
 #include "rules/vocabulary.h"
 
 #include <fstream>
@@ -50,6 +51,7 @@ std::map<std::string, std::string> placeholders()
         {"TOLEM_RACE_LIST", joined(rules::raceNames(), ", ")},
         {"TOLEM_PROFESSION_LIST", professionsWithSubprofessions},
         {"TOLEM_LEVEL_LIST", joined(rules::levelNames(), ", ")},
+        {"TOLEM_VERSION", tolem::version},
     };
 }
 

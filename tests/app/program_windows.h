@@ -76,8 +76,8 @@ private:
         child<QComboBox>(&main, "Combo3")->setEditText("6.úroveň");
         child<QPushButton>(&main, "Command1")->click();
         if (form == "Form4")
-            return &p.flow().subprofessionWindow();
-        child<QPushButton>(&p.flow().subprofessionWindow(), "Command2")->click();
+            return &p.flow().subpovolaniWindow();
+        child<QPushButton>(&p.flow().subpovolaniWindow(), "Command2")->click();
         if (form == "Form7")
             return p.flow().confirmationWindow();
         child<QPushButton>(p.flow().confirmationWindow(), "Command1")->click();

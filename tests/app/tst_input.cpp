@@ -218,7 +218,7 @@ void InputTest::hastyClicksOnANewWindowAreIgnored()
         child<QComboBox>(main, "Combo3")->setEditText(form == "Form4" ? "6.úroveň" : "1.úroveň");
         child<QComboBox>(main, "Combo2")->setEditText("Válečník");
         QTest::mouseClick(child<QPushButton>(main, "Command1"), Qt::LeftButton);
-        QWidget* window = form == "Form4" ? static_cast<QWidget*>(&windows.program().flow().subprofessionWindow())
+        QWidget* window = form == "Form4" ? static_cast<QWidget*>(&windows.program().flow().subpovolaniWindow())
                                           : windows.program().flow().confirmationWindow();
         QVERIFY(window && window->isVisible());
         auto* target = child<QPushButton>(window, qPrintable(button));

@@ -76,7 +76,8 @@ struct Range {
     int low, high;
 };
 
-// Height and weight ranges and size class by race, as the rule book states them.
+// Height and weight ranges and size class by race: a copy of the rules' body
+// table made apart from it, so that a fault in either shows.
 struct Body {
     Range height, weight;
     const char* velikost;
@@ -179,8 +180,8 @@ private slots:
 
     void dice_data();
     void dice();
-    void diceAndSubprofessionsAreEven_data();
-    void diceAndSubprofessionsAreEven();
+    void diceAndSubpovolaniAreEven_data();
+    void diceAndSubpovolaniAreEven();
     void monsterHitPoints_data();
     void monsterHitPoints();
 
@@ -284,10 +285,10 @@ void CommandLineTest::namesAndLevels_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("run"); // name, race, profession, level
-    QTest::addColumn<QString>("subprofession");
+    QTest::addColumn<QString>("subpovolani");
 
-    auto row = [](const char* name, QStringList arguments, QStringList run, const char* subprofession) {
-        QTest::newRow(name) << arguments << run << QString::fromUtf8(subprofession);
+    auto row = [](const char* name, QStringList arguments, QStringList run, const char* subpovolani) {
+        QTest::newRow(name) << arguments << run << QString::fromUtf8(subpovolani);
     };
     row("without diacritics", words("generuj --rasa kuduk --povolani valecnik --uroven 1"),
         {"<Jméno>", "Kudůk", "Válečník", "1.úroveň"}, "--------------------------------");
@@ -311,7 +312,7 @@ void CommandLineTest::namesAndLevels()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, run);
-    QFETCH(QString, subprofession);
+    QFETCH(QString, subpovolani);
 
     const TolemRun result = tolem(arguments);
     QCOMPARE(result.code, 0);
@@ -326,7 +327,7 @@ void CommandLineTest::namesAndLevels()
     QCOMPARE(saved->postava.Povolani, text(run[2]));
     QCOMPARE(saved->run.profession, text(run[2]));
     QCOMPARE(saved->run.level, text(run[3]));
-    QCOMPARE(saved->postava.Subpovolani, text(subprofession));
+    QCOMPARE(saved->postava.Subpovolani, text(subpovolani));
 }
 
 void CommandLineTest::helpAndVersionNeedNoDisplay_data()
@@ -358,7 +359,7 @@ void CommandLineTest::helpAndVersionNeedNoDisplay()
     if (expected.startsWith(QStringLiteral("Použití"))) {
         for (const auto& list : {rules::raceNames(), rules::professionNames()})
             for (std::string_view name : list)
-                QVERIFY(out.contains(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+                QVERIFY(out.contains(QString::fromUtf8(name)));
         for (const char* command : {"generuj", "export", "kostka", "zivoty", "--semeno", "--vystup", "--format"})
             QVERIFY(out.contains(QString::fromLatin1(command)));
     }
@@ -446,9 +447,9 @@ void CommandLineTest::everyCharacterKeepsTheRules()
     for (std::string_view race : rules::raceNames()) {
         for (std::string_view profession : rules::professionNames()) {
             for (std::string_view level : rules::levelNames()) {
-                const QStringList arguments{"generuj", "--rasa", QString::fromUtf8(race.data(), qsizetype(race.size())),
-                                            "--povolani", QString::fromUtf8(profession.data(), qsizetype(profession.size())),
-                                            "--uroven", QString::fromUtf8(level.data(), qsizetype(level.size())),
+                const QStringList arguments{"generuj", "--rasa", QString::fromUtf8(race),
+                                            "--povolani", QString::fromUtf8(profession),
+                                            "--uroven", QString::fromUtf8(level),
                                             "--pocet", "30", "--semeno", QString::number(++seed)};
                 const TolemRun run = tolem(arguments);
                 QCOMPARE(run.code, 0);
@@ -786,7 +787,7 @@ void CommandLineTest::dice()
     QVERIFY(low >= dice + modifier && high <= dice * sides + modifier);
 }
 
-void CommandLineTest::diceAndSubprofessionsAreEven_data()
+void CommandLineTest::diceAndSubpovolaniAreEven_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("categories");
@@ -803,7 +804,7 @@ void CommandLineTest::diceAndSubprofessionsAreEven_data()
                                              << 2 << 20000;
 }
 
-void CommandLineTest::diceAndSubprofessionsAreEven()
+void CommandLineTest::diceAndSubpovolaniAreEven()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, categories);

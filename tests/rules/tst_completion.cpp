@@ -236,11 +236,12 @@ private slots:
         QCOMPARE(QString::fromStdString(p.Nosnost), nosnost);
     }
 
-    void followsTheBoxesNotTheRecord()
+    // Race and level come from the input the completion is given, not from
+    // the texts of the record.
+    void takesRaceAndLevelFromItsInput()
     {
         ScriptedRandom random(std::vector<double>(9, 0.0));
         auto run = rules::rollPostava(RunInput{"a", "Kudůk", "Válečník", "1.úroveň"}, random);
-        // The user changed race and level before "Podívat".
         rules::completeSheet(run.postava, RunInput{"a", "Elf", "Válečník", "6.úroveň"}, random);
         QCOMPARE(random.taken(), 9u);
         QCOMPARE(run.postava.Rasa, "Kudůk");

@@ -141,66 +141,82 @@ private slots:
         const int rounds = 20000;
         for (int round = 0; round < rounds; ++round) {
             const RunInput input{make.text(), make.text(), make.text(), make.text()};
-            const bool race = named(input.race, rules::raceNames());
-            const bool profession = named(input.profession, rules::professionNames());
-
-            random.taken = 0;
-            auto run = rules::rollPostava(input, random);
-            QCOMPARE(random.taken, std::size_t(1 + (race ? 2 : 0) + (race && profession ? 5 : 0)));
-            const Postava& p = run.postava;
-            QVERIFY(p.Jmeno == input.name && p.Rasa == input.race && p.Povolani == input.profession);
-            QVERIFY(p.Uroven == (input.level == rules::firstLevel ? "I" : "IIIIII"));
-            QVERIFY(isWholeIn(p.Penize, 70, 99));
-            QVERIFY(race ? (p.Velikost.size() == 1 && isWholeIn(p.Vyska, 70, 239) && isWholeIn(p.Vaha, 40, 199))
-                         : (p.Velikost.empty() && p.Vyska.empty() && p.Vaha.empty()));
-            for (const std::string* a : {&p.Sila, &p.Odolnost, &p.Obratnost, &p.Inteligence, &p.Charisma})
-                QVERIFY(race && profession ? isWholeIn(*a, 1, 24) : a->empty());
-            for (const std::string* b :
-                 {&p.SilaBonus, &p.OdolnostBonus, &p.ObratnostBonus, &p.InteligenceBonus, &p.CharismaBonus})
-                QVERIFY(isBonusOrEmpty(*b));
-            QVERIFY(p.Magenergie.empty() || isWholeIn(p.Magenergie, 0, 276));
-            QVERIFY(run.pair.has_value() == profession);
-
-            rules::chooseSubpovolani(run.postava, make.text(), input);
-
-            // Completion with boxes changed in between, half of the time.
-            const RunInput later = make.pick(2) ? input : RunInput{"", make.text(), make.text(), make.text()};
-            random.taken = 0;
-            rules::completeSheet(run.postava, later, random);
-            QCOMPARE(random.taken, std::size_t(later.level == rules::sixthLevel
-                                               && named(later.profession, rules::professionNames())));
-            for (int n : {4, 18, 26, 27, 29, 31, 34, 36})
-                QVERIFY(p.field(n).empty() || isWholeIn(p.field(n), -20, 100));
-            for (int n : {19, 28, 30, 32, 33, 35})
-                QVERIFY(isBonusOrEmpty(p.field(n)));
-            QVERIFY(p.Nosnost.empty() || isWholeIn(p.Nosnost, 210, 510));
-
-            // Completion of a record made of arbitrary texts.
-            Postava junk;
-            for (int n = 1; n <= Postava::fieldCount; ++n)
-                junk.field(n) = make.text();
-            random.taken = 0;
-            rules::completeSheet(junk, input, random);
-            QVERIFY(random.taken <= 1);
-            for (int n : {19, 28, 30, 32})
-                QVERIFY(isBonusOrEmpty(junk.field(n)) || junk.field(n).size() > 0);
-
-            const std::string value = make.text();
-            const auto bonus = rules::bonusFor(value);
-            QCOMPARE(bonus.has_value(), isWholeIn(value, 1, 21));
-            QVERIFY(!bonus || bonusTexts.count(std::string(*bonus)));
-
-            const auto energy = rules::magicEnergyFor(make.text(), make.text(), make.text(), value, make.text());
-            QVERIFY(!energy || isWholeIn(std::string(*energy), 0, 276));
-
-            random.taken = 0;
-            const auto hitPoints = tools::monsterHitPoints(make.pick(3) ? value : make.text(), random);
-            QCOMPARE(random.taken, 1u);
-            QVERIFY(!hitPoints || isWhole(*hitPoints));
-
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QString("round %1").arg(round)));
+            oneRound(input, make, random);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "in round" << round << "of input" << QByteArray::fromStdString(input.name)
+                           << QByteArray::fromStdString(input.race) << QByteArray::fromStdString(input.profession)
+                           << QByteArray::fromStdString(input.level);
+                return;
+            }
         }
+    }
+
+private:
+    // Every operation once on `input` and on texts `make` makes up.
+    static void oneRound(const RunInput& input, TextMaker& make, CountingRandom& random)
+    {
+        const bool race = named(input.race, rules::raceNames());
+        const bool profession = named(input.profession, rules::professionNames());
+
+        random.taken = 0;
+        auto run = rules::rollPostava(input, random);
+        QCOMPARE(random.taken, std::size_t(1 + (race ? 2 : 0) + (race && profession ? 5 : 0)));
+        const Postava& p = run.postava;
+        QVERIFY(p.Jmeno == input.name && p.Rasa == input.race && p.Povolani == input.profession);
+        QVERIFY(p.Uroven == (input.level == rules::firstLevel ? "I" : "IIIIII"));
+        QVERIFY(isWholeIn(p.Penize, 70, 99));
+        QVERIFY(race ? (p.Velikost.size() == 1 && isWholeIn(p.Vyska, 70, 239) && isWholeIn(p.Vaha, 40, 199))
+                     : (p.Velikost.empty() && p.Vyska.empty() && p.Vaha.empty()));
+        for (const std::string* a : {&p.Sila, &p.Odolnost, &p.Obratnost, &p.Inteligence, &p.Charisma})
+            QVERIFY(race && profession ? isWholeIn(*a, 1, 24) : a->empty());
+        for (const std::string* b :
+             {&p.SilaBonus, &p.OdolnostBonus, &p.ObratnostBonus, &p.InteligenceBonus, &p.CharismaBonus})
+            QVERIFY(isBonusOrEmpty(*b));
+        QVERIFY(p.Magenergie.empty() || isWholeIn(p.Magenergie, 0, 276));
+        QVERIFY(run.pair.has_value() == profession);
+
+        rules::chooseSubpovolani(run.postava, make.text(), input);
+
+        // Completion with boxes changed in between, half of the time.
+        const RunInput later = make.pick(2) ? input : RunInput{"", make.text(), make.text(), make.text()};
+        random.taken = 0;
+        rules::completeSheet(run.postava, later, random);
+        QCOMPARE(random.taken, std::size_t(later.level == rules::sixthLevel
+                                           && named(later.profession, rules::professionNames())));
+        for (int n : {4, 18, 26, 27, 29, 31, 34, 36})
+            QVERIFY(p.field(n).empty() || isWholeIn(p.field(n), -20, 100));
+        for (int n : {19, 28, 30, 32, 33, 35})
+            QVERIFY(isBonusOrEmpty(p.field(n)));
+        QVERIFY(p.Nosnost.empty() || isWholeIn(p.Nosnost, 210, 510));
+
+        // Completion of a record made of arbitrary texts: a bonus follows its
+        // value where the value has one, and is left as it was where not.
+        Postava junk;
+        for (int n = 1; n <= Postava::fieldCount; ++n)
+            junk.field(n) = make.text();
+        const Postava before = junk;
+        random.taken = 0;
+        rules::completeSheet(junk, input, random);
+        QVERIFY(random.taken <= 1);
+        for (const auto& [value, bonus] : {std::pair{18, 19}, {27, 28}, {29, 30}, {31, 32}}) {
+            const auto expected = rules::bonusFor(junk.field(value));
+            QCOMPARE(QString::fromStdString(junk.field(bonus)),
+                     QString::fromStdString(expected ? std::string(*expected) : before.field(bonus)));
+        }
+
+        const std::string value = make.text();
+        const auto bonus = rules::bonusFor(value);
+        QCOMPARE(bonus.has_value(), isWholeIn(value, 1, 21));
+        QVERIFY(!bonus || bonusTexts.count(std::string(*bonus)));
+
+        const auto energy = rules::magicEnergyFor(make.text(), make.text(), make.text(), value, make.text());
+        QVERIFY(!energy || isWholeIn(std::string(*energy), 0, 276));
+
+        random.taken = 0;
+        const auto hitPoints = tools::monsterHitPoints(make.pick(3) ? value : make.text(), random);
+        QCOMPARE(random.taken, 1u);
+        QVERIFY(!hitPoints || isWhole(*hitPoints));
+
     }
 };
 

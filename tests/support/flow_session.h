@@ -39,7 +39,7 @@ struct FlowSession {
     ui::MainWindow& main() const { return program->mainWindow(); }
     ui::SheetWindow& sheet() const { return program->sheetWindow(); }
     ui::GenerationFlow& flow() const { return program->flow(); }
-    ui::SubprofessionWindow& form4() const { return flow().subprofessionWindow(); }
+    ui::SubpovolaniWindow& form4() const { return flow().subpovolaniWindow(); }
     ui::ConfirmationWindow* form7() const { return flow().confirmationWindow(); }
     const rules::Postava& postava() const { return flow().postava(); }
 };

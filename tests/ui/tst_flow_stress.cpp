@@ -127,7 +127,7 @@ void FlowStressTest::act()
     } else if (kind < 30) {
         // Answer one of the small windows, if one is open.
         QWidget* window = std::uniform_int_distribution<int>(0, 1)(dice_)
-                              ? static_cast<QWidget*>(&program_->flow().subprofessionWindow())
+                              ? static_cast<QWidget*>(&program_->flow().subpovolaniWindow())
                               : program_->flow().confirmationWindow();
         if (window && window->isVisible())
             QTest::mouseClick(child<QWidget>(window, std::uniform_int_distribution<int>(0, 2)(dice_) ? "Command1"
@@ -190,7 +190,7 @@ void FlowStressTest::randomUseKeepsTheRecordTrue()
     program_ = std::make_unique<app::Program>(*random_);
     program_->start();
     ui::MainWindow& main = program_->mainWindow();
-    ui::SubprofessionWindow& form4 = program_->flow().subprofessionWindow();
+    ui::SubpovolaniWindow& form4 = program_->flow().subpovolaniWindow();
     QSignalSpy quit(program_.get(), &app::Program::quitRequested);
 
     connect(&main, &ui::MainWindow::generateClicked, this, [&] {
@@ -208,9 +208,9 @@ void FlowStressTest::randomUseKeepsTheRecordTrue()
             QVERIFY(program_->flow().confirmationWindow() && program_->flow().confirmationWindow()->isVisible());
         ++generations_;
     });
-    connect(&form4, &ui::SubprofessionWindow::chosen, this, [&](ui::SubprofessionWindow::Button button) {
+    connect(&form4, &ui::SubpovolaniWindow::chosen, this, [&](ui::SubpovolaniWindow::Button button) {
         QVERIFY(drawsOfThisStep().empty());
-        rules::chooseSubpovolani(expected_, button == ui::SubprofessionWindow::Upper ? captions_.first : captions_.second,
+        rules::chooseSubpovolani(expected_, button == ui::SubpovolaniWindow::Upper ? captions_.first : captions_.second,
                                  run_);
         QVERIFY(!form4.isVisible());
         ++choices_;

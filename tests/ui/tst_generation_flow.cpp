@@ -103,7 +103,7 @@ private slots:
     void runWithoutLevel_data();
     void runWithoutLevel();
     void captionsPersistUntilARunNamesAProfession();
-    void firstLevelRunWhileSubprofessionWindowIsOpen();
+    void firstLevelRunWhileSubpovolaniWindowIsOpen();
     void generateTwiceAtSixthLevel();
     void completionUsesTheRunThatMadeTheRecord();
     void openSheetFollowsEveryNewRecord();
@@ -347,7 +347,7 @@ void GenerationFlowTest::captionsPersistUntilARunNamesAProfession()
     QCOMPARE(session.postava().Povolani, "alchymista");
 }
 
-void GenerationFlowTest::firstLevelRunWhileSubprofessionWindowIsOpen()
+void GenerationFlowTest::firstLevelRunWhileSubpovolaniWindowIsOpen()
 {
     FlowSession session;
     session.random.script(Draws(16, 0.5));
@@ -379,16 +379,16 @@ void GenerationFlowTest::generateTwiceAtSixthLevel()
     QVERIFY(click(&session.main(), "Command1"));
 
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form4"}));
-    int subprofessionWindows = 0;
+    int subpovolaniWindows = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
-        subprofessionWindows += window->objectName() == "Form4";
-    QCOMPARE(subprofessionWindows, 1);
+        subpovolaniWindows += window->objectName() == "Form4";
+    QCOMPARE(subpovolaniWindows, 1);
     QCOMPARE(child<QPushButton>(&session.form4(), "Command1")->text(), "Lupič");
     QCOMPARE(session.postava().Povolani, "Zloděj");
 }
 
-// Boxes changed between "Generuj" and "Podívat" no longer mix two characters
-// on one sheet: the completion follows the run that made the record.
+// Boxes changed between "Generuj" and "Podívat" do not mix two characters on
+// one sheet: the completion follows the run that made the record.
 void GenerationFlowTest::completionUsesTheRunThatMadeTheRecord()
 {
     FlowSession session;

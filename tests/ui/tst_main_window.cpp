@@ -8,7 +8,7 @@
 #include "ui/confirmation_window.h"
 #include "forest/forest_scene.h"
 #include "ui/main_window.h"
-#include "ui/subprofession_window.h"
+#include "ui/subpovolani_window.h"
 #include "tests/support/typing.h"
 
 #include <QComboBox>
@@ -92,8 +92,8 @@ private slots:
     void noDefaultButton();
     void closeRequestActsLikeKonec();
 
-    void subprofessionWindow();
-    void subprofessionButtonsReportWhichOne();
+    void subpovolaniWindow();
+    void subpovolaniButtonsReportWhichOne();
     void confirmationWindow();
 };
 
@@ -472,9 +472,9 @@ void MainWindowTest::closeRequestActsLikeKonec()
     QVERIFY(window.isVisible());
 }
 
-void MainWindowTest::subprofessionWindow()
+void MainWindowTest::subpovolaniWindow()
 {
-    ui::SubprofessionWindow window;
+    ui::SubpovolaniWindow window;
     QCOMPARE(window.objectName(), "Form4");
     QCOMPARE(window.windowTitle(), "Subpovolání");
     QCOMPARE(window.size(), QSize(173, 118));
@@ -509,17 +509,17 @@ void MainWindowTest::subprofessionWindow()
     QVERIFY(window.isVisible());
 }
 
-void MainWindowTest::subprofessionButtonsReportWhichOne()
+void MainWindowTest::subpovolaniButtonsReportWhichOne()
 {
-    ui::SubprofessionWindow window;
+    ui::SubpovolaniWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy chosen(&window, &ui::SubprofessionWindow::chosen);
+    QSignalSpy chosen(&window, &ui::SubpovolaniWindow::chosen);
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
     QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
     QCOMPARE(chosen.count(), 2);
-    QCOMPARE(chosen[0][0].value<ui::SubprofessionWindow::Button>(), ui::SubprofessionWindow::Lower);
-    QCOMPARE(chosen[1][0].value<ui::SubprofessionWindow::Button>(), ui::SubprofessionWindow::Upper);
+    QCOMPARE(chosen[0][0].value<ui::SubpovolaniWindow::Button>(), ui::SubpovolaniWindow::Lower);
+    QCOMPARE(chosen[1][0].value<ui::SubpovolaniWindow::Button>(), ui::SubpovolaniWindow::Upper);
 }
 
 void MainWindowTest::confirmationWindow()

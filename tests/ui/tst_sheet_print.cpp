@@ -1,5 +1,6 @@
 #include "app/fonts.h"
 #include "rules/postava.h"
+#include "tests/support/full_postava.h"
 #include "tests/support/postava_compare.h"
 #include "printing/print_task.h"
 #include "sheet/sheet_page.h"
@@ -158,16 +159,6 @@ Distance measure(const ui::SheetWindow& sheet, const PdfText& pdf, const Pair& p
     return distance;
 }
 
-// A realistic sixth-level character, diacritics wherever they fit.
-rules::Postava hobbitWizard()
-{
-    return postavaWith({{1, "Šťovíček Úlehla"}, {2, "Kouzelník"}, {3, "Čaroděj"}, {4, "22"}, {5, "36"},
-        {6, "8"}, {7, "-2"}, {8, "11"}, {9, "0"}, {10, "16"}, {11, "+2"}, {12, "Kudůk"}, {13, "IIIIII"},
-        {14, "18"}, {15, "+3"}, {16, "12"}, {17, "0"}, {18, "14"}, {19, "+2"}, {20, "A"}, {21, "112"},
-        {22, "49"}, {23, "10 750"}, {24, "91"}, {25, "240"}, {26, "3"}, {27, "14"}, {28, "+2"}, {29, "11"},
-        {30, "0"}, {31, "8"}, {32, "-2"}, {33, "+3"}, {34, "42"}, {35, "+1"}, {36, "31"}});
-}
-
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -315,7 +306,7 @@ int quitWhilePrinting(int argc, char** argv)
     QApplication application(argc, argv);
     app::registerFontSubstitutes();
     ui::SheetWindow sheet;
-    sheet.showPostava(hobbitWizard());
+    sheet.showPostava(fullPostava());
     sheet.printSheet();
     if (!sheet.findChild<printing::PrintTask*>()->busy())
         return 3;
@@ -352,7 +343,7 @@ private slots:
         QFile::remove(output_);
 
         ui::SheetWindow sheet;
-        const rules::Postava record = hobbitWizard();
+        const rules::Postava record = fullPostava();
         sheet.showPostava(record);
         sheet.present();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -396,7 +387,7 @@ private slots:
         if (output_.isEmpty())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
         QFile::remove(output_);
-        const rules::Postava record = hobbitWizard();
+        const rules::Postava record = fullPostava();
         ui::SheetWindow shown;
         shown.showPostava(record);
         shown.present();
@@ -437,7 +428,7 @@ private slots:
     void pdfHasAPagePerArea()
     {
         const rules::Postava records[] = {
-            hobbitWizard(),
+            fullPostava(),
             postavaWith({{1, "Žofie Řeháková"}, {2, "Hraničář"}, {12, "Elf"}, {13, "I"}, {4, "9"}}),
             postavaWith({{1, "Ďábel Ťuk"}, {2, "Válečník"}, {12, "Kroll"}, {13, "I"}, {26, "7"}}),
         };
@@ -492,7 +483,7 @@ private slots:
     void hundredPagesDoNotGrowMemory()
     {
         ui::SheetWindow sheet;
-        sheet.showPostava(hobbitWizard());
+        sheet.showPostava(fullPostava());
         const QList<QWidget*> hundred(100, sheet.clientArea());
         QCOMPARE(pageCount(sheet::sheetPdf(hundred, QString())), 100); // caches filled
         const long before = residentKiB();
@@ -528,7 +519,7 @@ private slots:
         writer.setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 
         ui::SheetWindow sheet;
-        sheet.showPostava(hobbitWizard());
+        sheet.showPostava(fullPostava());
         QVERIFY(sheet::paintSheetPages(writer, {sheet.clientArea()}));
 
         const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
@@ -574,7 +565,7 @@ private slots:
         QFETCH(int, length);
 
         ui::SheetWindow sheet;
-        sheet.showPostava(hobbitWizard());
+        sheet.showPostava(fullPostava());
         sheet.present();
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
         sheet.box(1)->setFocus();
@@ -654,7 +645,7 @@ private slots:
         const QString jobsBefore = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
 
         ui::SheetWindow sheet;
-        const rules::Postava record = hobbitWizard();
+        const rules::Postava record = fullPostava();
         sheet.showPostava(record);
         sheet.present();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -689,7 +680,7 @@ private slots:
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
         QFile::remove(output_);
         ui::SheetWindow sheet;
-        sheet.showPostava(hobbitWizard());
+        sheet.showPostava(fullPostava());
         sheet.present();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);

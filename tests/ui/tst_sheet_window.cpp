@@ -1,6 +1,7 @@
 #include "app/fonts.h"
 #include "rules/postava.h"
 #include "tests/support/find_child.h"
+#include "tests/support/full_postava.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/layout_faults.h"
 #include "formkit/form_kit.h"
@@ -40,16 +41,6 @@ QStringList boxTexts(const ui::SheetWindow& sheet)
     for (int n = 1; n <= rules::Postava::fieldCount; ++n)
         texts << boxOf(sheet, n)->text();
     return texts;
-}
-
-// A sixth-level character with every field written.
-rules::Postava fullRecord()
-{
-    return postavaWith({{1, "Ďobřinka Žlutá"}, {2, "Kouzelník"}, {3, "Čaroděj"}, {4, "24"}, {5, "31"},
-        {6, "9"}, {7, "-1"}, {8, "12"}, {9, "0"}, {10, "14"}, {11, "+1"}, {12, "Kudůk"}, {13, "IIIIII"},
-        {14, "17"}, {15, "+3"}, {16, "11"}, {17, "0"}, {18, "13"}, {19, "+1"}, {20, "A"}, {21, "109"},
-        {22, "47"}, {23, "10 750"}, {24, "83"}, {25, "240"}, {26, "2"}, {27, "13"}, {28, "+1"}, {29, "10"},
-        {30, "0"}, {31, "7"}, {32, "-2"}, {33, "+2"}, {34, "41"}, {35, "+1"}, {36, "30"}});
 }
 
 } // namespace
@@ -126,7 +117,7 @@ private slots:
         ui::SheetWindow sheet;
         QWidget* client = sheet.clientArea();
         for (const formkit::ControlRow& row : sheet::controls) {
-            const QString name = formkit::toQString(row.name);
+            const QString name = QString::fromUtf8(row.name);
             auto* control = child<QWidget>(client, name);
             QCOMPARE(control->parentWidget(), client);
             QCOMPARE(control->font(), formkit::fontFor(row.font, sheet.font()));
@@ -143,7 +134,7 @@ private slots:
             case formkit::Kind::Label: {
                 auto* label = qobject_cast<QLabel*>(control);
                 QVERIFY2(label, qPrintable(name));
-                QCOMPARE(label->text(), formkit::toQString(row.text));
+                QCOMPARE(label->text(), QString::fromUtf8(row.text));
                 QCOMPARE(label->pos(), formkit::twipsRect(row.left, row.top, row.width, row.height).topLeft());
                 QVERIFY(!label->autoFillBackground());
                 break;
@@ -225,9 +216,9 @@ private slots:
         for (int n = 1; n <= rules::Postava::fieldCount; ++n)
             QCOMPARE(boxOf(sheet, n)->text(), QString::fromStdString(postava.field(n)));
 
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         QCOMPARE(boxOf(sheet, 23)->text(), QStringLiteral("10 750"));
-        QCOMPARE(boxOf(sheet, 1)->text(), QStringLiteral("Ďobřinka Žlutá"));
+        QCOMPARE(boxOf(sheet, 1)->text(), QStringLiteral("Šťovíček Úlehla"));
     }
 
     void blankRecordShowsOnlyTheLevel()
@@ -238,7 +229,7 @@ private slots:
         QCOMPARE(boxTexts(sheet), blank);
 
         // A new record empties what the old one had written.
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         sheet.showPostava(rules::Postava{});
         QCOMPARE(boxTexts(sheet), blank);
     }
@@ -283,7 +274,7 @@ private slots:
     void zpetHidesAndKeepsTheTexts()
     {
         ui::SheetWindow sheet;
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         sheet.present();
         const QStringList before = boxTexts(sheet);
 
@@ -331,7 +322,7 @@ private slots:
     void weaponTablesAreBlank()
     {
         ui::SheetWindow sheet;
-        sheet.showPostava(fullRecord());
+        sheet.showPostava(fullPostava());
         const QImage image = sheet.clientArea()->grab().toImage();
 
         const struct {
@@ -367,7 +358,7 @@ private slots:
         for (const formkit::ControlRow& row : sheet::controls) {
             if (row.kind != formkit::Kind::Label)
                 continue;
-            const auto* label = child<QLabel>(sheet.clientArea(), formkit::toQString(row.name));
+            const auto* label = child<QLabel>(sheet.clientArea(), QString::fromUtf8(row.name));
             const QString name = label->objectName();
             QVERIFY2(label->font().bold(), qPrintable(name));
             QVERIFY2(standIns.contains(QFontInfo(label->font()).family()),
@@ -433,7 +424,7 @@ private slots:
             QSKIP("needs CUPS_SERVER naming a socket that does not exist");
 
         ui::SheetWindow sheet;
-        const rules::Postava record = fullRecord();
+        const rules::Postava record = fullPostava();
         sheet.showPostava(record);
         sheet.present();
         const QStringList before = boxTexts(sheet);

@@ -7,18 +7,18 @@ class QPushButton;
 namespace ui {
 
 // Form4: offers the two sub-professions of a sixth-level character.
-class SubprofessionWindow : public QWidget {
+class SubpovolaniWindow : public QWidget {
     Q_OBJECT
 
 public:
     enum Button { Upper, Lower };
 
-    explicit SubprofessionWindow(QWidget* parent = nullptr);
+    explicit SubpovolaniWindow(QWidget* parent = nullptr);
 
     void setCaptions(const QString& upper, const QString& lower);
 
 signals:
-    void chosen(ui::SubprofessionWindow::Button button);
+    void chosen(ui::SubpovolaniWindow::Button button);
 
 protected:
     // No close button: only a choice makes it go away.

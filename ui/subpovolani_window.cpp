@@ -1,4 +1,4 @@
-#include "ui/subprofession_window.h"
+#include "ui/subpovolani_window.h"
 
 #include "formkit/font_styles.h"
 #include "formkit/form_kit.h"
@@ -17,6 +17,8 @@ using formkit::ControlRow;
 using formkit::Kind;
 namespace font = formkit::font;
 
+constexpr formkit::Form form{"Form4", "Subpovolání", 2595, 1770, false};
+
 constexpr std::array<ControlRow, 2> form4Controls{{
     {"Command1", Kind::Button, "", 360, 360, 1815, 495, font::serifButton},
     {"Command2", Kind::Button, "", 360, 1080, 1815, 495, font::serifButton},
@@ -24,11 +26,9 @@ constexpr std::array<ControlRow, 2> form4Controls{{
 
 } // namespace
 
-SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
+SubpovolaniWindow::SubpovolaniWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("Form4");
-    formkit::makeFixedWindow(this, "Subpovolání", QSize(formkit::px(2595), formkit::px(1770)), false);
-    const formkit::Controls controls = formkit::buildControls(this, form4Controls);
+    const formkit::Controls controls = formkit::buildForm(this, form, form4Controls);
     upper_ = controls.get<QPushButton>("Command1");
     lower_ = controls.get<QPushButton>("Command2");
     connect(upper_, &QPushButton::clicked, this, [this] { emit chosen(Upper); });
@@ -38,13 +38,13 @@ SubprofessionWindow::SubprofessionWindow(QWidget* parent) : QWidget(parent)
     formkit::ignoreHastyClicks(*this);
 }
 
-void SubprofessionWindow::setCaptions(const QString& upper, const QString& lower)
+void SubpovolaniWindow::setCaptions(const QString& upper, const QString& lower)
 {
     upper_->setText(upper);
     lower_->setText(lower);
 }
 
-void SubprofessionWindow::closeEvent(QCloseEvent* event)
+void SubpovolaniWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }
