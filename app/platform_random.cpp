@@ -16,6 +16,7 @@ std::uint64_t freshSeed()
 
 } // namespace
 
-PlatformRandom::PlatformRandom() : engine_(freshSeed()) {}
+PlatformRandom::PlatformRandom() : engine_(freshSeed())
+{}
 
 } // namespace app

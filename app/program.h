@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/random_source.h"
-#include "tools/tool_windows.h"
 #include "sharing/character_sharing.h"
+#include "tools/tool_windows.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"

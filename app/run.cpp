@@ -43,8 +43,8 @@ public:
         for (int i = 1; i + 1 < argc; ++i)
             if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
                 valueIndex = i + 1;
-        const std::string requested = valueIndex > 0 ? std::string(argv[valueIndex])
-                                                     : qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+        const std::string requested =
+            valueIndex > 0 ? std::string(argv[valueIndex]) : qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
         if (QString::fromStdString(requested).split(u';').contains(QLatin1String(offscreen)))
             return;
         guarded_ = true;
@@ -57,12 +57,16 @@ public:
 
     int& argc() { return argc_; }
     char** argv() { return arguments_.data(); }
-    bool landedOffscreenUnasked() const { return guarded_ && QGuiApplication::platformName() == QLatin1String(offscreen); }
+    bool landedOffscreenUnasked() const
+    {
+        return guarded_ && QGuiApplication::platformName() == QLatin1String(offscreen);
+    }
 
 private:
     static std::string defaultPlatforms()
     {
-        const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        const bool wayland =
+            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
             || (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
         return wayland ? "wayland;xcb" : "xcb";
     }
@@ -126,16 +130,17 @@ int noDisplay(const char* typedName)
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (!qEnvironmentVariableIsEmpty(variable))
             tried.append(QStringLiteral("%1=%2").arg(QLatin1String(variable), qEnvironmentVariable(variable)));
-    const QString where = tried.isEmpty() ? QStringLiteral("proměnná DISPLAY není nastavena")
-                                          : QStringLiteral("nelze se připojit: %1").arg(tried.join(QStringLiteral(", ")));
+    const QString where = tried.isEmpty()
+                              ? QStringLiteral("proměnná DISPLAY není nastavena")
+                              : QStringLiteral("nelze se připojit: %1").arg(tried.join(QStringLiteral(", ")));
     const QString program = shellWord(typedName);
-    const QByteArray message = QStringLiteral(
-                                   "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
-                                   "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
-                                   "    xvfb-run -a %2\n"
-                                   "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
-                                   .arg(where, program)
-                                   .toUtf8();
+    const QByteArray message =
+        QStringLiteral("tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
+                       "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run:\n"
+                       "    xvfb-run -a %2\n"
+                       "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
+            .arg(where, program)
+            .toUtf8();
     std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
     return cli::exitUsage;
 }

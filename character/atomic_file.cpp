@@ -22,7 +22,8 @@ QString writeReason(QFileDevice::FileError error)
 
 } // namespace
 
-AtomicFile::AtomicFile(QString path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(QString path) : path_(std::move(path))
+{}
 
 AtomicFile::~AtomicFile()
 {
@@ -45,15 +46,15 @@ QString AtomicFile::open()
         return refusal_ = failure(QStringLiteral("je to složka"));
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
-        return refusal_ = failure(
-                   QStringLiteral("složka „%1“ neexistuje").arg(QDir::toNativeSeparators(folder.filePath())));
+        return refusal_ =
+                   failure(QStringLiteral("složka „%1“ neexistuje").arg(QDir::toNativeSeparators(folder.filePath())));
     existed_ = info.exists();
 
     file_ = std::make_unique<QSaveFile>(path_);
     if (!file_->open(QIODevice::WriteOnly)) {
         const QString reason = file_->error() == QFileDevice::PermissionsError || !folder.isWritable()
-            ? QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)")
-            : QStringLiteral("soubor nelze vytvořit");
+                                   ? QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)")
+                                   : QStringLiteral("soubor nelze vytvořit");
         file_.reset();
         return refusal_ = failure(reason);
     }

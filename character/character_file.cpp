@@ -29,6 +29,7 @@ constexpr int currentVersion = 1;
 constexpr qint64 largestFile = 1024 * 1024;
 
 // The record's field names, field 1 first.
+// clang-format off
 constexpr std::array<QLatin1StringView, rules::Postava::fieldCount> fieldNames{
     QLatin1StringView("Jmeno"), QLatin1StringView("Povolani"), QLatin1StringView("Subpovolani"),
     QLatin1StringView("Zivoty"), QLatin1StringView("Magenergie"), QLatin1StringView("Sila"),
@@ -45,6 +46,7 @@ constexpr std::array<QLatin1StringView, rules::Postava::fieldCount> fieldNames{
     QLatin1StringView("PostrehObjektyHledani"), QLatin1StringView("PostrehMechanNahodny"),
     QLatin1StringView("PostrehMechanHledani"),
 };
+// clang-format on
 
 // Most texts are plain ASCII numbers, which skip the trip through UTF-16.
 QJsonValue jsonText(const std::string& text)
@@ -188,6 +190,7 @@ ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
     }
 
     const QJsonObject run = runValue.toObject();
+    // clang-format off
     const std::pair<QLatin1StringView, std::string*> runFields[] = {
         {raceKey, &saved.run.race}, {professionKey, &saved.run.profession}, {levelKey, &saved.run.level}};
     for (const auto& [key, target] : runFields)
@@ -219,6 +222,7 @@ ReadResult readCharacterFile(const QString& path)
                                  ? QStringLiteral("chybí oprávnění ke čtení")
                                  : QStringLiteral("soubor nelze přečíst"));
     }
+    // clang-format on
     // The file may have grown since it was measured.
     const QByteArray bytes = file.read(largestFile + 1);
     if (file.error() != QFileDevice::NoError)

@@ -113,9 +113,9 @@ constexpr Piece piece(std::string_view before, std::initializer_list<std::string
 }
 
 struct PreparedLine {
-    Piece bare;     // a blank line before a group, the caption and the line end
+    Piece bare;      // a blank line before a group, the caption and the line end
     Piece captioned; // a blank line before a group, the caption padded to the value column
-    Piece unit;     // a space and the unit
+    Piece unit;      // a space and the unit
 };
 
 constexpr auto prepared = [] {

@@ -26,10 +26,10 @@ public:
 
 private:
     struct Slot {
-        bool inRun;              // the text is in the run input, else in the record
-        std::size_t offset;      // where in it, so the hot loop reads it without a look-up
-        std::string lastText;    // the last text here that needed escaping,
-        QByteArray lastEscaped;  // and how Qt wrote it, without the quotes
+        bool inRun;             // the text is in the run input, else in the record
+        std::size_t offset;     // where in it, so the hot loop reads it without a look-up
+        std::string lastText;   // the last text here that needed escaping,
+        QByteArray lastEscaped; // and how Qt wrote it, without the quotes
     };
 
     QByteArrayView escaped(Slot& slot, const std::string& text);

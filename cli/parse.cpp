@@ -25,20 +25,24 @@ struct OptionRow {
     const char* valueName; // nullptr: a flag
 };
 
+// clang-format off
 constexpr OptionRow generateOptions[] = {
     {"rasa", "R"}, {"povolani", "P"}, {"uroven", "U"}, {"jmeno", "J"}, {"subpovolani", "S"},
     {"pocet", "N"}, {"semeno", "N"}, {"format", "F"}, {"vystup", "SOUBOR"},
 };
+// clang-format on
 constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}};
 constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
 
 // What QApplication itself takes from a command line that opens the windows.
+// clang-format off
 constexpr OptionRow qtOptions[] = {
     {"platform", "P"}, {"platformpluginpath", "P"}, {"platformtheme", "T"}, {"plugin", "P"},
     {"display", "D"}, {"qwindowgeometry", "G"}, {"qwindowtitle", "T"}, {"qwindowicon", "I"},
     {"style", "S"}, {"stylesheet", "S"}, {"session", "S"}, {"reverse", nullptr},
     {"widgetcount", nullptr}, {"nograb", nullptr}, {"dograb", nullptr}, {"sync", nullptr},
 };
+// clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("kostka"),
                            QStringLiteral("zivoty")};
@@ -147,7 +151,8 @@ std::optional<UsageError> readCountAndSeed(const Parser& parser, Repeating& requ
     if (parser.isSet("pocet")) {
         const auto count = wholeNumber<int>(parser.value("pocet"));
         if (!count || *count < 1 || *count > maxCount)
-            return usage(QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
+            return usage(
+                QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
         request.count = *count;
     }
     if (parser.isSet("semeno")) {
@@ -216,8 +221,8 @@ Request generate(const Parser& parser)
     if (!level)
         return usage(QStringLiteral("Neznámá úroveň %1. Povolené: 1, 6, %2.")
                          .arg(quoted(parser.value("uroven")), listed(rules::levelNames())));
-    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(defaultName),
-                     std::string(*race), std::string(*profession), std::string(*level)};
+    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(defaultName), std::string(*race),
+                     std::string(*profession), std::string(*level)};
 
     if (parser.isSet("subpovolani")) {
         if (*level != rules::sixthLevel)
@@ -227,8 +232,8 @@ Request generate(const Parser& parser)
         const auto choice = matchName(parser.value("subpovolani"), offered);
         if (!choice)
             return usage(QStringLiteral("Povolání %1 nenabízí subpovolání %2. Na výběr: %3.")
-                             .arg(QString::fromStdString(request.input.profession),
-                                  quoted(parser.value("subpovolani")), listed(offered)));
+                             .arg(QString::fromStdString(request.input.profession), quoted(parser.value("subpovolani")),
+                                  listed(offered)));
         request.subprofession = std::string(*choice);
     }
 
@@ -317,7 +322,8 @@ QStringList negativeNumbersLast(const QStringList& arguments)
         const bool negative = argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit();
         (negative && !valueExpected ? numbers : options).append(argument);
         const QString name = QString(argument).remove(QRegularExpression(QStringLiteral("^--?")));
-        valueExpected = argument.startsWith(u'-') && (name == QLatin1String("pocet") || name == QLatin1String("semeno"));
+        valueExpected =
+            argument.startsWith(u'-') && (name == QLatin1String("pocet") || name == QLatin1String("semeno"));
     }
     if (!numbers.isEmpty() && !options.contains(QStringLiteral("--")))
         options.append(QStringLiteral("--"));

@@ -56,8 +56,7 @@ class PdfPages::Pages {
 public:
     Pages(Sink& sink, qint64 largest)
         : sink(sink), largest(largest), device(sink, largest), writer(device, QString::fromUtf8(sheet::caption))
-    {
-    }
+    {}
 
     Sink& sink;
     const qint64 largest;
@@ -66,7 +65,8 @@ public:
     sheet::SheetArea area; // shows each page in turn, never on screen
 };
 
-PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes)) {}
+PdfPages::PdfPages(Sink& sink, qint64 largestBytes) : pages_(std::make_unique<Pages>(sink, largestBytes))
+{}
 
 PdfPages::~PdfPages() = default;
 

@@ -26,7 +26,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-Sink::Sink(QString file) : path_(std::move(file)) {}
+Sink::Sink(QString file) : path_(std::move(file))
+{}
 
 Sink::~Sink() = default;
 

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
         return 2;
     }
-    const QImage image = forest::paintForestCrop(forest::forestFirstCrop, 1).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        forest::paintForestCrop(forest::forestFirstCrop, 1).toImage().convertToFormat(QImage::Format_RGB32);
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out)
         return 1;
@@ -25,8 +26,9 @@ int main(int argc, char** argv)
         for (int x = 0; x < image.width(); ++x)
             std::fprintf(out, "%s0x%08x,", x % 8 ? "" : "\n", line[x]);
     }
-    std::fprintf(out, "\n};\n}\n\nQImage forest::prepaintedForestCrop()\n{\n"
-                      "    return QImage(reinterpret_cast<const uchar*>(pixels), %d, %d, %d, QImage::Format_RGB32);\n}\n",
+    std::fprintf(out,
+                 "\n};\n}\n\nQImage forest::prepaintedForestCrop()\n{\n"
+                 "    return QImage(reinterpret_cast<const uchar*>(pixels), %d, %d, %d, QImage::Format_RGB32);\n}\n",
                  image.width(), image.height(), image.width() * 4);
     return std::fclose(out) == 0 ? 0 : 1;
 }

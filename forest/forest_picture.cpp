@@ -1,7 +1,7 @@
 #include "forest/forest_scene.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace forest {
 

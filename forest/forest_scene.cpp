@@ -39,7 +39,8 @@ private:
 
 QColor mix(QColor a, QColor b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -346,14 +347,18 @@ struct Clump {
 };
 
 // The crown, back to front; the limbs show through the gaps of the back row.
+// clang-format off
 constexpr std::array<Clump, 9> backClumps{{
     {-60, 140, 95}, {60, 60, 100}, {170, 80, 75}, {-30, 300, 80}, {190, 200, 52},
     {130, 250, 65}, {60, 370, 60}, {-80, 420, 50}, {254, 312, 30},
 }};
+// clang-format on
+// clang-format off
 constexpr std::array<Clump, 10> frontClumps{{
     {10, 190, 80}, {110, 160, 75}, {186, 136, 48}, {-70, 250, 66}, {80, 290, 64},
     {176, 286, 42}, {0, 360, 56}, {140, 350, 44}, {-40, 60, 70}, {238, 300, 24},
 }};
+// clang-format on
 
 // The back row is mostly hidden: it gets fewer lit dabs.
 void paintClump(QPainter& p, Scatter& s, const Clump& c, bool back)
@@ -369,7 +374,8 @@ void paintClump(QPainter& p, Scatter& s, const Clump& c, bool back)
     }
     dab(p, QPointF(c.x, c.y), c.r * 0.92, c.r * 0.8, vary(deep.lighter(int(100 * light)), s, 0.05));
     // Lit towards the upper right, where the evening sun is.
-    const std::array<std::pair<QColor, int>, 3> tones{{{mid, back ? 5 : 8}, {lit, back ? 3 : 6}, {bright, back ? 1 : 3}}};
+    const std::array<std::pair<QColor, int>, 3> tones{
+        {{mid, back ? 5 : 8}, {lit, back ? 3 : 6}, {bright, back ? 1 : 3}}};
     for (std::size_t layer = 0; layer < tones.size(); ++layer) {
         for (int j = 0; j < tones[layer].second; ++j) {
             const double spread = c.r * (0.62 - layer * 0.14);

@@ -50,7 +50,8 @@ bool PrintTask::start(const QByteArray& pdf, const QString& jobName)
             // dies with it if it goes before the call is run.
             if (PrintTask* task = run->receiver) {
                 QMetaObject::invokeMethod(
-                    task, [task, run, outcome] {
+                    task,
+                    [task, run, outcome] {
                         if (task->current_ == run)
                             task->conclude(outcome);
                     },
@@ -62,7 +63,8 @@ bool PrintTask::start(const QByteArray& pdf, const QString& jobName)
         const PrintOutcome outcome{PrintOutcome::Result::Refused, {}, QString::fromLocal8Bit(error.what())};
         current_ = run;
         QMetaObject::invokeMethod(
-            this, [this, run, outcome] {
+            this,
+            [this, run, outcome] {
                 if (current_ == run)
                     conclude(outcome);
             },

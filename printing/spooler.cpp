@@ -65,8 +65,7 @@ QString stateMessage(http_t* http, const cups_dest_t& dest)
         return {};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
     const std::unique_ptr<ipp_t, IppDelete> response(cupsDoRequest(http, request, "/"));
     if (!response)
         return {};
@@ -106,7 +105,8 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
 
     const QByteArray title = jobName.toUtf8();
     int job = 0;
-    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), 0, nullptr) > IPP_STATUS_OK_CONFLICTING)
+    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.constData(), 0, nullptr)
+        > IPP_STATUS_OK_CONFLICTING)
         return failure(cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? Result::NotAccepting : Result::Refused,
                        printer, lastError());
 
@@ -118,7 +118,8 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
     };
     if (stop.stop_requested())
         return abandon(Result::Withdrawn);
-    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
+    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr,
+                              1)
         != HTTP_STATUS_CONTINUE)
         return abandon(Result::Refused);
     if (cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {

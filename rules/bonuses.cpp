@@ -13,6 +13,7 @@ struct BonusRow {
     std::string_view key, bonus;
 };
 
+// clang-format off
 constexpr std::array<BonusRow, 21> bonusTable{{
     {"1", "-5"},
     {"2", "-4"},
@@ -36,6 +37,7 @@ constexpr std::array<BonusRow, 21> bonusTable{{
     {"20", "+4"},
     {"21", "+5"},
 }};
+// clang-format on
 
 // Columns A-E, plus the Chodec column; an empty cell is a dash (no row).
 struct MagicRow {
@@ -114,7 +116,8 @@ void applyBonuses(Postava& postava)
 }
 
 std::optional<std::string_view> magicEnergyFor(std::string_view level, std::string_view profession,
-    std::string_view firstSubpovolani, std::string_view inteligence, std::string_view obratnost)
+                                               std::string_view firstSubpovolani, std::string_view inteligence,
+                                               std::string_view obratnost)
 {
     for (const MagicRule& rule : magicRules) {
         if (rule.level != level)

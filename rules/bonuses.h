@@ -14,7 +14,8 @@ std::optional<std::string_view> bonusFor(std::string_view value);
 void applyBonuses(Postava& postava);
 
 std::optional<std::string_view> magicEnergyFor(std::string_view level, std::string_view profession,
-    std::string_view firstSubpovolani, std::string_view inteligence, std::string_view obratnost);
+                                               std::string_view firstSubpovolani, std::string_view inteligence,
+                                               std::string_view obratnost);
 
 // The sixth-level column of the "Chodec" sub-profession, keyed on Obratnost.
 std::optional<std::string_view> chodecMagicEnergyFor(std::string_view obratnost);

@@ -125,8 +125,7 @@ void completeSheet(Postava& postava, const RunInput& input, RandomSource& random
     }
 
     // Nosnost from the Síla bonus.
-    if (const auto nosnost = lookup(std::span<const NosnostRow>(nosnostTable), postava.SilaBonus,
-                                    &NosnostRow::nosnost))
+    if (const auto nosnost = lookup(std::span<const NosnostRow>(nosnostTable), postava.SilaBonus, &NosnostRow::nosnost))
         postava.Nosnost = *nosnost;
 
     // OČ: one more than the Obratnost bonus.

@@ -19,6 +19,7 @@ struct ExperienceRow {
 };
 
 // Professions in alphabetical order.
+// clang-format off
 inline constexpr std::array<ExperienceRow, 5> experienceTable{{
     {"Alchymista",
      {{{0, 0}, {575, 2}, {1150, 4}, {2300, 8}, {4650, 13}, {9325, 19},
@@ -41,7 +42,7 @@ inline constexpr std::array<ExperienceRow, 5> experienceTable{{
        {16150, 25}, {35000, 32}, {60000, 41}, {85000, 51}, {110000, 61}, {135000, 73},
        {160000, 86}, {185000, 99}, {210000, 114}, {235000, 130}, {260000, 147}, {285000, 164}}}},
 }};
-
+// clang-format on
 
 // What a sixth-level character of `profession` starts with, a space before
 // the hundreds ("10 750").

@@ -72,8 +72,8 @@ Generated rollPostava(const RunInput& input, RandomSource& random)
     }
 
     const std::string_view first = result.pair ? std::string_view(result.pair->first) : std::string_view();
-    if (const auto energy = magicEnergyFor(input.level, input.profession, first, postava.Inteligence,
-                                           postava.Obratnost))
+    if (const auto energy =
+            magicEnergyFor(input.level, input.profession, first, postava.Inteligence, postava.Obratnost))
         postava.Magenergie = *energy;
 
     postava.Jmeno = input.name;

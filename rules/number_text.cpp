@@ -9,7 +9,10 @@ namespace rules {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -48,8 +51,8 @@ std::optional<double> parseNumber(std::string_view text)
     }
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too large is no usable number; too small is as good as zero.
         if (text.substr(0, digits).find_first_not_of('0') != std::string_view::npos)
@@ -61,7 +64,10 @@ std::optional<double> parseNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-double intOf(double x) { return std::floor(x); }
+double intOf(double x)
+{
+    return std::floor(x);
+}
 
 std::string wholeText(double whole)
 {
@@ -73,13 +79,16 @@ std::string wholeText(double whole)
         return std::to_string(static_cast<long long>(whole));
     // A double holds at most 309 integer digits.
     std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole,
-                                            std::chars_format::fixed, 0);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
     if (error != std::errc())
         return {};
     return std::string(buffer.data(), end);
 }
 
-std::string wholeText(int whole) { return std::to_string(whole); }
+std::string wholeText(int whole)
+{
+    return std::to_string(whole);
+}
 
 } // namespace rules

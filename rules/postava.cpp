@@ -9,6 +9,7 @@ namespace {
 
 using Member = std::string Postava::*;
 
+// clang-format off
 constexpr std::array<Member, Postava::fieldCount> fieldMembers{
     &Postava::Jmeno, &Postava::Povolani, &Postava::Subpovolani, &Postava::Zivoty,
     &Postava::Magenergie, &Postava::Sila, &Postava::SilaBonus, &Postava::Odolnost,
@@ -22,6 +23,7 @@ constexpr std::array<Member, Postava::fieldCount> fieldMembers{
     &Postava::PostrehObjektyHledani, &Postava::PostrehMechanNahodny,
     &Postava::PostrehMechanHledani,
 };
+// clang-format on
 
 Member memberFor(int number)
 {

@@ -49,9 +49,18 @@ constexpr std::array<std::string_view, 2> levelList{firstLevel, sixthLevel};
 
 } // namespace
 
-std::span<const std::string_view> raceNames() { return raceList; }
-std::span<const std::string_view> professionNames() { return professionList; }
-std::span<const std::string_view> levelNames() { return levelList; }
+std::span<const std::string_view> raceNames()
+{
+    return raceList;
+}
+std::span<const std::string_view> professionNames()
+{
+    return professionList;
+}
+std::span<const std::string_view> levelNames()
+{
+    return levelList;
+}
 
 std::optional<std::string_view> velikostFor(std::string_view race)
 {

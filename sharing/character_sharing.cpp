@@ -8,10 +8,10 @@
 #include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
 #include "sharing/file_name.h"
-#include "ui/generation_flow.h"
-#include "ui/main_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
+#include "ui/generation_flow.h"
+#include "ui/main_window.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -52,14 +52,16 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     main_.addAction(open);
     // Queued, as every dialog here: a dialog run inside the trigger would
     // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
-    connect(open, &QAction::triggered, this, [this] { openWithDialog(&main_); }, Qt::QueuedConnection);
+    connect(
+        open, &QAction::triggered, this, [this] { openWithDialog(&main_); }, Qt::QueuedConnection);
     auto* menu = new QMenu(&main_);
     menu->setObjectName("mainMenu");
     menu->setAccessibleName(QStringLiteral("Postava"));
     menu->setFont(QApplication::font(menu)); // the desktop's font, not the window's
     menu->addAction(open);
     new BackgroundMenu(*main_.centralWidget(), menu);
-    connect(FileDrop::install(main_), &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
+    connect(FileDrop::install(main_), &FileDrop::dropped, this,
+            [this](const QString& path) { openFile(path, &main_); });
 
     connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
 }
@@ -67,7 +69,8 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
 void CharacterSharing::attach(ui::SheetWindow* sheet)
 {
     auto* menu = new SheetMenu(*sheet);
-    connect(menu, &SheetMenu::openRequested, this, [this, sheet] { openWithDialog(sheet); }, Qt::QueuedConnection);
+    connect(
+        menu, &SheetMenu::openRequested, this, [this, sheet] { openWithDialog(sheet); }, Qt::QueuedConnection);
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
     connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
@@ -96,16 +99,17 @@ void CharacterSharing::savePdf()
     ui::SheetWindow& sheet = flow_.sheetWindow();
     const QString name = QString::fromStdString(flow_.postava().Jmeno);
     const QByteArray pdf = sheet::sheetPdf({sheet.clientArea()}, name.isEmpty() ? sheet.windowTitle() : name);
-    askForSavePath(QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"), [this, pdf](const QString& path) {
-        const QString error = pdf.isEmpty()
-                                  ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
-                                        .arg(QDir::toNativeSeparators(path))
-                                  : character::saveAtomically(path, pdf);
-        if (error.isEmpty())
-            remember(path);
-        else
-            complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), error);
-    });
+    askForSavePath(
+        QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"), [this, pdf](const QString& path) {
+            const QString error =
+                pdf.isEmpty() ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
+                                    .arg(QDir::toNativeSeparators(path))
+                              : character::saveAtomically(path, pdf);
+            if (error.isEmpty())
+                remember(path);
+            else
+                complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), error);
+        });
 }
 
 void CharacterSharing::copyAsText()
@@ -119,8 +123,9 @@ void CharacterSharing::copyAsText()
 
 void CharacterSharing::openWithDialog(QWidget* window)
 {
-    FileQuestion question{FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(),
-                          {characterFilter, allFilesFilter}, {}, blocks(window)};
+    FileQuestion question{
+        FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(), {characterFilter, allFilesFilter}, {},
+        blocks(window)};
     ask_(window, question, [this, window = QPointer<QWidget>(window)](const QString& path) {
         if (!path.isEmpty())
             openFile(path, window);

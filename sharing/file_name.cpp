@@ -19,7 +19,7 @@ bool refused(QChar c)
 bool breaksText(QChar c)
 {
     return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-        || c.category() == QChar::Separator_Paragraph;
+           || c.category() == QChar::Separator_Paragraph;
 }
 
 // A refused run between two words joins them with a dash ("AC/DC"); anywhere
@@ -84,7 +84,9 @@ QString cutToBytes(QString name, qsizetype room)
 
 QString suggestedFileName(const QString& characterName, QStringView ext)
 {
-    QString name = characterName == QString::fromUtf8(rules::noName.data(), qsizetype(rules::noName.size())) ? QString() : trimEnds(replaceRefused(characterName));
+    QString name = characterName == QString::fromUtf8(rules::noName.data(), qsizetype(rules::noName.size()))
+                       ? QString()
+                       : trimEnds(replaceRefused(characterName));
     if (deviceName(name))
         name += u' ' + neutralName;
     if (name.isEmpty())

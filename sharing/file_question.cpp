@@ -79,7 +79,8 @@ public:
         setLabelText(QFileDialog::FileName, qtOrOurs("QFileDialog", "File &name:", QStringLiteral("Název &souboru:")));
         // Qt's catalogue has these without access keys, and Qt gives them no buddy.
         setLabelText(QFileDialog::LookIn, qtOrOurs("QFileDialog", "Look in:", QStringLiteral("Hledat &v:")));
-        setLabelText(QFileDialog::FileType, qtOrOurs("QFileDialog", "Files of type:", QStringLiteral("Soubory &typu:")));
+        setLabelText(QFileDialog::FileType,
+                     qtOrOurs("QFileDialog", "Files of type:", QStringLiteral("Soubory &typu:")));
         for (const auto& [label, buddy] : {std::pair{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}})
             if (auto* caption = findChild<QLabel*>(label))
                 caption->setBuddy(findChild<QComboBox*>(buddy));
@@ -95,10 +96,10 @@ protected:
         const QFileInfo target(savePath(chosen.constFirst(), suffix_));
         if (!target.exists() && !target.isSymLink())
             return QFileDialog::accept();
-        auto* question = new QMessageBox(
-            QMessageBox::Warning, windowTitle(),
-            QStringLiteral("Soubor „%1“ už existuje.\nChcete ho nahradit?").arg(target.fileName()),
-            QMessageBox::Yes | QMessageBox::No, this);
+        auto* question =
+            new QMessageBox(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("Soubor „%1“ už existuje.\nChcete ho nahradit?").arg(target.fileName()),
+                            QMessageBox::Yes | QMessageBox::No, this);
         question->setObjectName("replaceQuestion");
         question->setTextFormat(Qt::PlainText);
         question->setDefaultButton(QMessageBox::No);
@@ -128,7 +129,8 @@ QString savePath(const QString& typed, const QString& suffix)
 
 void askWithFileDialog(QWidget* window, const FileQuestion& question, Answer answer)
 {
-    const QString name = question.kind == FileQuestion::Save ? QStringLiteral("saveDialog") : QStringLiteral("openDialog");
+    const QString name =
+        question.kind == FileQuestion::Save ? QStringLiteral("saveDialog") : QStringLiteral("openDialog");
     // A window that stays usable could ask twice: the dialog it has comes to the front.
     if (auto* shown = window->findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly); shown && shown->isVisible()) {
         shown->raise();
@@ -136,7 +138,8 @@ void askWithFileDialog(QWidget* window, const FileQuestion& question, Answer ans
         return;
     }
     auto* dialog = new FileDialog(window, question);
-    formkit::openDialog(*dialog, *window, question.blocksWindow ? formkit::Blocking::Window : formkit::Blocking::Nothing);
+    formkit::openDialog(*dialog, *window,
+                        question.blocksWindow ? formkit::Blocking::Window : formkit::Blocking::Nothing);
     const bool save = question.kind == FileQuestion::Save;
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, save, suffix = question.suffix, answer = std::move(answer)](int result) {

@@ -14,9 +14,9 @@ struct FileQuestion {
     enum Kind { Open, Save };
     Kind kind = Open;
     QString title;
-    QString startPath;   // a folder, or a folder and a suggested file name
-    QStringList filters; // "Postavy Tolem (*.tolem)", …; the first one is chosen
-    QString suffix;      // saving: added when the user typed none
+    QString startPath;        // a folder, or a folder and a suggested file name
+    QStringList filters;      // "Postavy Tolem (*.tolem)", …; the first one is chosen
+    QString suffix;           // saving: added when the user typed none
     bool blocksWindow = true; // false: the window stays usable while the dialog is up
 };
 

@@ -32,6 +32,7 @@ constexpr Options leftBox = Option::ReadOnly;
 constexpr Options centreBox = Option::ReadOnly | Option::Centred;
 
 // Labels and lines lie under the boxes, as they would on a painted form.
+// clang-format off
 inline constexpr ControlRow controls[] = {
     {"Label1", Kind::Label, "Jméno", 240, 240, 1575, 255, font::fixedBold},
     {"Label2", Kind::Label, "Povolání", 240, 600, 1695, 255, font::fixedBold},
@@ -115,46 +116,48 @@ inline constexpr ControlRow controls[] = {
 
     // The boxes, in field order: box N shows field N. Each is named by its
     // heading (and unit) for a screen reader, as no label is tied to it.
-    {"Text1", Kind::TextBox, "", 2040, 240, 1455, 285, formkit::font::sans, leftBox, {}, "Jméno"},
-    {"Text2", Kind::TextBox, "", 2040, 600, 1455, 285, formkit::font::sans, leftBox, {}, "Povolání"},
-    {"Text3", Kind::TextBox, "", 2040, 960, 1455, 285, formkit::font::sans, leftBox, {}, "Subpovolání"},
-    {"Text4", Kind::TextBox, "", 2040, 1560, 975, 285, formkit::font::sans, leftBox, {}, "Životy"},
-    {"Text5", Kind::TextBox, "", 2040, 1920, 975, 285, formkit::font::sans, leftBox, {}, "Magenergie"},
-    {"Text6", Kind::TextBox, "", 2040, 2520, 375, 285, formkit::font::sans, centreBox, {}, "Síla"},
-    {"Text7", Kind::TextBox, "", 2520, 2520, 375, 285, formkit::font::sans, centreBox, {}, "Síla – bonus"},
-    {"Text8", Kind::TextBox, "", 2040, 2880, 375, 285, formkit::font::sans, centreBox, {}, "Odolnost"},
-    {"Text9", Kind::TextBox, "", 2520, 2880, 375, 285, formkit::font::sans, centreBox, {}, "Odolnost – bonus"},
-    {"Text10", Kind::TextBox, "", 2040, 3240, 375, 285, formkit::font::sans, centreBox, {}, "Obratnost"},
-    {"Text11", Kind::TextBox, "", 2520, 3240, 375, 285, formkit::font::sans, centreBox, {}, "Obratnost – bonus"},
-    {"Text12", Kind::TextBox, "", 4920, 240, 1455, 285, formkit::font::sans, leftBox, {}, "Rasa"},
-    {"Text13", Kind::TextBox, "IIIIII", 4920, 600, 1455, 285, formkit::font::sans, leftBox, {}, "Úroveň"},
-    {"Text14", Kind::TextBox, "", 5880, 2520, 375, 285, formkit::font::sans, centreBox, {}, "Inteligence"},
-    {"Text15", Kind::TextBox, "", 6360, 2520, 375, 285, formkit::font::sans, centreBox, {}, "Inteligence – bonus"},
-    {"Text16", Kind::TextBox, "", 5880, 2880, 375, 285, formkit::font::sans, centreBox, {}, "Charisma"},
-    {"Text17", Kind::TextBox, "", 6360, 2880, 375, 285, formkit::font::sans, centreBox, {}, "Charisma – bonus"},
-    {"Text18", Kind::TextBox, "", 5880, 3240, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost"},
-    {"Text19", Kind::TextBox, "", 6360, 3240, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost – bonus"},
-    {"Text20", Kind::TextBox, "", 1920, 5040, 495, 285, formkit::font::sans, centreBox, {}, "Velikost"},
-    {"Text21", Kind::TextBox, "", 4920, 5040, 495, 285, formkit::font::sans, centreBox, {}, "Výška v cm"},
-    {"Text22", Kind::TextBox, "", 8040, 5040, 495, 285, formkit::font::sans, centreBox, {}, "Váha v kg"},
-    {"Text23", Kind::TextBox, "", 5880, 1560, 1215, 285, formkit::font::sans, leftBox, {}, "Zkušenost"},
-    {"Text24", Kind::TextBox, "", 5880, 1920, 495, 285, formkit::font::sans, leftBox, {}, "Peníze"},
-    {"Text25", Kind::TextBox, "", 1920, 5400, 495, 285, formkit::font::sans, centreBox, {}, "Nosnost v mn"},
+    {"Text1", Kind::TextBox, "", 2040, 240, 1455, 285, font::sans, leftBox, {}, "Jméno"},
+    {"Text2", Kind::TextBox, "", 2040, 600, 1455, 285, font::sans, leftBox, {}, "Povolání"},
+    {"Text3", Kind::TextBox, "", 2040, 960, 1455, 285, font::sans, leftBox, {}, "Subpovolání"},
+    {"Text4", Kind::TextBox, "", 2040, 1560, 975, 285, font::sans, leftBox, {}, "Životy"},
+    {"Text5", Kind::TextBox, "", 2040, 1920, 975, 285, font::sans, leftBox, {}, "Magenergie"},
+    {"Text6", Kind::TextBox, "", 2040, 2520, 375, 285, font::sans, centreBox, {}, "Síla"},
+    {"Text7", Kind::TextBox, "", 2520, 2520, 375, 285, font::sans, centreBox, {}, "Síla – bonus"},
+    {"Text8", Kind::TextBox, "", 2040, 2880, 375, 285, font::sans, centreBox, {}, "Odolnost"},
+    {"Text9", Kind::TextBox, "", 2520, 2880, 375, 285, font::sans, centreBox, {}, "Odolnost – bonus"},
+    {"Text10", Kind::TextBox, "", 2040, 3240, 375, 285, font::sans, centreBox, {}, "Obratnost"},
+    {"Text11", Kind::TextBox, "", 2520, 3240, 375, 285, font::sans, centreBox, {}, "Obratnost – bonus"},
+    {"Text12", Kind::TextBox, "", 4920, 240, 1455, 285, font::sans, leftBox, {}, "Rasa"},
+    {"Text13", Kind::TextBox, "IIIIII", 4920, 600, 1455, 285, font::sans, leftBox, {}, "Úroveň"},
+    {"Text14", Kind::TextBox, "", 5880, 2520, 375, 285, font::sans, centreBox, {}, "Inteligence"},
+    {"Text15", Kind::TextBox, "", 6360, 2520, 375, 285, font::sans, centreBox, {}, "Inteligence – bonus"},
+    {"Text16", Kind::TextBox, "", 5880, 2880, 375, 285, font::sans, centreBox, {}, "Charisma"},
+    {"Text17", Kind::TextBox, "", 6360, 2880, 375, 285, font::sans, centreBox, {}, "Charisma – bonus"},
+    {"Text18", Kind::TextBox, "", 5880, 3240, 375, 285, font::sans, centreBox, {}, "Pohyblivost"},
+    {"Text19", Kind::TextBox, "", 6360, 3240, 375, 285, font::sans, centreBox, {}, "Pohyblivost – bonus"},
+    {"Text20", Kind::TextBox, "", 1920, 5040, 495, 285, font::sans, centreBox, {}, "Velikost"},
+    {"Text21", Kind::TextBox, "", 4920, 5040, 495, 285, font::sans, centreBox, {}, "Výška v cm"},
+    {"Text22", Kind::TextBox, "", 8040, 5040, 495, 285, font::sans, centreBox, {}, "Váha v kg"},
+    {"Text23", Kind::TextBox, "", 5880, 1560, 1215, 285, font::sans, leftBox, {}, "Zkušenost"},
+    {"Text24", Kind::TextBox, "", 5880, 1920, 495, 285, font::sans, leftBox, {}, "Peníze"},
+    {"Text25", Kind::TextBox, "", 1920, 5400, 495, 285, font::sans, centreBox, {}, "Nosnost v mn"},
     {"Text26", Kind::TextBox, "", 1200, 8280, 615, 375, font::sansLarge, centreBox, {}, "Obranné číslo (OČ)"},
-    {"Text27", Kind::TextBox, "", 5880, 3600, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, mírné zatížení"},
-    {"Text28", Kind::TextBox, "", 6360, 3600, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, mírné zatížení – bonus"},
-    {"Text29", Kind::TextBox, "", 5880, 3960, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, střední zatížení"},
-    {"Text30", Kind::TextBox, "", 6360, 3960, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, střední zatížení – bonus"},
-    {"Text31", Kind::TextBox, "", 5880, 4320, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, velké zatížení"},
-    {"Text32", Kind::TextBox, "", 6360, 4320, 375, 285, formkit::font::sans, centreBox, {}, "Pohyblivost, velké zatížení – bonus"},
+    {"Text27", Kind::TextBox, "", 5880, 3600, 375, 285, font::sans, centreBox, {}, "Pohyblivost, mírné zatížení"},
+    {"Text28", Kind::TextBox, "", 6360, 3600, 375, 285, font::sans, centreBox, {}, "Pohyblivost, mírné zatížení – bonus"},
+    {"Text29", Kind::TextBox, "", 5880, 3960, 375, 285, font::sans, centreBox, {}, "Pohyblivost, střední zatížení"},
+    {"Text30", Kind::TextBox, "", 6360, 3960, 375, 285, font::sans, centreBox, {}, "Pohyblivost, střední zatížení – bonus"},
+    {"Text31", Kind::TextBox, "", 5880, 4320, 375, 285, font::sans, centreBox, {}, "Pohyblivost, velké zatížení"},
+    {"Text32", Kind::TextBox, "", 6360, 4320, 375, 285, font::sans, centreBox, {}, "Pohyblivost, velké zatížení – bonus"},
     {"Text33", Kind::TextBox, "", 9120, 3240, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, objekty, náhodný v k%"},
     {"Text34", Kind::TextBox, "", 9120, 3600, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, objekty, hledání v %"},
     {"Text35", Kind::TextBox, "", 9120, 4320, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, mechanismy, náhodný v k%"},
     {"Text36", Kind::TextBox, "", 9120, 4680, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, mechanismy, hledání v %"},
 };
+// clang-format on
 
 // The boxes in the order Tab visits them, as the page reads: the left column,
 // the middle column, perception, the rows of size and capacity, then OČ.
+// clang-format off
 inline constexpr int tabOrder[] = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
     12, 13, 23, 24, 14, 15, 16, 17, 18, 19, 27, 28, 29, 30, 31, 32,
@@ -162,6 +165,7 @@ inline constexpr int tabOrder[] = {
     20, 21, 22, 25,
     26,
 };
+// clang-format on
 static_assert(std::size(tabOrder) == rules::Postava::fieldCount);
 
 } // namespace sheet

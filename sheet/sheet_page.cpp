@@ -120,7 +120,8 @@ void drawPage(QPainter& painter, const QPagedPaintDevice& device, QWidget* area)
 
 } // namespace
 
-SheetPages::SheetPages(QPagedPaintDevice& device) : device_(device) {}
+SheetPages::SheetPages(QPagedPaintDevice& device) : device_(device)
+{}
 
 SheetPages::~SheetPages() = default;
 
@@ -171,8 +172,7 @@ QPdfWriter& setUp(QPdfWriter& writer, const QString& title)
 
 SheetPdfWriter::SheetPdfWriter(QIODevice& out, const QString& title)
     : writer_(std::make_unique<QPdfWriter>(&out)), pages_(setUp(*writer_, title))
-{
-}
+{}
 
 SheetPdfWriter::~SheetPdfWriter() = default;
 

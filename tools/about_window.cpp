@@ -1,8 +1,8 @@
 #include "tools/about_window.h"
 
-#include "tools/classic_look.h"
 #include "formkit/font_styles.h"
 #include "formkit/form_kit.h"
+#include "tools/classic_look.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -14,12 +14,13 @@ namespace tools {
 namespace {
 
 using formkit::Kind;
+namespace font = formkit::font;
 constexpr formkit::Options wrapped = formkit::Option::WordWrap;
 
 constexpr formkit::Form form{"Form3", "O Programu", 4515, 2730, false, dialogFont};
 
 constexpr formkit::ControlRow aboutControls[] = {
-    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, formkit::font::sansLargeBold, wrapped},
+    {"Label1", Kind::Label, "                           Tolem", 0, 240, 4695, 255, font::sansLargeBold, wrapped},
     // Starts left of the window so that its centre line matches the name's.
     // "1.0" is a fixed text of the window as designed, not the program's version.
     {"Label2", Kind::Label, "verze 1.0", -120, 960, 4215, 255, {}, wrapped | formkit::Option::Centred},
@@ -28,7 +29,7 @@ constexpr formkit::ControlRow aboutControls[] = {
     {"Label6", Kind::Label, "Program: tým Tolem", 2520, 1200, 1935, 255, {}, wrapped},
     {"Label7", Kind::Label, "Pravidla: tým Tolem", 2520, 1560, 1935, 255, {}, wrapped},
     {"Label8", Kind::Label, "info@example.org", 1440, 1800, 1455, 375, {}, wrapped},
-    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, formkit::font::sansLargeBold},
+    {"Command1", Kind::Button, "OK", 1440, 2160, 1335, 495, font::sansLargeBold},
 };
 
 // The name's leading spaces put it on the version line's centre line in the

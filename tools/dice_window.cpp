@@ -15,6 +15,7 @@ using formkit::Kind;
 
 constexpr formkit::Form form{"Form9", "Kostka", 3165, 1950, true, dialogFont};
 
+// clang-format off
 constexpr formkit::ControlRow diceControls[] = {
     {"Label1", Kind::Label, "", 1200, 360, 615, 615, {"Times New Roman", 24, true}, formkit::Option::Centred, {}, "Výsledek"},
     // The die face around the number.
@@ -25,6 +26,7 @@ constexpr formkit::ControlRow diceControls[] = {
     {"Command1", Kind::Button, "Hoď si 6k", 360, 1320, 975, 495},
     {"Command2", Kind::Button, "Hoď si 10k", 1680, 1320, 975, 495},
 };
+// clang-format on
 
 } // namespace
 

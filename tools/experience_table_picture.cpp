@@ -28,8 +28,8 @@ constexpr std::array<int, levels> rowHeights = {15, 15, 16, 15, 15, 15, 15, 15, 
 constexpr int professionWidth = professionLine + experienceWidth + innerLine + priceWidth;
 constexpr int pictureWidth = outerFrame + levelWidth + int(professions.size()) * professionWidth + outerFrame;
 constexpr int headerHeight = outerFrame + namesHeight + namesLine + headingHeight + headerLine;
-constexpr int pictureHeight = headerHeight + std::accumulate(rowHeights.begin(), rowHeights.end(), 0)
-                              + (levels - 1) * rowLine + bottomFrame;
+constexpr int pictureHeight =
+    headerHeight + std::accumulate(rowHeights.begin(), rowHeights.end(), 0) + (levels - 1) * rowLine + bottomFrame;
 static_assert(pictureWidth == 442 && pictureHeight == 323);
 
 // The face whose digits are `digitHeight` pixels tall.

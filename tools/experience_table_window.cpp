@@ -1,7 +1,7 @@
 #include "tools/experience_table_window.h"
 
-#include "tools/experience_table_picture.h"
 #include "formkit/form_kit.h"
+#include "tools/experience_table_picture.h"
 
 #include <QPixmap>
 

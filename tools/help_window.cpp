@@ -17,6 +17,7 @@ constexpr formkit::Form form{"Form8", "Help", 9510, 6090, true, dialogFont};
 
 // Each arrow: shaft from its caption to the tip, then two strokes from the tip
 // 240 twips back and 120 up or down.
+// clang-format off
 constexpr formkit::ControlRow helpControls[] = {
     {"Label7", Kind::Label,
      "Své připomínky a dotazy k programu Tolem posílejte na adresu info@example.org. "
@@ -57,6 +58,7 @@ constexpr formkit::ControlRow helpControls[] = {
     {"Line17", Kind::Line, "", 3120, 3240, 2880, 3120},
     {"Line18", Kind::Line, "", 3120, 3240, 2880, 3360},
 };
+// clang-format on
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "tools/main_window_picture.h"
 
+#include "forest/main_window_geometry.h"
 #include "formkit/form_kit.h"
 #include "tools/classic_look.h"
 #include "ui/main_window.h"
-#include "forest/main_window_geometry.h"
 
 #include <QLinearGradient>
 #include <QMenuBar>

@@ -2,7 +2,8 @@
 
 namespace tools {
 
-ToolWindows::ToolWindows(rules::RandomSource& random, QObject* parent) : QObject(parent), random_(random) {}
+ToolWindows::ToolWindows(rules::RandomSource& random, QObject* parent) : QObject(parent), random_(random)
+{}
 
 void ToolWindows::closeAll()
 {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "formkit/on_demand_window.h"
 #include "rules/random_source.h"
 #include "tools/about_window.h"
 #include "tools/dice_window.h"
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
 #include "tools/monster_window.h"
-#include "formkit/on_demand_window.h"
 
 #include <QObject>
 #include <QWidget>
@@ -39,9 +39,10 @@ public slots:
 private:
     rules::RandomSource& random_;
     formkit::OnDemandWindow<DiceWindow> dice_{formkit::Closing::Destroys, [this] { return new DiceWindow(random_); }};
-    formkit::OnDemandWindow<MonsterWindow> monster_{formkit::Closing::Destroys, [this] { return new MonsterWindow(random_); }};
+    formkit::OnDemandWindow<MonsterWindow> monster_{formkit::Closing::Destroys,
+                                                    [this] { return new MonsterWindow(random_); }};
     formkit::OnDemandWindow<ExperienceTableWindow> experienceTable_{formkit::Closing::Destroys,
-                                                               [] { return new ExperienceTableWindow; }};
+                                                                    [] { return new ExperienceTableWindow; }};
     formkit::OnDemandWindow<HelpWindow> help_{formkit::Closing::Destroys, [] { return new HelpWindow; }};
     // Only ever hidden, so it keeps the place the user gave it.
     formkit::OnDemandWindow<AboutWindow> about_{formkit::Closing::Keeps, [] { return new AboutWindow; }};

@@ -20,12 +20,14 @@ namespace font = formkit::font;
 
 constexpr formkit::Form form{"Form7", "Tolem", 2700, 1050, true};
 
+// clang-format off
 constexpr std::array<ControlRow, 3> form7Controls{{
     {"Label1", Kind::Label, "Postava je vygenerována, chcete vidět osobní deník?", 0, 0, 2535, 675,
      font::sansLarge, Option::Centred | Option::WordWrap},
     {"Command1", Kind::Button, "Podívat", 120, 600, 1095, 375},
     {"Command2", Kind::Button, "Zpět", 1440, 600, 1095, 375},
 }};
+// clang-format on
 
 } // namespace
 

@@ -62,8 +62,7 @@ void GenerationFlow::chooseSubpovolani(SubpovolaniWindow::Button button)
         return;
     subpovolaniWindow().hide();
     confirmation_.open();
-    rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second,
-                             run_);
+    rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second, run_);
     emit postavaChanged(postava_);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "formkit/on_demand_window.h"
 #include "rules/generation.h"
 #include "rules/postava.h"
 #include "rules/random_source.h"
 #include "ui/confirmation_window.h"
-#include "formkit/on_demand_window.h"
 #include "ui/sheet_window.h"
 #include "ui/subpovolani_window.h"
 
@@ -27,7 +27,7 @@ public:
     const rules::RunInput& lastRun() const { return run_; }
 
     // Made at their first use: neither is visible at start-up.
-    SubpovolaniWindow& subpovolaniWindow() { return subpovolani_.window(); } // Form4
+    SubpovolaniWindow& subpovolaniWindow() { return subpovolani_.window(); }       // Form4
     SheetWindow& sheetWindow() { return sheet_.window(); }                         // Form2
     ConfirmationWindow* confirmationWindow() const { return confirmation_.get(); } // Form7, or nullptr once closed
 
@@ -64,9 +64,11 @@ private:
     bool madeByRun_ = false;
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
-    formkit::OnDemandWindow<SubpovolaniWindow> subpovolani_{formkit::Closing::Keeps, [this] { return makeSubpovolaniWindow(); }};
+    formkit::OnDemandWindow<SubpovolaniWindow> subpovolani_{formkit::Closing::Keeps,
+                                                            [this] { return makeSubpovolaniWindow(); }};
     formkit::OnDemandWindow<SheetWindow> sheet_{formkit::Closing::Keeps, [this] { return makeSheetWindow(); }};
-    formkit::OnDemandWindow<ConfirmationWindow> confirmation_{formkit::Closing::Destroys, [this] { return makeConfirmationWindow(); }};
+    formkit::OnDemandWindow<ConfirmationWindow> confirmation_{formkit::Closing::Destroys,
+                                                              [this] { return makeConfirmationWindow(); }};
 };
 
 } // namespace ui

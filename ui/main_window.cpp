@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
-#include "rules/vocabulary.h"
-#include "formkit/font_styles.h"
 #include "forest/forest_scene.h"
-#include "formkit/form_kit.h"
 #include "forest/main_window_geometry.h"
+#include "formkit/font_styles.h"
+#include "formkit/form_kit.h"
+#include "rules/vocabulary.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -79,7 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     auto* client = new QWidget(this);
     client->setFixedSize(forest::mainClientSize);
     // The classic dialog font: the placeholders fit their boxes in it.
-    client->setFont(formkit::fontFor(formkit::font::sans, client->font()));
+    client->setFont(formkit::fontFor(font::sans, client->font()));
     setCentralWidget(client);
     auto* picture = new forest::ForestPicture(client);
     picture->setObjectName("Image1");
@@ -137,8 +137,8 @@ void MainWindow::buildMenus()
 
 rules::RunInput MainWindow::runInput() const
 {
-    return {name_->text().toStdString(), race_->currentText().toStdString(),
-            profession_->currentText().toStdString(), level_->currentText().toStdString()};
+    return {name_->text().toStdString(), race_->currentText().toStdString(), profession_->currentText().toStdString(),
+            level_->currentText().toStdString()};
 }
 
 void MainWindow::setRunInput(const rules::RunInput& input)

@@ -1,9 +1,9 @@
 #include "ui/sheet_window.h"
 
-#include "printing/print_task.h"
 #include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "formkit/present_window.h"
+#include "printing/print_task.h"
 #include "sheet/sheet_area.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_page.h"

@@ -3,8 +3,8 @@
 #include "forest/main_window_geometry.h"
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QMainWindow>
+#include <QMenuBar>
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,10 @@
 class ProgramWindows {
 public:
     // Form names, main window first.
-    static QStringList forms() { return {"Form1", "Form4", "Form7", "Form2", "Form9", "Form5", "Form6", "Form8", "Form3"}; }
+    static QStringList forms()
+    {
+        return {"Form1", "Form4", "Form7", "Form2", "Form9", "Form5", "Form6", "Form8", "Form3"};
+    }
 
     ProgramWindows() { program_->start(); }
 

@@ -1,9 +1,9 @@
 // What assistive technology is told: every control of every window has a
 // name to be found and read by, and a result says what it shows.
 #include "app/fonts.h"
+#include "formkit/form_kit.h"
 #include "tests/app/program_windows.h"
 #include "tools/tool_windows.h"
-#include "formkit/form_kit.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -56,6 +56,7 @@ class AccessibleNamesTest : public QObject {
 private slots:
     void initTestCase() { app::registerFontSubstitutes(); }
 
+    // clang-format off
     void spokenCaption_data()
     {
         QTest::addColumn<QString>("caption");
@@ -69,6 +70,7 @@ private slots:
         QTest::newRow("run of spaces") << "Zde napiš povolání tvého     hrdiny" << "Zde napiš povolání tvého hrdiny";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
 
     void spokenCaption()
     {
@@ -100,7 +102,8 @@ private slots:
             // Captions may repeat ("náhodný", "k%"), and speak for themselves.
             if (control->objectName().startsWith("Label") || control->objectName().startsWith("Command"))
                 continue;
-            QVERIFY2(!boxNames.contains(name), qPrintable(QString("%1: \"%2\" twice").arg(control->objectName(), name)));
+            QVERIFY2(!boxNames.contains(name),
+                     qPrintable(QString("%1: \"%2\" twice").arg(control->objectName(), name)));
             boxNames.insert(name);
         }
         // Menu entries speak their text, without the access-key mark.
@@ -112,6 +115,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void resultNamedAndDescribed_data()
     {
         QTest::addColumn<QString>("form");
@@ -122,6 +126,7 @@ private slots:
         QTest::newRow("monster") << "Form5" << "3" << 0.0 << "3";
         QTest::newRow("monster, no number") << "Form5" << "tři" << 0.0 << "";
     }
+    // clang-format on
 
     // The name says what the label is; the description carries what it shows
     // now, and follows every new result.

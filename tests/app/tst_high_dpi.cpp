@@ -2,10 +2,10 @@
 // doubles its pixels and draws them itself: text, lines and pictures at the
 // screen's resolution, not scaled up from a picture at one.
 #include "app/fonts.h"
+#include "forest/forest_scene.h"
 #include "tests/app/program_windows.h"
 #include "tools/experience_table_picture.h"
 #include "tools/main_window_picture.h"
-#include "forest/forest_scene.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
 
@@ -207,6 +207,7 @@ private slots:
         checkCrispLine(device(window->grab()), orientation, at, from, to, background.rgb());
     }
 
+    // clang-format off
     void textDrawnAtTheRatio_data()
     {
         QTest::addColumn<QString>("form");
@@ -216,6 +217,7 @@ private slots:
         QTest::newRow("help note") << "Form8" << "Label8";
         QTest::newRow("about") << "Form3" << "Label2";
     }
+    // clang-format on
 
     // The label as shown against the same label drawn at a ratio of 1 and
     // enlarged: glyph edges that the enlargement cannot have.
@@ -256,11 +258,10 @@ private slots:
             if (label->wordWrap() || label->text().isEmpty() || label->window() != window)
                 continue;
             const qreal needed = QFontMetricsF(label->font()).horizontalAdvance(label->text());
-            QVERIFY2(needed <= label->contentsRect().width(),
-                     qPrintable(QString("%1 \"%2\": %3 wide in %4")
-                                    .arg(label->objectName(), label->text())
-                                    .arg(needed)
-                                    .arg(label->contentsRect().width())));
+            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(QString("%1 \"%2\": %3 wide in %4")
+                                                                             .arg(label->objectName(), label->text())
+                                                                             .arg(needed)
+                                                                             .arg(label->contentsRect().width())));
         }
     }
 };

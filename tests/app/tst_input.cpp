@@ -98,8 +98,10 @@ void InputTest::listEntriesFitTheirBoxes()
     QCOMPARE(combo->lineEdit()->width(), room + 2 * lineEditMargin);
     const QFontMetrics metrics(combo->lineEdit()->font());
     for (const QString& text : texts)
-        QVERIFY2(metrics.horizontalAdvance(text) <= room,
-                 qPrintable(QString("\"%1\" needs %2 px, the box has %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(room)));
+        QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(QString("\"%1\" needs %2 px, the box has %3")
+                                                                         .arg(text)
+                                                                         .arg(metrics.horizontalAdvance(text))
+                                                                         .arg(room)));
 
     QCOMPARE(combo->size(), specified);
 }
@@ -135,6 +137,7 @@ void InputTest::enterPressesTheFocusedButton()
     }
 }
 
+// clang-format off
 void InputTest::enterInATextBoxDoesNothing_data()
 {
     QTest::addColumn<QString>("form");
@@ -145,6 +148,7 @@ void InputTest::enterInATextBoxDoesNothing_data()
     QTest::newRow("profession") << "Form1" << "Combo2";
     QTest::newRow("vitality") << "Form5" << "Text1";
 }
+// clang-format on
 
 void InputTest::enterInATextBoxDoesNothing()
 {
@@ -193,6 +197,7 @@ void InputTest::noDefaultButtons()
     }
 }
 
+// clang-format off
 void InputTest::hastyClicksOnANewWindowAreIgnored_data()
 {
     QTest::addColumn<QString>("form");
@@ -202,6 +207,7 @@ void InputTest::hastyClicksOnANewWindowAreIgnored_data()
     QTest::newRow("confirmation, Podívat") << "Form7" << "Command1";
     QTest::newRow("confirmation, Zpět") << "Form7" << "Command2";
 }
+// clang-format on
 
 // A second click meant for "Generuj" lands on the window it opened: that
 // window lets clicks through only after a double click's time; keys at once.

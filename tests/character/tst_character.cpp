@@ -6,6 +6,7 @@
 #include "rules/completion.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
+#include "tests/support/files.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
 
@@ -39,12 +40,6 @@ QString qt(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool sameRun(const RunInput& a, const RunInput& b)
 {
     return a.name == b.name && a.race == b.race && a.profession == b.profession && a.level == b.level;
@@ -67,7 +62,7 @@ SavedCharacter sampleCharacter()
 QByteArray sampleObject(const QByteArray& postavaMembers, const QByteArray& extra = {})
 {
     return "{\"format\": \"tolem-postava\", \"verze\": 1, " + extra + "\"postava\": {" + postavaMembers
-        + "}, \"vstup\": {\"rasa\": \"Elf\", \"povolani\": \"Zloděj\", \"uroven\": \"1.úroveň\"}}";
+           + "}, \"vstup\": {\"rasa\": \"Elf\", \"povolani\": \"Zloděj\", \"uroven\": \"1.úroveň\"}}";
 }
 
 } // namespace
@@ -80,6 +75,7 @@ private slots:
 
     // `draws` include the pick at `pickAt` (-1: none); by hand the test takes
     // the same draws without it and chooses `chosen` itself.
+    // clang-format off
     void runCharacter_data()
     {
         QTest::addColumn<RunInput>("input");
@@ -115,6 +111,7 @@ private slots:
         QTest::newRow("no level: no pick, no hit-point draw")
             << RunInput{"A", "Kudůk", "Alchymista", "Úroveň"} << QString() << eight << -1 << QString();
     }
+    // clang-format on
 
     void runCharacter()
     {
@@ -126,8 +123,10 @@ private slots:
 
         ScriptedRandom random(draws);
         const std::string givenText = given.toStdString();
-        const Postava postava = rules::runCharacter(
-            input, given.isNull() ? std::nullopt : std::optional<std::string_view>(givenText), random).postava;
+        const Postava postava =
+            rules::runCharacter(input, given.isNull() ? std::nullopt : std::optional<std::string_view>(givenText),
+                                random)
+                .postava;
         QCOMPARE(random.remaining(), 0u);
 
         std::vector<double> handDraws = draws;
@@ -150,9 +149,9 @@ private slots:
             std::set<std::string> picked;
             rules::MersenneSource random(11);
             for (int i = 0; i < 64; ++i)
-                picked.insert(rules::runCharacter({"A", "Elf", std::string(profession), "6.úroveň"}, std::nullopt,
-                                                  random)
-                                  .postava.Subpovolani);
+                picked.insert(
+                    rules::runCharacter({"A", "Elf", std::string(profession), "6.úroveň"}, std::nullopt, random)
+                        .postava.Subpovolani);
             QCOMPARE(picked, (std::set<std::string>{pair->first, pair->second}));
         }
     }
@@ -178,8 +177,8 @@ private slots:
                     COMPARE_POSTAVA(fromFile.character->postava, saved.postava);
                     QVERIFY2(sameRun(fromFile.character->run, saved.run), qPrintable(label));
 
-                    const auto compact = character::parseCharacter(
-                        character::toBytes(saved, QJsonDocument::Compact), label);
+                    const auto compact =
+                        character::parseCharacter(character::toBytes(saved, QJsonDocument::Compact), label);
                     QVERIFY2(compact.character, qPrintable(compact.error));
                     COMPARE_POSTAVA(compact.character->postava, saved.postava);
                     QVERIFY2(sameRun(compact.character->run, saved.run), qPrintable(label));
@@ -216,7 +215,7 @@ private slots:
     {
         const SavedCharacter saved = sampleCharacter();
         const QByteArray bytes = character::toBytes(saved);
-        QVERIFY(bytes.startsWith('{')); // no byte-order mark
+        QVERIFY(bytes.startsWith('{'));      // no byte-order mark
         QVERIFY(bytes.contains("Trpaslík")); // UTF-8, not escaped
         QVERIFY(!character::toBytes(saved, QJsonDocument::Compact).contains('\n'));
 
@@ -225,13 +224,41 @@ private slots:
         QCOMPARE(root.value("format").toString(), "tolem-postava");
         QCOMPARE(root.value("verze").toInteger(), 1);
         const QJsonObject postava = root.value("postava").toObject();
-        const QStringList names{"Jmeno", "Povolani", "Subpovolani", "Zivoty", "Magenergie", "Sila", "SilaBonus",
-                                "Odolnost", "OdolnostBonus", "Obratnost", "ObratnostBonus", "Rasa", "Uroven",
-                                "Inteligence", "InteligenceBonus", "Charisma", "CharismaBonus", "Pohyblivost",
-                                "PohyblivostBonus", "Velikost", "Vyska", "Vaha", "Zkusenost", "Penize", "Nosnost",
-                                "OC", "PohyblivostMirne", "PohyblivostMirneBonus", "PohyblivostStredni",
-                                "PohyblivostStredniBonus", "PohyblivostVelke", "PohyblivostVelkeBonus",
-                                "PostrehObjektyNahodny", "PostrehObjektyHledani", "PostrehMechanNahodny",
+        const QStringList names{"Jmeno",
+                                "Povolani",
+                                "Subpovolani",
+                                "Zivoty",
+                                "Magenergie",
+                                "Sila",
+                                "SilaBonus",
+                                "Odolnost",
+                                "OdolnostBonus",
+                                "Obratnost",
+                                "ObratnostBonus",
+                                "Rasa",
+                                "Uroven",
+                                "Inteligence",
+                                "InteligenceBonus",
+                                "Charisma",
+                                "CharismaBonus",
+                                "Pohyblivost",
+                                "PohyblivostBonus",
+                                "Velikost",
+                                "Vyska",
+                                "Vaha",
+                                "Zkusenost",
+                                "Penize",
+                                "Nosnost",
+                                "OC",
+                                "PohyblivostMirne",
+                                "PohyblivostMirneBonus",
+                                "PohyblivostStredni",
+                                "PohyblivostStredniBonus",
+                                "PohyblivostVelke",
+                                "PohyblivostVelkeBonus",
+                                "PostrehObjektyNahodny",
+                                "PostrehObjektyHledani",
+                                "PostrehMechanNahodny",
                                 "PostrehMechanHledani"};
         QCOMPARE(postava.size(), Postava::fieldCount);
         for (int n = 1; n <= Postava::fieldCount; ++n)
@@ -243,6 +270,7 @@ private slots:
         QCOMPARE(run.value("uroven").toString(), "6.úroveň");
     }
 
+    // clang-format off
     void acceptedFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -268,6 +296,7 @@ private slots:
         full.insert(1, QByteArray(1024 * 1024 - full.size(), ' '));
         QTest::newRow("exactly 1 MiB") << full << FieldTexts{{22, "80"}} << elf;
     }
+    // clang-format on
 
     void acceptedFiles()
     {
@@ -376,6 +405,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void suggestedFileName_data()
     {
         QTest::addColumn<QString>("name");
@@ -391,6 +421,7 @@ private slots:
         QTest::newRow("nothing left") << " /\t\\ " << "tolem" << "postava.tolem";
         QTest::newRow("empty") << "" << "pdf" << "postava.pdf";
     }
+    // clang-format on
 
     void suggestedFileName()
     {
@@ -427,11 +458,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("a.tolem");
         QCOMPARE(character::saveAtomically(path, "první"), QString());
-        QCOMPARE(readAll(path), QByteArray("první"));
+        QCOMPARE(fileBytes(path), QByteArray("první"));
         QCOMPARE(character::saveAtomically(path, "druhý"), QString());
-        QCOMPARE(readAll(path), QByteArray("druhý"));
+        QCOMPARE(fileBytes(path), QByteArray("druhý"));
         QCOMPARE(character::saveAtomically(path, {}), QString());
-        QCOMPARE(readAll(path), QByteArray());
+        QCOMPARE(fileBytes(path), QByteArray());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tolem"});
     }
 
@@ -456,10 +487,11 @@ private slots:
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QVERIFY2(message.contains("nelze uložit"), qPrintable(message));
         QVERIFY2(message.contains("Původní soubor zůstal beze změny"), qPrintable(message));
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
     }
 
+    // clang-format off
     void refusedWrites_data()
     {
         QTest::addColumn<QString>("target"); // relative to a fresh folder holding the file "soubor"
@@ -468,6 +500,7 @@ private slots:
         QTest::newRow("no such folder") << "chybí/a.tolem" << "neexistuje";
         QTest::newRow("inside a file") << "soubor/a.tolem" << "neexistuje";
     }
+    // clang-format on
 
     void refusedWrites()
     {
@@ -479,7 +512,7 @@ private slots:
         const QString message = character::writeCharacterFile(path, sampleCharacter());
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
-        QCOMPARE(readAll(dir.filePath("soubor")), QByteArray("obsah"));
+        QCOMPARE(fileBytes(dir.filePath("soubor")), QByteArray("obsah"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"soubor"});
     }
@@ -489,48 +522,47 @@ private slots:
     void sheetTextLayout()
     {
         const Postava postava = postavaWith({
-            {1, "Bořek"}, {2, "Válečník"}, {3, "Šermíř"}, {4, "41"}, {6, "14"}, {7, "+1"}, {8, "17"},
-            {9, "+3"}, {10, "9"}, {11, "-1"}, {12, "Člověk"}, {13, "IIIIII"}, {14, "10"}, {15, "0"},
-            {16, "21"}, {17, "+5"}, {18, "12"}, {19, "+1"}, {20, "B"}, {21, "180"}, {22, "92"},
-            {23, "7 400"}, {24, "85"}, {25, "390"}, {26, "0"}, {27, "9"}, {28, "-1"}, {29, "6"},
-            {30, "-2"}, {31, "3"}, {32, "-4"}, {33, "+5"}, {34, "10"}, {35, "+5"}, {36, "5"},
+            {1, "Bořek"},  {2, "Válečník"}, {3, "Šermíř"}, {4, "41"},      {6, "14"},      {7, "+1"},   {8, "17"},
+            {9, "+3"},     {10, "9"},       {11, "-1"},    {12, "Člověk"}, {13, "IIIIII"}, {14, "10"},  {15, "0"},
+            {16, "21"},    {17, "+5"},      {18, "12"},    {19, "+1"},     {20, "B"},      {21, "180"}, {22, "92"},
+            {23, "7 400"}, {24, "85"},      {25, "390"},   {26, "0"},      {27, "9"},      {28, "-1"},  {29, "6"},
+            {30, "-2"},    {31, "3"},       {32, "-4"},    {33, "+5"},     {34, "10"},     {35, "+5"},  {36, "5"},
         });
-        const QString expected = QStringLiteral(
-            "Jméno        Bořek\n"
-            "Povolání     Válečník\n"
-            "Subpovolání  Šermíř\n"
-            "Rasa         Člověk\n"
-            "Úroveň       IIIIII\n"
-            "\n"
-            "Životy       41\n"
-            "Magenergie\n"
-            "Zkušenost    7 400\n"
-            "Peníze       85\n"
-            "\n"
-            "Síla         14  +1\n"
-            "Odolnost     17  +3\n"
-            "Obratnost    9   -1\n"
-            "Inteligence  10  0\n"
-            "Charisma     21  +5\n"
-            "Pohyblivost  12  +1\n"
-            "  mírné      9   -1\n"
-            "  střední    6   -2\n"
-            "  velké      3   -4\n"
-            "\n"
-            "Postřeh\n"
-            "  Objekty\n"
-            "    náhodný  +5 k%\n"
-            "    hledání  10 %\n"
-            "  Mechan.\n"
-            "    náhodný  +5 k%\n"
-            "    hledání  5 %\n"
-            "\n"
-            "Velikost     B\n"
-            "Výška        180 coulů(cm)\n"
-            "Váha         92 kg\n"
-            "Nosnost      390 mn\n"
-            "\n"
-            "OČ           0\n");
+        const QString expected = QStringLiteral("Jméno        Bořek\n"
+                                                "Povolání     Válečník\n"
+                                                "Subpovolání  Šermíř\n"
+                                                "Rasa         Člověk\n"
+                                                "Úroveň       IIIIII\n"
+                                                "\n"
+                                                "Životy       41\n"
+                                                "Magenergie\n"
+                                                "Zkušenost    7 400\n"
+                                                "Peníze       85\n"
+                                                "\n"
+                                                "Síla         14  +1\n"
+                                                "Odolnost     17  +3\n"
+                                                "Obratnost    9   -1\n"
+                                                "Inteligence  10  0\n"
+                                                "Charisma     21  +5\n"
+                                                "Pohyblivost  12  +1\n"
+                                                "  mírné      9   -1\n"
+                                                "  střední    6   -2\n"
+                                                "  velké      3   -4\n"
+                                                "\n"
+                                                "Postřeh\n"
+                                                "  Objekty\n"
+                                                "    náhodný  +5 k%\n"
+                                                "    hledání  10 %\n"
+                                                "  Mechan.\n"
+                                                "    náhodný  +5 k%\n"
+                                                "    hledání  5 %\n"
+                                                "\n"
+                                                "Velikost     B\n"
+                                                "Výška        180 coulů(cm)\n"
+                                                "Váha         92 kg\n"
+                                                "Nosnost      390 mn\n"
+                                                "\n"
+                                                "OČ           0\n");
         QCOMPARE(character::sheetText(postava), expected);
         QCOMPARE(character::sheetTextUtf8(postava), expected.toUtf8());
     }
@@ -538,12 +570,11 @@ private slots:
     void sheetTextLeavesEmptyFieldsEmpty()
     {
         const QString text = character::sheetText(Postava{});
-        QCOMPARE(text,
-                 QStringLiteral("Jméno\nPovolání\nSubpovolání\nRasa\nÚroveň       IIIIII\n\nŽivoty\nMagenergie\n"
-                                "Zkušenost\nPeníze\n\nSíla\nOdolnost\nObratnost\nInteligence\nCharisma\n"
-                                "Pohyblivost\n  mírné\n  střední\n  velké\n\nPostřeh\n  Objekty\n    náhodný\n"
-                                "    hledání\n  Mechan.\n    náhodný\n    hledání\n\nVelikost\nVýška\nVáha\n"
-                                "Nosnost\n\nOČ\n"));
+        QCOMPARE(text, QStringLiteral("Jméno\nPovolání\nSubpovolání\nRasa\nÚroveň       IIIIII\n\nŽivoty\nMagenergie\n"
+                                      "Zkušenost\nPeníze\n\nSíla\nOdolnost\nObratnost\nInteligence\nCharisma\n"
+                                      "Pohyblivost\n  mírné\n  střední\n  velké\n\nPostřeh\n  Objekty\n    náhodný\n"
+                                      "    hledání\n  Mechan.\n    náhodný\n    hledání\n\nVelikost\nVýška\nVáha\n"
+                                      "Nosnost\n\nOČ\n"));
     }
 
     // Values from a file may hold anything; every line keeps its place and shape.

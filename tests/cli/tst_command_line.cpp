@@ -2,6 +2,7 @@
 // characters it writes, dice and monster hit points, and start-up without a
 // display. Plus Qt's own texts in Czech, in process.
 #include "tests/cli/tolem_process.h"
+#include "tests/support/files.h"
 
 #include "app/qt_translations.h"
 #include "character/character_file.h"
@@ -82,12 +83,14 @@ struct Body {
     Range height, weight;
     const char* velikost;
 };
+// clang-format off
 const std::map<std::string, Body> bodies{
     {"Elf", {{145, 179}, {45, 79}, "B"}},       {"Hobit", {{70, 119}, {40, 59}, "A"}},
     {"Kudůk", {{90, 129}, {50, 74}, "A"}},      {"Kroll", {{180, 239}, {100, 199}, "C"}},
     {"Člověk", {{165, 209}, {65, 114}, "B"}},   {"Barbar", {{175, 219}, {75, 139}, "B"}},
     {"Trpaslík", {{110, 139}, {55, 99}, "A"}},
 };
+// clang-format on
 const std::map<std::string, std::string> sixthLevelExperience{
     {"Válečník", "7 400"}, {"Hraničář", "8 225"}, {"Kouzelník", "10 750"}, {"Alchymista", "9 325"}, {"Zloděj", "7 450"},
 };
@@ -123,22 +126,6 @@ long peakKiB(const QStringList& arguments)
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;
-}
-
-int pdfPageCount(const QString& file)
-{
-    const TolemRun info = runProgram(QStringLiteral("pdfinfo"), {file});
-    for (const QByteArray& line : info.out.split('\n')) {
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-QByteArray contentOf(const QString& file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
 }
 
 bool inRange(const std::string& value, Range range)
@@ -207,6 +194,7 @@ void CommandLineTest::initTestCase()
     plain.close();
 }
 
+// clang-format off
 void CommandLineTest::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -265,6 +253,7 @@ void CommandLineTest::refusals_data()
     row("output into a missing folder", generate("--vystup /nonexistent/x.tolem"), 1,
         "Soubor „/nonexistent/x.tolem“ nelze uložit: složka „/nonexistent“ neexistuje.");
 }
+// clang-format on
 
 void CommandLineTest::refusals()
 {
@@ -281,6 +270,7 @@ void CommandLineTest::refusals()
     QVERIFY2(err.contains(message), qPrintable(err));
 }
 
+// clang-format off
 void CommandLineTest::namesAndLevels_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -307,6 +297,7 @@ void CommandLineTest::namesAndLevels_data()
     row("options in another order", words("generuj --uroven 6 --subpovolani mag --jmeno Zora --povolani kouzelnik --rasa hobit"),
         {"Zora", "Hobit", "Kouzelník", "6.úroveň"}, "Mág");
 }
+// clang-format on
 
 void CommandLineTest::namesAndLevels()
 {
@@ -419,11 +410,13 @@ void CommandLineTest::charactersAreTheRulesOwn()
     rules::MersenneSource random(12345);
     QByteArray expected;
     for (int i = 0; i < 40; ++i)
-        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input}, QJsonDocument::Compact)
-            + '\n';
+        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input},
+                                       QJsonDocument::Compact)
+                    + '\n';
     QCOMPARE(run.out, expected);
 
-    const TolemRun asText = tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
+    const TolemRun asText =
+        tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
     const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
     const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
@@ -447,10 +440,17 @@ void CommandLineTest::everyCharacterKeepsTheRules()
     for (std::string_view race : rules::raceNames()) {
         for (std::string_view profession : rules::professionNames()) {
             for (std::string_view level : rules::levelNames()) {
-                const QStringList arguments{"generuj", "--rasa", QString::fromUtf8(race),
-                                            "--povolani", QString::fromUtf8(profession),
-                                            "--uroven", QString::fromUtf8(level),
-                                            "--pocet", "30", "--semeno", QString::number(++seed)};
+                const QStringList arguments{"generuj",
+                                            "--rasa",
+                                            QString::fromUtf8(race),
+                                            "--povolani",
+                                            QString::fromUtf8(profession),
+                                            "--uroven",
+                                            QString::fromUtf8(level),
+                                            "--pocet",
+                                            "30",
+                                            "--semeno",
+                                            QString::number(++seed)};
                 const TolemRun run = tolem(arguments);
                 QCOMPARE(run.code, 0);
                 const QByteArrayList lines = jsonLines(run.out);
@@ -466,8 +466,10 @@ void CommandLineTest::everyCharacterKeepsTheRules()
                     QVERIFY2(inRange(p.Penize, {70, 99}), where);
                     QVERIFY2(inRange(p.Vyska, body.height) && inRange(p.Vaha, body.weight), where);
                     QVERIFY2(p.Velikost == body.velikost, where);
-                    for (const auto& [value, bonus] : {std::pair{p.Sila, p.SilaBonus}, {p.Odolnost, p.OdolnostBonus},
-                                                       {p.Obratnost, p.ObratnostBonus}, {p.Inteligence, p.InteligenceBonus},
+                    for (const auto& [value, bonus] : {std::pair{p.Sila, p.SilaBonus},
+                                                       {p.Odolnost, p.OdolnostBonus},
+                                                       {p.Obratnost, p.ObratnostBonus},
+                                                       {p.Inteligence, p.InteligenceBonus},
                                                        {p.Charisma, p.CharismaBonus}}) {
                         // Above 21 (a thief's charisma) the bonus table has no row.
                         QVERIFY2(inRange(value, {1, 24}), where);
@@ -477,15 +479,17 @@ void CommandLineTest::everyCharacterKeepsTheRules()
                         QVERIFY2(p.Uroven == "I" && p.Zkusenost == "0", where);
                         QVERIFY2(p.Subpovolani == std::string(32, '-'), where);
                     } else {
-                        QVERIFY2(p.Uroven == "IIIIII" && p.Zkusenost == sixthLevelExperience.at(std::string(profession)),
+                        QVERIFY2(p.Uroven == "IIIIII"
+                                     && p.Zkusenost == sixthLevelExperience.at(std::string(profession)),
                                  where);
                         QVERIFY2(p.Subpovolani == pair->first || p.Subpovolani == pair->second, where);
                     }
                     // The completion ran: every field it writes holds a value, but chance
                     // perception where the charisma has no bonus to give.
-                    for (const std::string* completed : {&p.Zivoty, &p.Pohyblivost, &p.PohyblivostBonus, &p.Nosnost, &p.OC,
-                                                         &p.PohyblivostMirne, &p.PohyblivostStredni, &p.PohyblivostVelke,
-                                                         &p.PostrehObjektyHledani, &p.PostrehMechanHledani})
+                    for (const std::string* completed :
+                         {&p.Zivoty, &p.Pohyblivost, &p.PohyblivostBonus, &p.Nosnost, &p.OC, &p.PohyblivostMirne,
+                          &p.PohyblivostStredni, &p.PohyblivostVelke, &p.PostrehObjektyHledani,
+                          &p.PostrehMechanHledani})
                         QVERIFY2(!completed->empty(), where);
                     for (const std::string* chance : {&p.PostrehObjektyNahodny, &p.PostrehMechanNahodny})
                         QVERIFY2(chance->empty() == p.CharismaBonus.empty(), where);
@@ -532,25 +536,19 @@ void CommandLineTest::exportRoundTrips()
 
 void CommandLineTest::pdfHasAPagePerCharacter()
 {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     const QString pdf = path("three.pdf");
     const TolemRun run = tolem(elfWarrior + QStringList{"--pocet", "3", "--format", "pdf", "--vystup", pdf});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, QByteArray());
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("%PDF-"));
-    QCOMPARE(QString::fromLatin1(bytes).count(page), 3);
+    QVERIFY(fileBytes(pdf).startsWith("%PDF-"));
+    QCOMPARE(pdfPageCount(fileBytes(pdf)), 3);
 
     const QString saved = path("for-pdf.tolem");
     QCOMPARE(tolem(elfWarrior + QStringList{"--vystup", saved}).code, 0);
     const QString single = path("one.pdf");
     QCOMPARE(tolem({"export", saved, "--format", "pdf", "--vystup", single}).code, 0);
-    QFile one(single);
-    QVERIFY(one.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLatin1(one.readAll()).count(page), 1);
+    QCOMPARE(pdfPageCount(fileBytes(single)), 1);
 }
 
 void CommandLineTest::writeFailures_data()
@@ -586,14 +584,15 @@ void CommandLineTest::writeFailures()
     shell.setWorkingDirectory(dir_.path());
     shell.start(QStringLiteral("/bin/sh"),
                 {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 "
-                       "--pocet 5000 " + arguments.join(u' ')});
+                       "--pocet 5000 "
+                           + arguments.join(u' ')});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(shell.exitCode(), 1);
     const QString err = QString::fromUtf8(shell.readAllStandardError());
     QVERIFY2(err.startsWith(QStringLiteral("tolem: ") + message), qPrintable(err));
     if (arguments.contains(QLatin1String("--vystup"))) {
-        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(fileBytes(target), QByteArray("old"));
         const QString name = QFileInfo(target).fileName();
         QCOMPARE(QDir(dir_.path()).entryList({name + u'*'}, QDir::Files | QDir::Hidden), QStringList{name});
     }
@@ -620,8 +619,9 @@ void CommandLineTest::memoryStaysFlat()
 
     const QString file = path("flat.") + format;
     auto peak = [&](int count) {
-        return peakKiB(elfWarrior + QStringList{"--format", format, "--pocet", QString::number(count), "--semeno", "5",
-                                                "--vystup", file});
+        return peakKiB(
+            elfWarrior
+            + QStringList{"--format", format, "--pocet", QString::number(count), "--semeno", "5", "--vystup", file});
     };
     const long fewKiB = peak(few);
     const long manyKiB = peak(many);
@@ -631,10 +631,11 @@ void CommandLineTest::memoryStaysFlat()
 
     // And the last run's file is whole.
     if (format == QLatin1String("pdf")) {
-        QCOMPARE(pdfPageCount(file), many);
+        QCOMPARE(pdfPageCount(fileBytes(file)), many);
     } else {
-        const QByteArray bytes = contentOf(file);
-        QCOMPARE(bytes.count(format == QLatin1String("json") ? '\n' : '\f'), format == QLatin1String("json") ? many : many - 1);
+        const QByteArray bytes = fileBytes(file);
+        QCOMPARE(bytes.count(format == QLatin1String("json") ? '\n' : '\f'),
+                 format == QLatin1String("json") ? many : many - 1);
     }
 }
 
@@ -668,7 +669,7 @@ void CommandLineTest::pdfReachesTheFileWhileDrawn()
     QVERIFY(pages.add(rules::runCharacter(input, std::nullopt, random).postava));
     QCOMPARE(pages.finish(), QString());
     QCOMPARE(sink.finish(), QString());
-    QCOMPARE(pdfPageCount(target), added + 1);
+    QCOMPARE(pdfPageCount(fileBytes(target)), added + 1);
 }
 
 void CommandLineTest::pdfStopsBeforeItWouldBreak_data()
@@ -707,11 +708,12 @@ void CommandLineTest::pdfStopsBeforeItWouldBreak()
     QVERIFY(!sink.finish().isEmpty());
     QCOMPARE(QFileInfo::exists(target), oldFile);
     if (oldFile)
-        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(fileBytes(target), QByteArray("old"));
     QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(target).fileName() + u'*'}, QDir::Files | QDir::Hidden).size(),
              oldFile ? 1 : 0);
 }
 
+// clang-format off
 void CommandLineTest::dice_data()
 {
     QTest::addColumn<QString>("expression");
@@ -738,6 +740,7 @@ void CommandLineTest::dice_data()
                             "abc", "-6"})
         row(bad, -1, 0, 0);
 }
+// clang-format on
 
 void CommandLineTest::dice()
 {
@@ -787,6 +790,7 @@ void CommandLineTest::dice()
     QVERIFY(low >= dice + modifier && high <= dice * sides + modifier);
 }
 
+// clang-format off
 void CommandLineTest::diceAndSubpovolaniAreEven_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -803,6 +807,7 @@ void CommandLineTest::diceAndSubpovolaniAreEven_data()
                                                       "--semeno 35")
                                              << 2 << 20000;
 }
+// clang-format on
 
 void CommandLineTest::diceAndSubpovolaniAreEven()
 {
@@ -832,6 +837,7 @@ void CommandLineTest::diceAndSubpovolaniAreEven()
     QVERIFY2(statistic < bound, qPrintable(QString::number(statistic)));
 }
 
+// clang-format off
 void CommandLineTest::monsterHitPoints_data()
 {
     QTest::addColumn<QString>("vitality");
@@ -843,6 +849,7 @@ void CommandLineTest::monsterHitPoints_data()
         QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(vitality)))) << QString::fromUtf8(vitality)
                                                                                             << false;
 }
+// clang-format on
 
 void CommandLineTest::monsterHitPoints()
 {
@@ -864,6 +871,7 @@ void CommandLineTest::monsterHitPoints()
     QCOMPARE(run.out, expected);
 }
 
+// clang-format off
 void CommandLineTest::noDisplay_data()
 {
     QTest::addColumn<QStringList>("variables");
@@ -883,6 +891,7 @@ void CommandLineTest::noDisplay_data()
     QTest::newRow("with a character file") << QStringList{"DISPLAY=:97"} << QStringList{"hrdina.tolem"}
                                            << QStringLiteral("DISPLAY=:97");
 }
+// clang-format on
 
 void CommandLineTest::noDisplay()
 {
@@ -894,8 +903,8 @@ void CommandLineTest::noDisplay()
     for (const QString& variable : variables)
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     // Started by its bare name through PATH, as a user starts an installed program.
-    environment.insert(QStringLiteral("PATH"),
-                       QFileInfo(QStringLiteral(TOLEM_BINARY)).absolutePath() + u':' + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(TOLEM_BINARY)).absolutePath() + u':'
+                                                   + environment.value(QStringLiteral("PATH")));
     const TolemRun run = runProgram(QStringLiteral("/bin/sh"),
                                     QStringList{"-c", "ulimit -c 0; exec tolem \"$@\"", "sh"} + arguments, environment);
     QVERIFY2(!run.crashed, run.err);
@@ -925,7 +934,8 @@ void CommandLineTest::qtTextsInCzech()
              qPrintable(texts.join(u'|')));
 
     QMessageBox box;
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Close);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No
+                           | QMessageBox::Close);
     const std::map<QMessageBox::StandardButton, QString> czech{{QMessageBox::Cancel, QStringLiteral("Zrušit")},
                                                                {QMessageBox::Yes, QStringLiteral("Ano")},
                                                                {QMessageBox::No, QStringLiteral("Ne")},

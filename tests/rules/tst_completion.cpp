@@ -36,6 +36,7 @@ class CompletionTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void completes_data()
     {
         QTest::addColumn<Postava>("before");
@@ -129,6 +130,7 @@ private slots:
             << FieldTexts{{18, "12"}, {19, "0"}, {4, "10"}, {25, "360"}, {26, "1"}, {27, "9"}, {28, "-1"},
                           {29, "6"}, {30, "-2"}, {31, "3"}, {32, "-4"}, {33, "+3"}, {35, "+3"}};
     }
+    // clang-format on
 
     void completes()
     {
@@ -147,6 +149,7 @@ private slots:
         COMPARE_POSTAVA(p, want);
     }
 
+    // clang-format off
     void hitPoints_data()
     {
         QTest::addColumn<QString>("profession");
@@ -170,6 +173,7 @@ private slots:
         }
         QTest::newRow("other profession") << "Mnich" << "6.úroveň" << std::vector<double>{} << "";
     }
+    // clang-format on
 
     void hitPoints()
     {
@@ -184,6 +188,7 @@ private slots:
         QCOMPARE(QString::fromStdString(p.Zivoty), zivoty);
     }
 
+    // clang-format off
     void perception_data()
     {
         QTest::addColumn<QString>("race");
@@ -198,6 +203,7 @@ private slots:
         QTest::newRow("Barbar") << "Barbar" << "18" << "6";
         QTest::newRow("other") << "Gnóm" << "" << "";
     }
+    // clang-format on
 
     void perception()
     {
@@ -214,6 +220,7 @@ private slots:
         QCOMPARE(QString::fromStdString(p.PostrehMechanNahodny), chance);
     }
 
+    // clang-format off
     void nosnost_data()
     {
         QTest::addColumn<QString>("silaBonus");
@@ -224,6 +231,7 @@ private slots:
         QTest::newRow("5 without its sign") << "5" << "";
         QTest::newRow("+0") << "+0" << "";
     }
+    // clang-format on
 
     void nosnost()
     {
@@ -245,9 +253,9 @@ private slots:
         rules::completeSheet(run.postava, RunInput{"a", "Elf", "Válečník", "6.úroveň"}, random);
         QCOMPARE(random.taken(), 9u);
         QCOMPARE(run.postava.Rasa, "Kudůk");
-        QCOMPARE(run.postava.Sila, "9"); // Kudůk Válečník at 0, bonus -1
+        QCOMPARE(run.postava.Sila, "9");         // Kudůk Válečník at 0, bonus -1
         QCOMPARE(run.postava.Pohyblivost, "10"); // the Elf base 12 + 0 + 2 * (-1)
-        QCOMPARE(run.postava.Zivoty, "11");     // rollSpan(60, 10) + OdolnostBonus "+1"
+        QCOMPARE(run.postava.Zivoty, "11");      // rollSpan(60, 10) + OdolnostBonus "+1"
     }
 
     void secondCompletionRedrawsOnlyHitPoints()

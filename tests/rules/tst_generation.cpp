@@ -3,6 +3,7 @@
 #include "rules/vocabulary.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/vocabulary.h"
 
 #include <QTest>
 
@@ -20,14 +21,6 @@ namespace {
 
 const std::string hyphens(32, '-');
 constexpr double top = ScriptedRandom::top;
-
-QStringList toQt(std::span<const std::string_view> names)
-{
-    QStringList list;
-    for (auto name : names)
-        list << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    return list;
-}
 
 } // namespace
 
@@ -58,13 +51,12 @@ private slots:
 
     void vocabularyLists()
     {
-        QCOMPARE(toQt(rules::raceNames()),
-                 QStringList({"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"}));
-        QCOMPARE(toQt(rules::professionNames()),
-                 QStringList({"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"}));
-        QCOMPARE(toQt(rules::levelNames()), QStringList({"1.úroveň", "6.úroveň"}));
+        QCOMPARE(races, QStringList({"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"}));
+        QCOMPARE(professions, QStringList({"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"}));
+        QCOMPARE(levels, QStringList({"1.úroveň", "6.úroveň"}));
     }
 
+    // clang-format off
     void vocabularyLookups_data()
     {
         QTest::addColumn<QString>("text");
@@ -90,6 +82,7 @@ private slots:
         QTest::newRow("placeholder") << "<Rasa>" << "-" << "-" << "";
         QTest::newRow("empty") << "" << "-" << "-" << "";
     }
+    // clang-format on
 
     void vocabularyLookups()
     {
@@ -106,6 +99,7 @@ private slots:
             QCOMPARE(QString::fromStdString(pair->second), second);
     }
 
+    // clang-format off
     void rollPostava_data()
     {
         QTest::addColumn<RunInput>("input");
@@ -183,6 +177,7 @@ private slots:
                           {20, "A"}, {21, "119"}, {22, "59"}, {23, "7 450"}, {24, "99"}}
             << std::optional<SubpovolaniPair>({"Lupič", "Sicco"});
     }
+    // clang-format on
 
     void rollPostava()
     {
@@ -223,6 +218,7 @@ private slots:
         QVERIFY(second.postava.PostrehMechanHledani.empty());
     }
 
+    // clang-format off
     void chooseSubpovolani_data()
     {
         QTest::addColumn<QString>("level");
@@ -241,6 +237,7 @@ private slots:
         QTest::newRow("near-miss caption keeps it") << "6.úroveň" << "Hraničář" << "12" << "Chodec " << "E";
         QTest::newRow("empty caption") << "6.úroveň" << "Hraničář" << "12" << "" << "E";
     }
+    // clang-format on
 
     void chooseSubpovolani()
     {

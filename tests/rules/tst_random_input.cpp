@@ -64,8 +64,8 @@ private:
     std::string known()
     {
         static const std::vector<std::string> words = [] {
-            std::vector<std::string> all{"<Jméno>", "<Rasa>", "<Povolání>", "Úroveň", "Druid", "Chodec", "Mág",
-                                         "+1", "-5", "0", "21", "22"};
+            std::vector<std::string> all{"<Jméno>", "<Rasa>", "<Povolání>", "Úroveň", "Druid", "Chodec",
+                                         "Mág",     "+1",     "-5",         "0",      "21",    "22"};
             for (auto list : {rules::raceNames(), rules::professionNames(), rules::levelNames()})
                 for (auto name : list)
                     all.emplace_back(name);
@@ -121,7 +121,10 @@ bool isWholeIn(const std::string& s, int low, int high)
 {
     return isWhole(s) && s.size() < 5 && std::stoi(s) >= low && std::stoi(s) <= high;
 }
-bool isBonusOrEmpty(const std::string& s) { return s.empty() || bonusTexts.count(s); }
+bool isBonusOrEmpty(const std::string& s)
+{
+    return s.empty() || bonusTexts.count(s);
+}
 
 bool named(std::string_view text, std::span<const std::string_view> list)
 {
@@ -181,8 +184,8 @@ private:
         const RunInput later = make.pick(2) ? input : RunInput{"", make.text(), make.text(), make.text()};
         random.taken = 0;
         rules::completeSheet(run.postava, later, random);
-        QCOMPARE(random.taken, std::size_t(later.level == rules::sixthLevel
-                                           && named(later.profession, rules::professionNames())));
+        QCOMPARE(random.taken,
+                 std::size_t(later.level == rules::sixthLevel && named(later.profession, rules::professionNames())));
         for (int n : {4, 18, 26, 27, 29, 31, 34, 36})
             QVERIFY(p.field(n).empty() || isWholeIn(p.field(n), -20, 100));
         for (int n : {19, 28, 30, 32, 33, 35})
@@ -216,7 +219,6 @@ private:
         const auto hitPoints = tools::monsterHitPoints(make.pick(3) ? value : make.text(), random);
         QCOMPARE(random.taken, 1u);
         QVERIFY(!hitPoints || isWhole(*hitPoints));
-
     }
 };
 

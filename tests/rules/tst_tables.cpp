@@ -29,6 +29,7 @@ struct AttributeRule {
     std::array<Range, 7> shared;
 };
 
+// clang-format off
 const std::array<AttributeRule, 5> attributeRules{{
     // Sila
     {{13, 11, 0, 0, 0}, {-5, 0 /* Kudůk, below */, 1, 0, 0, 1, 3},
@@ -46,6 +47,7 @@ const std::array<AttributeRule, 5> attributeRules{{
     {{0, 0, 13, 0, 12}, {3, 0, -2, 2, 0, -2, -5},
      {{{8, 17}, {7, 11}, {7, 11}, {8, 17}, {2, 16}, {1, 15}, {1, 10}}}},
 }};
+// clang-format on
 
 Range expectedRange(int attribute, int profession, int race)
 {
@@ -110,6 +112,7 @@ private slots:
         QCOMPARE(attributesOf(p), (std::array<std::string, 5>{"16", "17", "7", "5", "9"}));
     }
 
+    // clang-format off
     void attributesNeedBothTexts_data()
     {
         QTest::addColumn<QString>("profession");
@@ -122,6 +125,7 @@ private slots:
         QTest::newRow("placeholders") << "<Povolání>" << "<Rasa>";
         QTest::newRow("swapped") << "Elf" << "Zloděj";
     }
+    // clang-format on
 
     void attributesNeedBothTexts()
     {
@@ -134,6 +138,7 @@ private slots:
         QVERIFY(p == Postava());
     }
 
+    // clang-format off
     void bonusTable_data()
     {
         QTest::addColumn<QString>("value");
@@ -145,6 +150,7 @@ private slots:
         for (const char* other : {"0", "22", "24", "-1", "01", "+1", " 1", "1 ", "1.0", "", "jedna"})
             QTest::addRow("'%s'", other) << other << "none";
     }
+    // clang-format on
 
     void bonusTable()
     {
@@ -171,6 +177,7 @@ private slots:
         QCOMPARE(p.CharismaBonus, "kept");
     }
 
+    // clang-format off
     void magicEnergy_data()
     {
         QTest::addColumn<QString>("level");
@@ -200,6 +207,7 @@ private slots:
         QTest::newRow("other level") << "Úroveň" << "Kouzelník" << "Mág" << true << "";
         QTest::newRow("level with space") << "6. úroveň" << "Alchymista" << "Pyrofor" << false << "";
     }
+    // clang-format on
 
     void magicEnergy()
     {
@@ -223,8 +231,8 @@ private slots:
         }
         // Keys are canonical decimal texts only.
         for (const char* odd : {"08", "+8", " 8", "8.0", ""}) {
-            const auto energy = byInteligence ? rules::magicEnergyFor(l, p, f, odd, "12")
-                                              : rules::magicEnergyFor(l, p, f, "12", odd);
+            const auto energy =
+                byInteligence ? rules::magicEnergyFor(l, p, f, odd, "12") : rules::magicEnergyFor(l, p, f, "12", odd);
             QCOMPARE(energy.has_value(), want.contains("22")); // only the keyless rule answers
         }
     }

@@ -6,37 +6,38 @@
 #include "app/qt_translations.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
-#include "rules/completion.h"
+#include "rules/character_run.h"
 #include "rules/mersenne_source.h"
-#include "tests/support/flow_session.h"
 #include "sharing/character_sharing.h"
 #include "sharing/file_name.h"
+#include "tests/support/files.h"
+#include "tests/support/flow_session.h"
+#include "tests/support/vocabulary.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLocale>
-#include <QMimeDatabase>
-#include <QSignalSpy>
-#include <QTreeView>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
 
 #include <vector>
@@ -46,19 +47,15 @@ Q_DECLARE_METATYPE(character::SavedCharacter)
 
 namespace {
 
-const QStringList races{"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"};
-const QStringList professions{"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"};
-const QStringList levels{"1.úroveň", "6.úroveň"};
-
-// A finished character as the windows would make it, without any window.
+// A finished character as the windows would make it, without any window: at
+// sixth level with the upper or the lower sub-profession.
 character::SavedCharacter finished(const rules::RunInput& input, std::uint64_t seed, bool upper = true)
 {
     rules::MersenneSource random(seed);
-    rules::Generated generated = rules::rollPostava(input, random);
-    if (generated.pair)
-        rules::chooseSubpovolani(generated.postava, upper ? generated.pair->first : generated.pair->second, input);
-    rules::completeSheet(generated.postava, input, random);
-    return {generated.postava, input};
+    std::optional<std::string_view> chosen;
+    if (const auto pair = rules::subpovolaniFor(input.profession))
+        chosen = upper ? pair->first : pair->second;
+    return {rules::runCharacter(input, chosen, random).postava, input};
 }
 
 rules::RunInput runInput(const QString& name, const QString& race, const QString& profession, const QString& level)
@@ -242,6 +239,7 @@ void SharingTest::init()
     QApplication::clipboard()->clear();
 }
 
+// clang-format off
 void SharingTest::openShowsTheFileAsSaved_data()
 {
     QTest::addColumn<character::SavedCharacter>("saved");
@@ -264,6 +262,7 @@ void SharingTest::openShowsTheFileAsSaved_data()
                                       runInput("Zuzka", "Ork", "Bard", "3.úroveň")};
     QTest::newRow("input no list knows") << unknown;
 }
+// clang-format on
 
 void SharingTest::openShowsTheFileAsSaved()
 {
@@ -290,10 +289,10 @@ void SharingTest::openedTextsOnTheMainWindow_data()
 
     const character::SavedCharacter first = finished(runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň"), 3);
     const character::SavedCharacter sixth = finished(runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"), 5);
-    QTest::newRow("first level without its run") << first << false
-                                                 << QStringList{"Bořivoj", "Člověk", "Zloděj", "1.úroveň"};
-    QTest::newRow("sixth level without its run") << sixth << false
-                                                 << QStringList{"Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"};
+    QTest::newRow("first level without its run")
+        << first << false << QStringList{"Bořivoj", "Člověk", "Zloděj", "1.úroveň"};
+    QTest::newRow("sixth level without its run")
+        << sixth << false << QStringList{"Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"};
     character::SavedCharacter odd{postavaWith({{1, "Zuzka"}, {2, "Bard"}, {12, "Ork"}, {13, "III"}}), {}};
     QTest::newRow("a level no run makes") << odd << false << QStringList{"Zuzka", "Ork", "Bard", "III"};
     // The run's texts win over the record's where the file has them.
@@ -385,6 +384,7 @@ void SharingTest::openingEndsTheGenerationInProgress()
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
 }
 
+// clang-format off
 void SharingTest::refusedFileChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -400,6 +400,7 @@ void SharingTest::refusedFileChangesNothing_data()
     QTest::newRow("a folder") << "složka.tolem" << QByteArray();
     QTest::newRow("missing") << "chybí.tolem" << QByteArray();
 }
+// clang-format on
 
 void SharingTest::refusedFileChangesNothing()
 {
@@ -428,6 +429,7 @@ void SharingTest::refusedFileChangesNothing()
     QCOMPARE(texts(session.flow().lastRun()), runBefore);
 }
 
+// clang-format off
 void SharingTest::saveThenOpenThroughTheWindows_data()
 {
     QTest::addColumn<rules::RunInput>("input");
@@ -443,6 +445,7 @@ void SharingTest::saveThenOpenThroughTheWindows_data()
     QTest::newRow("a suffix of another type is kept")
         << runInput("Ola", "Elf", "Zloděj", "1.úroveň") << "ola.json" << "ola.json";
 }
+// clang-format on
 
 void SharingTest::saveThenOpenThroughTheWindows()
 {
@@ -492,29 +495,74 @@ void SharingTest::suggestedFileNameSuitsEveryFileSystem_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "Bořek" << "tolem" << "Bořek.tolem";
-    QTest::newRow("inner spaces kept") << "Velký  Kroll" << "tolem" << "Velký  Kroll.tolem";
-    QTest::newRow("no name typed") << "<Jméno>" << "tolem" << "postava.tolem";
-    QTest::newRow("empty") << "" << "pdf" << "postava.pdf";
-    QTest::newRow("nothing left") << " /\t\\ " << "tolem" << "postava.tolem";
-    QTest::newRow("a separator between words") << "AC/DC" << "tolem" << "AC-DC.tolem";
-    QTest::newRow("both separators") << "Ája/Bája\\Cája" << "pdf" << "Ája-Bája-Cája.pdf";
-    QTest::newRow("a run of them") << "Ája//|Bája" << "pdf" << "Ája-Bája.pdf";
-    QTest::newRow("a line break") << "Jan\nNovák" << "tolem" << "Jan Novák.tolem";
-    QTest::newRow("Windows line break and tab") << "A\tB\r\nC" << "tolem" << "A B C.tolem";
-    QTest::newRow("other line breaks") << QString("A\u2028B\u0085C") << "tolem" << "A B C.tolem";
-    QTest::newRow("quotes") << "Jan \"Kladivo\" Novák" << "tolem" << "Jan Kladivo Novák.tolem";
-    QTest::newRow("a question") << "Kdo? Já!" << "tolem" << "Kdo Já!.tolem";
-    QTest::newRow("colons") << "Čas: 12:30" << "tolem" << "Čas 12-30.tolem";
-    QTest::newRow("angle brackets and star") << "<Elf*>" << "tolem" << "Elf.tolem";
-    QTest::newRow("a dot inside kept") << "Sv. Jiří" << "tolem" << "Sv. Jiří.tolem";
-    QTest::newRow("trailing dots and spaces") << "Jiří. . " << "tolem" << "Jiří.tolem";
-    QTest::newRow("climbing up") << "../../etc/passwd" << "tolem" << "etc-passwd.tolem";
-    QTest::newRow("hidden file") << ".profil" << "tolem" << "profil.tolem";
-    QTest::newRow("looks like an option") << "-rf" << "tolem" << "rf.tolem";
-    QTest::newRow("a device name") << "Con" << "tolem" << "Con postava.tolem";
-    QTest::newRow("a device name with a dot") << "lpt1.x" << "pdf" << "lpt1.x postava.pdf";
-    QTest::newRow("like a device name") << "Connor" << "tolem" << "Connor.tolem";
+    QTest::newRow("plain") << "Bořek"
+                           << "tolem"
+                           << "Bořek.tolem";
+    QTest::newRow("inner spaces kept") << "Velký  Kroll"
+                                       << "tolem"
+                                       << "Velký  Kroll.tolem";
+    QTest::newRow("no name typed") << "<Jméno>"
+                                   << "tolem"
+                                   << "postava.tolem";
+    QTest::newRow("empty") << ""
+                           << "pdf"
+                           << "postava.pdf";
+    QTest::newRow("nothing left") << " /\t\\ "
+                                  << "tolem"
+                                  << "postava.tolem";
+    QTest::newRow("a separator between words") << "AC/DC"
+                                               << "tolem"
+                                               << "AC-DC.tolem";
+    QTest::newRow("both separators") << "Ája/Bája\\Cája"
+                                     << "pdf"
+                                     << "Ája-Bája-Cája.pdf";
+    QTest::newRow("a run of them") << "Ája//|Bája"
+                                   << "pdf"
+                                   << "Ája-Bája.pdf";
+    QTest::newRow("a line break") << "Jan\nNovák"
+                                  << "tolem"
+                                  << "Jan Novák.tolem";
+    QTest::newRow("Windows line break and tab") << "A\tB\r\nC"
+                                                << "tolem"
+                                                << "A B C.tolem";
+    QTest::newRow("other line breaks") << QString("A\u2028B\u0085C") << "tolem"
+                                       << "A B C.tolem";
+    QTest::newRow("quotes") << "Jan \"Kladivo\" Novák"
+                            << "tolem"
+                            << "Jan Kladivo Novák.tolem";
+    QTest::newRow("a question") << "Kdo? Já!"
+                                << "tolem"
+                                << "Kdo Já!.tolem";
+    QTest::newRow("colons") << "Čas: 12:30"
+                            << "tolem"
+                            << "Čas 12-30.tolem";
+    QTest::newRow("angle brackets and star") << "<Elf*>"
+                                             << "tolem"
+                                             << "Elf.tolem";
+    QTest::newRow("a dot inside kept") << "Sv. Jiří"
+                                       << "tolem"
+                                       << "Sv. Jiří.tolem";
+    QTest::newRow("trailing dots and spaces") << "Jiří. . "
+                                              << "tolem"
+                                              << "Jiří.tolem";
+    QTest::newRow("climbing up") << "../../etc/passwd"
+                                 << "tolem"
+                                 << "etc-passwd.tolem";
+    QTest::newRow("hidden file") << ".profil"
+                                 << "tolem"
+                                 << "profil.tolem";
+    QTest::newRow("looks like an option") << "-rf"
+                                          << "tolem"
+                                          << "rf.tolem";
+    QTest::newRow("a device name") << "Con"
+                                   << "tolem"
+                                   << "Con postava.tolem";
+    QTest::newRow("a device name with a dot") << "lpt1.x"
+                                              << "pdf"
+                                              << "lpt1.x postava.pdf";
+    QTest::newRow("like a device name") << "Connor"
+                                        << "tolem"
+                                        << "Connor.tolem";
 }
 
 void SharingTest::suggestedFileNameSuitsEveryFileSystem()
@@ -542,7 +590,7 @@ void SharingTest::suggestedFileNameFitsItsLength()
     QVERIFY(file.toUtf8().size() <= 255);
     QVERIFY(file.toUtf8().size() > 240);
     QVERIFY(!file.contains(" .") && !file.contains("..")); // no dot nor space before the suffix
-    QCOMPARE(QString::fromUtf8(file.toUtf8()), file);        // no half of a surrogate pair
+    QCOMPARE(QString::fromUtf8(file.toUtf8()), file);      // no half of a surrogate pair
     QVERIFY(name.startsWith(file.chopped(6)));
 }
 
@@ -639,17 +687,49 @@ void SharingTest::replacingAsksUnderTheFinalName_data()
     QTest::addColumn<QString>("what");     // character or PDF
     QTest::addColumn<QString>("existing"); // a file already in the folder; empty: none
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("reply");    // to the question; empty: none expected
+    QTest::addColumn<QString>("reply"); // to the question; empty: none expected
     QTest::addColumn<QString>("savedAs");
 
-    QTest::newRow("a dot in the name, replaced") << "character" << "Sv. Jiri.tolem" << "Sv. Jiri" << "Ano" << "Sv. Jiri.tolem";
-    QTest::newRow("a dot in the name, kept") << "character" << "Sv. Jiri.tolem" << "Sv. Jiri" << "Ne" << "";
-    QTest::newRow("PDF, a dot in the name, replaced") << "PDF" << "Sv. Jiri.pdf" << "Sv. Jiri" << "Ano" << "Sv. Jiri.pdf";
-    QTest::newRow("PDF, a dot in the name, kept") << "PDF" << "Sv. Jiri.pdf" << "Sv. Jiri" << "Ne" << "";
-    QTest::newRow("no suffix typed, kept") << "character" << "Jan.tolem" << "Jan" << "Ne" << "";
-    QTest::newRow("suffix typed, replaced") << "character" << "Jan.tolem" << "Jan.tolem" << "Ano" << "Jan.tolem";
-    QTest::newRow("the name as typed exists") << "character" << "Sv. Jiri" << "Sv. Jiri" << "" << "Sv. Jiri.tolem";
-    QTest::newRow("a new name") << "character" << "" << "Sv. Nový" << "" << "Sv. Nový.tolem";
+    QTest::newRow("a dot in the name, replaced") << "character"
+                                                 << "Sv. Jiri.tolem"
+                                                 << "Sv. Jiri"
+                                                 << "Ano"
+                                                 << "Sv. Jiri.tolem";
+    QTest::newRow("a dot in the name, kept") << "character"
+                                             << "Sv. Jiri.tolem"
+                                             << "Sv. Jiri"
+                                             << "Ne"
+                                             << "";
+    QTest::newRow("PDF, a dot in the name, replaced") << "PDF"
+                                                      << "Sv. Jiri.pdf"
+                                                      << "Sv. Jiri"
+                                                      << "Ano"
+                                                      << "Sv. Jiri.pdf";
+    QTest::newRow("PDF, a dot in the name, kept") << "PDF"
+                                                  << "Sv. Jiri.pdf"
+                                                  << "Sv. Jiri"
+                                                  << "Ne"
+                                                  << "";
+    QTest::newRow("no suffix typed, kept") << "character"
+                                           << "Jan.tolem"
+                                           << "Jan"
+                                           << "Ne"
+                                           << "";
+    QTest::newRow("suffix typed, replaced") << "character"
+                                            << "Jan.tolem"
+                                            << "Jan.tolem"
+                                            << "Ano"
+                                            << "Jan.tolem";
+    QTest::newRow("the name as typed exists") << "character"
+                                              << "Sv. Jiri"
+                                              << "Sv. Jiri"
+                                              << ""
+                                              << "Sv. Jiri.tolem";
+    QTest::newRow("a new name") << "character"
+                                << ""
+                                << "Sv. Nový"
+                                << ""
+                                << "Sv. Nový.tolem";
 }
 
 // The dialog itself, not a stand-in for it: the question must come under the
@@ -702,8 +782,9 @@ void SharingTest::replacingAsksUnderTheFinalName()
 void SharingTest::konecEndsWhileADialogIsUp_data()
 {
     QTest::addColumn<QString>("dialog");
-    for (const char* dialog : {"save dialog", "PDF dialog", "open dialog on the sheet", "open dialog on the main window",
-                               "replace question", "note on the sheet", "note on the main window", "print note"})
+    for (const char* dialog :
+         {"save dialog", "PDF dialog", "open dialog on the sheet", "open dialog on the main window", "replace question",
+          "note on the sheet", "note on the main window", "print note"})
         QTest::newRow(dialog) << dialog;
 }
 
@@ -862,8 +943,8 @@ void SharingTest::contextMenu()
         items << action->text();
         shortcuts << action->shortcut().toString();
     }
-    QCOMPARE(items, (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…",
-                                 "&Kopírovat jako text"}));
+    QCOMPARE(items,
+             (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
     QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
     QCOMPARE(menu->accessibleName(), "Postava");
 }
@@ -991,10 +1072,7 @@ void SharingTest::pdfIsOnePageWithTheSheet()
     const QString pdf = here.filePath("Ďobřinka.pdf");
     QVERIFY(QFileInfo::exists(pdf));
 
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(10000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QCOMPARE(pdfPageCount(fileBytes(pdf)), 1);
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     QVERIFY(text.waitForFinished(10000));
@@ -1023,6 +1101,7 @@ void SharingTest::failedPrintOffersThePdf()
     QVERIFY(pdf.read(5) == "%PDF-");
 }
 
+// clang-format off
 void SharingTest::dropOpensOneLocalFile_data()
 {
     QTest::addColumn<QString>("target");   // "main" or "sheet", then the control
@@ -1039,6 +1118,7 @@ void SharingTest::dropOpensOneLocalFile_data()
     QTest::newRow("two files") << "main Form1" << QStringList{"jan.tolem", "jan.tolem"} << "ignored";
     QTest::newRow("not a local file") << "main Form1" << QStringList{"https://example.org/jan.tolem"} << "ignored";
 }
+// clang-format on
 
 void SharingTest::dropOpensOneLocalFile()
 {

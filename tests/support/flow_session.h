@@ -8,6 +8,7 @@
 #include "tests/support/scripted_random.h"
 #include "tests/support/typing.h"
 #include "ui/confirmation_window.h"
+#include "ui/sheet_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,23 +97,14 @@ inline QStringList visibleForms()
 // Every box of the sheet against the record, naming the first that differs.
 inline bool sheetShows(const ui::SheetWindow& sheet, const rules::Postava& postava, const char* file, int line)
 {
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
-        const auto* box = sheet.findChild<QLineEdit*>(QString("Text%1").arg(n));
-        const QString expected = QString::fromStdString(postava.field(n));
-        if (!box || box->text() != expected) {
-            const QByteArray message = QString("Text%1 shows \"%2\", the record holds \"%3\"")
-                                           .arg(n)
-                                           .arg(box ? box->text() : QString("(missing)"), expected)
-                                           .toUtf8();
-            QTest::qFail(message.constData(), file, line);
-            return false;
-        }
-    }
-    return true;
+    rules::Postava shown;
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+        shown.field(n) = sheet.box(n)->text().toStdString();
+    return sameFields(shown, postava, file, line);
 }
 
-#define COMPARE_SHEET(sheet, postava)                                      \
-    do {                                                                   \
-        if (!sheetShows((sheet), (postava), __FILE__, __LINE__))           \
-            return;                                                        \
+#define COMPARE_SHEET(sheet, postava)                                                                                  \
+    do {                                                                                                               \
+        if (!sheetShows((sheet), (postava), __FILE__, __LINE__))                                                       \
+            return;                                                                                                    \
     } while (false)

@@ -25,11 +25,11 @@ inline bool sameFields(const rules::Postava& actual, const rules::Postava& expec
 {
     for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
         if (actual.field(n) != expected.field(n)) {
-            const QByteArray message = QStringLiteral("field %1: got \"%2\", expected \"%3\"")
-                                           .arg(n)
-                                           .arg(QString::fromStdString(actual.field(n)),
-                                                QString::fromStdString(expected.field(n)))
-                                           .toUtf8();
+            const QByteArray message =
+                QStringLiteral("field %1: got \"%2\", expected \"%3\"")
+                    .arg(n)
+                    .arg(QString::fromStdString(actual.field(n)), QString::fromStdString(expected.field(n)))
+                    .toUtf8();
             QTest::qFail(message.constData(), file, line);
             return false;
         }
@@ -37,8 +37,8 @@ inline bool sameFields(const rules::Postava& actual, const rules::Postava& expec
     return true;
 }
 
-#define COMPARE_POSTAVA(actual, expected)                                  \
-    do {                                                                   \
-        if (!sameFields((actual), (expected), __FILE__, __LINE__))         \
-            return;                                                        \
+#define COMPARE_POSTAVA(actual, expected)                                                                              \
+    do {                                                                                                               \
+        if (!sameFields((actual), (expected), __FILE__, __LINE__))                                                     \
+            return;                                                                                                    \
     } while (false)

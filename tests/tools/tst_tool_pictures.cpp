@@ -1,11 +1,11 @@
 // The experience table picture and the help window with its picture of the main window.
 #include "app/fonts.h"
+#include "formkit/form_kit.h"
 #include "tests/support/find_child.h"
 #include "tools/experience_table_picture.h"
 #include "tools/experience_table_window.h"
 #include "tools/help_window.h"
 #include "tools/main_window_picture.h"
-#include "formkit/form_kit.h"
 #include "ui/main_window.h"
 
 #include <QLabel>
@@ -25,13 +25,13 @@ struct Band {
 };
 
 struct TableGrid {
-    std::vector<Band> columns;   // cells, left to right; the level column first
-    std::vector<Band> rows;      // the 18 level rows
-    std::set<int> fullLines;     // pixel columns that are black from top to bottom
-    std::set<int> innerLines;    // black below the name row only
-    std::set<int> headerLines;   // pixel rows black across the whole width
-    std::set<int> rowLines;      // pixel rows black across the whole width
-    int nameLine = 0;            // black under the names only
+    std::vector<Band> columns; // cells, left to right; the level column first
+    std::vector<Band> rows;    // the 18 level rows
+    std::set<int> fullLines;   // pixel columns that are black from top to bottom
+    std::set<int> innerLines;  // black below the name row only
+    std::set<int> headerLines; // pixel rows black across the whole width
+    std::set<int> rowLines;    // pixel rows black across the whole width
+    int nameLine = 0;          // black under the names only
 };
 
 TableGrid tableGrid()
@@ -191,6 +191,7 @@ private slots:
         QCOMPARE(image->pixmap().toImage(), tools::experienceTablePicture().convertToFormat(QImage::Format_RGB32));
     }
 
+    // clang-format off
     void helpCaptionsBreak_data()
     {
         QTest::addColumn<QString>("label");
@@ -198,6 +199,7 @@ private slots:
         QTest::newRow("profession") << "Label6" << "hrdiny";
         QTest::newRow("generate") << "Label2" << "postavy";
     }
+    // clang-format on
 
     // The label's own text, laid out at its width, breaks before the last word
     // and both lines fit the box.
@@ -228,6 +230,7 @@ private slots:
         QCOMPARE(caption->heightForWidth(caption->width()), qCeil(height));
     }
 
+    // clang-format off
     void helpArrowsPointAtTheirItems_data()
     {
         QTest::addColumn<int>("shaft");     // number of the arrow's first line
@@ -240,6 +243,7 @@ private slots:
         QTest::newRow("5 race") << 13 << "Combo1" << false;
         QTest::newRow("6 profession") << 16 << "Combo2" << false;
     }
+    // clang-format on
 
     void helpArrowsPointAtTheirItems()
     {
@@ -285,8 +289,10 @@ private slots:
         }();
         const QRect target = boxes[item];
         QVERIFY(QRect(QPoint(), picture.image.size()).contains(target));
-        QVERIFY2(inPicture.y() > target.top() && inPicture.y() < target.bottom(),
-                 qPrintable(QString("tip at %1, item from %2 to %3").arg(inPicture.y()).arg(target.top()).arg(target.bottom())));
+        QVERIFY2(
+            inPicture.y() > target.top() && inPicture.y() < target.bottom(),
+            qPrintable(
+                QString("tip at %1, item from %2 to %3").arg(inPicture.y()).arg(target.top()).arg(target.bottom())));
         const int gap = fromRight ? inPicture.x() - target.right() : target.left() - inPicture.x();
         QVERIFY2(gap > 0 && gap <= 16, qPrintable(QString("gap %1").arg(gap)));
         // No other box lies between the tip and the item, or level with the tip on its side.

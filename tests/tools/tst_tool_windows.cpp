@@ -1,5 +1,6 @@
 // The dice, monster and About windows, and how the tool windows open and close.
 #include "app/fonts.h"
+#include "formkit/form_kit.h"
 #include "rules/generation.h"
 #include "tests/support/find_child.h"
 #include "tests/support/postava_compare.h"
@@ -8,7 +9,6 @@
 #include "tools/dice_window.h"
 #include "tools/monster_window.h"
 #include "tools/tool_windows.h"
-#include "formkit/form_kit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -308,7 +308,8 @@ private slots:
             return (left + right) / 2.0;
         };
         const double name = inkCentre("Label1"), version = inkCentre("Label2");
-        QVERIFY2(std::abs(name - version) <= 2, qPrintable(QString("name at %1, version at %2").arg(name).arg(version)));
+        QVERIFY2(std::abs(name - version) <= 2,
+                 qPrintable(QString("name at %1, version at %2").arg(name).arg(version)));
     }
 
     void openingTwiceLeavesOneWindow_data()

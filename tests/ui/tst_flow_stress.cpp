@@ -7,9 +7,10 @@
 #include "rules/completion.h"
 #include "rules/mersenne_source.h"
 #include "tests/support/find_child.h"
+#include "tests/support/flow_session.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/flow_session.h"
+#include "tests/support/vocabulary.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,17 +36,12 @@ private:
 };
 
 // Texts worth typing: list entries, near misses and noise.
-const QStringList words{"Elf",      "Hobit",     "Kudůk",    "Kroll",     "Člověk",   "Barbar",   "Trpaslík",
-                        "Válečník", "Hraničář",  "Kouzelník", "Alchymista", "Zloděj",  "1.úroveň", "6.úroveň",
-                        "6. úroveň", "elf",      "Zlodej",   " Kroll",    "<Rasa>",   "Úroveň",   "x",
-                        "Čáp Šťastný", ""};
+const QStringList words =
+    races + professions + levels
+    + QStringList{"6. úroveň", "elf", "Zlodej", " Kroll", "<Rasa>", "Úroveň", "x", "Čáp Šťastný", ""};
 
-const QStringList races{"Elf", "Hobit", "Kudůk", "Kroll", "Člověk", "Barbar", "Trpaslík"};
-const QStringList professions{"Válečník", "Hraničář", "Kouzelník", "Alchymista", "Zloděj"};
-const QStringList levels{"1.úroveň", "6.úroveň"};
-
-const std::vector<int> keys{Qt::Key_Down, Qt::Key_Up,    Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab,
-                            Qt::Key_Space, Qt::Key_Return, Qt::Key_Home,    Qt::Key_End,    Qt::Key_A};
+const std::vector<int> keys{Qt::Key_Down,  Qt::Key_Up,     Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab,
+                            Qt::Key_Space, Qt::Key_Return, Qt::Key_Home,      Qt::Key_End,    Qt::Key_A};
 
 } // namespace
 
@@ -120,7 +116,10 @@ void FlowStressTest::act()
         const QStringList& choices = list == 0 ? races : list == 1 ? professions : levels;
         const bool named = std::uniform_int_distribution<int>(0, 4)(dice_) != 0;
         const QStringList& pool = named ? choices : words;
-        retype(main, list == 0 ? "Combo1" : list == 1 ? "Combo2" : "Combo3",
+        retype(main,
+               list == 0   ? "Combo1"
+               : list == 1 ? "Combo2"
+                           : "Combo3",
                pool.at(std::uniform_int_distribution<qsizetype>(0, pool.size() - 1)(dice_)));
     } else if (kind < 22) {
         QTest::mouseClick(child<QWidget>(&main, "Command1"), Qt::LeftButton);
@@ -130,9 +129,9 @@ void FlowStressTest::act()
                               ? static_cast<QWidget*>(&program_->flow().subpovolaniWindow())
                               : program_->flow().confirmationWindow();
         if (window && window->isVisible())
-            QTest::mouseClick(child<QWidget>(window, std::uniform_int_distribution<int>(0, 2)(dice_) ? "Command1"
-                                                                                                          : "Command2"),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                child<QWidget>(window, std::uniform_int_distribution<int>(0, 2)(dice_) ? "Command1" : "Command2"),
+                Qt::LeftButton);
     } else if (kind < 33) {
         const char* menus[] = {"mnuKostka", "mnuTabulka", "mnuVZN", "mnuHelp"};
         child<QAction>(&main, menus[std::uniform_int_distribution<int>(0, 3)(dice_)])->trigger();
@@ -163,7 +162,8 @@ void FlowStressTest::act()
         if (std::uniform_int_distribution<int>(0, 1)(dice_))
             typeText(control, words.at(std::uniform_int_distribution<qsizetype>(0, words.size() - 1)(dice_)));
         else
-            QTest::keyClick(control, Qt::Key(keys.at(std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(dice_))));
+            QTest::keyClick(control,
+                            Qt::Key(keys.at(std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(dice_))));
     }
 }
 

@@ -132,12 +132,14 @@ void GenerationFlowTest::startsWithTheMainWindowCentred()
     // Placed before it had a frame, so off by at most half the frame.
     const QPoint centre = main.screen()->availableGeometry().center();
     const QPoint frame = main.geometry().topLeft() - main.frameGeometry().topLeft();
-    QVERIFY2((main.frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
-             qPrintable(QString("at %1,%2").arg(main.frameGeometry().center().x()).arg(main.frameGeometry().center().y())));
+    QVERIFY2(
+        (main.frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
+        qPrintable(QString("at %1,%2").arg(main.frameGeometry().center().x()).arg(main.frameGeometry().center().y())));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&main, "Combo1"));
     QCOMPARE(session.postava(), rules::Postava{});
 }
 
+// clang-format off
 void GenerationFlowTest::windowsAfterEachStep_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -164,6 +166,7 @@ void GenerationFlowTest::windowsAfterEachStep_data()
     QTest::newRow("Form4 cannot be closed") << QStringList{"gen6", "close4"} << QStringList{"Form1", "Form4"};
     QTest::newRow("closing the sheet hides it") << QStringList{"gen1", "view", "close2"} << none;
 }
+// clang-format on
 
 void GenerationFlowTest::windowsAfterEachStep()
 {
@@ -212,6 +215,7 @@ void GenerationFlowTest::firstLevelCharacter()
     QCOMPARE(changes.count(), 2);
 }
 
+// clang-format off
 void GenerationFlowTest::sixthLevelCharacter_data()
 {
     QTest::addColumn<QString>("race");
@@ -229,6 +233,7 @@ void GenerationFlowTest::sixthLevelCharacter_data()
                                          << "9 325";
     QTest::newRow("Zloděj, Lupič") << "Hobit" << "Zloděj" << "Command1" << QStringList{"Lupič", "Sicco"} << "7 450";
 }
+// clang-format on
 
 void GenerationFlowTest::sixthLevelCharacter()
 {
@@ -458,8 +463,10 @@ void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
     // Centred before it has a frame, so off by at most half the frame.
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     const QPoint frame = fresh->geometry().topLeft() - fresh->frameGeometry().topLeft();
-    QVERIFY2((fresh->frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
-             qPrintable(QString("at %1,%2").arg(fresh->frameGeometry().center().x()).arg(fresh->frameGeometry().center().y())));
+    QVERIFY2(
+        (fresh->frameGeometry().center() - centre).manhattanLength() <= 2 + frame.manhattanLength(),
+        qPrintable(
+            QString("at %1,%2").arg(fresh->frameGeometry().center().x()).arg(fresh->frameGeometry().center().y())));
     fresh->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fresh));
     QCOMPARE(QApplication::focusWidget(), child<QPushButton>(fresh, "Command1"));
@@ -468,6 +475,7 @@ void GenerationFlowTest::confirmationWindowKeepsItsPlaceUntilClosed()
     QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
 }
 
+// clang-format off
 void GenerationFlowTest::menusOpenTheToolWindows_data()
 {
     QTest::addColumn<QString>("trigger");
@@ -479,6 +487,7 @@ void GenerationFlowTest::menusOpenTheToolWindows_data()
     QTest::newRow("Help") << "mnuHelp" << "Form8";
     QTest::newRow("O Programu") << "Command2" << "Form3";
 }
+// clang-format on
 
 void GenerationFlowTest::menusOpenTheToolWindows()
 {
@@ -534,7 +543,8 @@ void GenerationFlowTest::konecClosesEverything()
     for (const char* menu : {"mnuKostka", "mnuTabulka", "mnuVZN", "mnuHelp"})
         child<QAction>(&session.main(), menu)->trigger();
     QVERIFY(click(&session.main(), "Command2"));
-    QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9"}));
+    QCOMPARE(visibleForms(),
+             (QStringList{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9"}));
 
     QVERIFY(click(&session.main(), "Command3"));
     QCOMPARE(quit.count(), 1);

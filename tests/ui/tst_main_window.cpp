@@ -2,14 +2,15 @@
 // keyboard order and what each reports.
 
 #include "app/fonts.h"
+#include "forest/forest_scene.h"
 #include "rules/vocabulary.h"
 #include "tests/support/find_child.h"
 #include "tests/support/layout_faults.h"
+#include "tests/support/typing.h"
+#include "tests/support/vocabulary.h"
 #include "ui/confirmation_window.h"
-#include "forest/forest_scene.h"
 #include "ui/main_window.h"
 #include "ui/subpovolani_window.h"
-#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-QStringList texts(std::span<const std::string_view> names)
-{
-    QStringList list;
-    for (std::string_view name : names)
-        list << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    return list;
-}
 
 QStringList entries(const QComboBox* combo)
 {
@@ -170,9 +163,8 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
         const char* placeholder;
         QStringList entries;
     };
-    for (const List& list : {List{"Combo1", "<Rasa>", texts(rules::raceNames())},
-                             List{"Combo2", "<Povolání>", texts(rules::professionNames())},
-                             List{"Combo3", "Úroveň", texts(rules::levelNames())}}) {
+    for (const List& list : {List{"Combo1", "<Rasa>", races}, List{"Combo2", "<Povolání>", professions},
+                             List{"Combo3", "Úroveň", levels}}) {
         auto* combo = child<QComboBox>(&window, list.name);
         QVERIFY2(combo, list.name);
         QCOMPARE(combo->currentText(), QString(list.placeholder));
@@ -192,7 +184,7 @@ void MainWindowTest::startsWithPlaceholdersAndTheLists()
     QTest::keyClicks(race->lineEdit(), "Ork");
     QTest::keyClick(race->lineEdit(), Qt::Key_Return);
     QCOMPARE(race->currentText(), "Ork");
-    QCOMPARE(entries(race), texts(rules::raceNames()));
+    QCOMPARE(entries(race), races);
 
     // Nothing is completed for the user while typing either.
     race->lineEdit()->selectAll();
@@ -210,11 +202,11 @@ void MainWindowTest::titlesAndButtons()
         const char* face;
         double points;
     };
-    for (const Caption& caption : {Caption{"Label3", "KYR", "Times New Roman", 15.75},
-                                   Caption{"Label4", "TOLEM", "Times New Roman", 14.25},
-                                   Caption{"Command1", "Generuj", "Times New Roman", 9.75},
-                                   Caption{"Command2", "O Programu", "Times New Roman", 9.75},
-                                   Caption{"Command3", "Konec", "Times New Roman", 9.75}}) {
+    for (const Caption& caption :
+         {Caption{"Label3", "KYR", "Times New Roman", 15.75}, Caption{"Label4", "TOLEM", "Times New Roman", 14.25},
+          Caption{"Command1", "Generuj", "Times New Roman", 9.75},
+          Caption{"Command2", "O Programu", "Times New Roman", 9.75},
+          Caption{"Command3", "Konec", "Times New Roman", 9.75}}) {
         QWidget* control = child<QWidget>(&window, caption.name);
         QVERIFY2(control, caption.name);
         const QString text = control->property("text").toString();
@@ -248,7 +240,9 @@ void MainWindowTest::titlesReadableOnThePicture()
     for (const char* name : {"Label3", "Label4"}) {
         auto* label = child<QLabel>(&window, name);
         const QColor ink = label->palette().color(QPalette::WindowText);
-        const QRect text = label->fontMetrics().boundingRect(label->text()).translated(label->pos())
+        const QRect text = label->fontMetrics()
+                               .boundingRect(label->text())
+                               .translated(label->pos())
                                .translated(0, label->fontMetrics().ascent());
         // Nearly every pixel behind the letters must be dark enough for them.
         int pixels = 0, poor = 0;
@@ -263,7 +257,8 @@ void MainWindowTest::titlesReadableOnThePicture()
             }
         }
         QVERIFY2(pixels > 100, name);
-        QVERIFY2(poor * 20 < pixels, qPrintable(QString("%1: %2 of %3 pixels too light").arg(name).arg(poor).arg(pixels)));
+        QVERIFY2(poor * 20 < pixels,
+                 qPrintable(QString("%1: %2 of %3 pixels too light").arg(name).arg(poor).arg(pixels)));
     }
 }
 
@@ -303,7 +298,8 @@ void MainWindowTest::prepaintedViewMatchesThePainting()
 {
     const QImage prepainted = forest::prepaintedForestCrop();
     QCOMPARE(prepainted.size(), forest::forestFirstCrop.size());
-    const QImage painted = forest::paintForestCrop(forest::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
+    const QImage painted =
+        forest::paintForestCrop(forest::forestFirstCrop, 1).toImage().convertToFormat(prepainted.format());
     QCOMPARE(prepainted, painted);
 
     // And the window shows it where the painting would be: exactly that part
@@ -381,9 +377,9 @@ void MainWindowTest::buttonsAndMenusReport()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QList<QByteArray> all{SIGNAL(generateClicked()), SIGNAL(aboutClicked()), SIGNAL(quitClicked()),
-                                SIGNAL(diceRequested()), SIGNAL(experienceTableRequested()),
-                                SIGNAL(monsterRequested()), SIGNAL(helpRequested())};
+    const QList<QByteArray> all{
+        SIGNAL(generateClicked()),          SIGNAL(aboutClicked()),     SIGNAL(quitClicked()),  SIGNAL(diceRequested()),
+        SIGNAL(experienceTableRequested()), SIGNAL(monsterRequested()), SIGNAL(helpRequested())};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const QByteArray& each : all)
         spies.push_back(std::make_unique<QSignalSpy>(&window, each.constData()));

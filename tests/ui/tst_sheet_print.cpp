@@ -1,9 +1,10 @@
 #include "app/fonts.h"
+#include "printing/print_task.h"
 #include "rules/postava.h"
+#include "sheet/sheet_page.h"
+#include "tests/support/files.h"
 #include "tests/support/full_postava.h"
 #include "tests/support/postava_compare.h"
-#include "printing/print_task.h"
-#include "sheet/sheet_page.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -145,7 +145,8 @@ Distance measure(const ui::SheetWindow& sheet, const PdfText& pdf, const Pair& p
     }
     Distance distance;
     if (printed.size() != 2) {
-        distance.text = QStringLiteral("%1 and %2 printed %3 times in all").arg(firstWord, secondWord).arg(printed.size());
+        distance.text =
+            QStringLiteral("%1 and %2 printed %3 times in all").arg(firstWord, secondWord).arg(printed.size());
         return distance;
     }
     const QPointF onScreen = screenCentre(second, secondWord) - screenCentre(first, firstWord);
@@ -218,8 +219,9 @@ int shell(const QString& command, QString* output = nullptr)
 std::optional<printing::PrintOutcome> printFromMenu(ui::SheetWindow& sheet)
 {
     std::optional<printing::PrintOutcome> outcome;
-    const QMetaObject::Connection connection = QObject::connect(sheet.findChild<printing::PrintTask*>(),
-        &printing::PrintTask::finished, [&outcome](const printing::PrintOutcome& answer) { outcome = answer; });
+    const QMetaObject::Connection connection =
+        QObject::connect(sheet.findChild<printing::PrintTask*>(), &printing::PrintTask::finished,
+                         [&outcome](const printing::PrintOutcome& answer) { outcome = answer; });
     sheet.findChild<QAction*>(QStringLiteral("mnuTisk"))->trigger();
     QDeadlineTimer deadline(20000);
     while (!outcome && !deadline.hasExpired())
@@ -270,20 +272,6 @@ long residentKiB()
     return -1;
 }
 
-int pageCount(const QByteArray& pdf)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-")});
-    pdfinfo.write(pdf);
-    pdfinfo.closeWriteChannel();
-    pdfinfo.waitForFinished(20000);
-    for (const QByteArray& line : pdfinfo.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
 // Highlight blue: a focus frame or a selection. Everything else on the sheet is grey.
 bool highlighted(const QImage& image)
 {
@@ -295,25 +283,6 @@ bool highlighted(const QImage& image)
         }
     }
     return false;
-}
-
-constexpr const char* quitWhilePrintingArgument = "--quit-while-printing";
-
-// As "Konec" does it: the event loop ends and the windows go, with the print
-// still waiting for a spooler that does not answer.
-int quitWhilePrinting(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    app::registerFontSubstitutes();
-    ui::SheetWindow sheet;
-    sheet.showPostava(fullPostava());
-    sheet.printSheet();
-    if (!sheet.findChild<printing::PrintTask*>()->busy())
-        return 3;
-    std::fputs("printing\n", stdout);
-    std::fflush(stdout);
-    QTimer::singleShot(300, &application, [] { QCoreApplication::exit(0); });
-    return application.exec();
 }
 
 } // namespace
@@ -401,7 +370,8 @@ private slots:
 
         ui::SheetWindow hidden;
         hidden.showPostava(record);
-        const PdfText saved = readPdf(QStringLiteral("-"), sheet::sheetPdf({hidden.clientArea()}, hidden.windowTitle()));
+        const PdfText saved =
+            readPdf(QStringLiteral("-"), sheet::sheetPdf({hidden.clientArea()}, hidden.windowTitle()));
         QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
         QCOMPARE(saved.pages.size(), 1);
         QVERIFY(!hidden.isVisible());
@@ -420,8 +390,10 @@ private slots:
                 const QPointF here = portraitCentre(candidate, printed.pages.first());
                 nearestMm = std::min(nearestMm, std::hypot(there.x() - here.x(), there.y() - here.y()) * mmPerPoint);
             }
-            QVERIFY2(nearestMm <= 1.0, qPrintable(QStringLiteral("\"%1\" %2 mm from where it is printed")
-                                                       .arg(word.text).arg(nearestMm, 0, 'f', 2)));
+            QVERIFY2(
+                nearestMm <= 1.0,
+                qPrintable(
+                    QStringLiteral("\"%1\" %2 mm from where it is printed").arg(word.text).arg(nearestMm, 0, 'f', 2)));
         }
     }
 
@@ -451,7 +423,8 @@ private slots:
                     onPage << word.text;
             }
             for (const QString& word : sheetWords(*sheets[page], records[page]))
-                QVERIFY2(onPage.contains(word), qPrintable(QStringLiteral("\"%1\" not on page %2").arg(word).arg(page + 1)));
+                QVERIFY2(onPage.contains(word),
+                         qPrintable(QStringLiteral("\"%1\" not on page %2").arg(word).arg(page + 1)));
             // And nobody else's name.
             for (int other = 0; other < 3; ++other) {
                 const QString name = QString::fromStdString(records[other].field(1)).split(' ').first();
@@ -485,7 +458,7 @@ private slots:
         ui::SheetWindow sheet;
         sheet.showPostava(fullPostava());
         const QList<QWidget*> hundred(100, sheet.clientArea());
-        QCOMPARE(pageCount(sheet::sheetPdf(hundred, QString())), 100); // caches filled
+        QCOMPARE(pdfPageCount(sheet::sheetPdf(hundred, QString())), 100); // caches filled
         const long before = residentKiB();
         for (int round = 0; round < 3; ++round)
             QVERIFY(!sheet::sheetPdf(hundred, QString()).isEmpty());
@@ -591,13 +564,15 @@ private slots:
         QCOMPARE(box->cursorPosition(), caret);
 
         const QString picture = dir.filePath(QStringLiteral("page"));
-        const QString said = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
-            QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, picture});
+        const QString said =
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdfPath, picture});
         QImage page;
         QVERIFY2(page.load(picture + QStringLiteral(".png")), qPrintable(said));
         QVERIFY(!highlighted(page));
     }
 
+    // clang-format off
     void failuresAreReportedPlainly_data()
     {
         QTest::addColumn<QString>("setup");
@@ -628,6 +603,7 @@ private slots:
             << QString() << QByteArray("CUPS_SERVER") << root + QStringLiteral("/absent/cups.sock")
             << QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1/absent/cups.sock).").arg(root);
     }
+    // clang-format on
 
     void failuresAreReportedPlainly()
     {
@@ -642,7 +618,8 @@ private slots:
         QVERIFY2(setup.isEmpty() || shell(setup, &said) == 0, qPrintable(said));
         if (!variable.isEmpty())
             qputenv(variable.constData(), value.toLocal8Bit());
-        const QString jobsBefore = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
+        const QString jobsBefore =
+            run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
 
         ui::SheetWindow sheet;
         const rules::Postava record = fullPostava();
@@ -733,33 +710,25 @@ private slots:
         QVERIFY(scheduler.stopped());
 
         QProcess program;
-        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(quitWhilePrintingArgument)});
+        program.start(QStringLiteral(QUIT_WHILE_PRINTING), {});
         QByteArray said;
         while (!said.contains("printing\n") && program.waitForReadyRead(20000))
             said += program.readAllStandardOutput();
         QVERIFY2(said.contains("printing\n"), said.constData());
-        // It quits 0.3 s after that, long before the print would give up.
-        const bool ended = program.waitForFinished(3000);
+        // It quits as soon as its event loop runs: before the print would give up.
+        const auto patience = printing::PrintTask::defaultPatience;
+        const bool ended = program.waitForFinished(int(patience.count()));
         if (!ended) {
             program.kill();
             program.waitForFinished();
         }
         said += program.readAllStandardOutput() + program.readAllStandardError();
-        QVERIFY2(ended, qPrintable(QStringLiteral("still running 3 s after quitting: ") + QString::fromLocal8Bit(said)));
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after quitting: ").arg(patience.count())
+                                   + QString::fromLocal8Bit(said)));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }
 };
 
-// The test, or with its one argument the program that quits while printing.
-int main(int argc, char** argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], quitWhilePrintingArgument) == 0)
-        return quitWhilePrinting(argc, argv);
-    QTEST_MAIN_SETUP()
-    SheetPrintTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(SheetPrintTest)
 #include "tst_sheet_print.moc"

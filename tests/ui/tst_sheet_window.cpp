@@ -1,11 +1,11 @@
 #include "app/fonts.h"
+#include "formkit/form_kit.h"
 #include "rules/postava.h"
+#include "sheet/sheet_layout.h"
 #include "tests/support/find_child.h"
 #include "tests/support/full_postava.h"
-#include "tests/support/postava_compare.h"
 #include "tests/support/layout_faults.h"
-#include "formkit/form_kit.h"
-#include "sheet/sheet_layout.h"
+#include "tests/support/postava_compare.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -60,8 +60,9 @@ private slots:
         QVERIFY(!sheet.isVisible());
         const Qt::WindowFlags flags = sheet.windowFlags();
         QVERIFY(flags & Qt::WindowTitleHint);
-        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(flags
+                  & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(sheet.font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(sheet.font().pointSizeF(), 9.75);
         QVERIFY(sheet.font().bold());
@@ -127,8 +128,9 @@ private slots:
                 QVERIFY2(box, qPrintable(name));
                 QCOMPARE(box->geometry(), formkit::twipsRect(row.left, row.top, row.width, row.height));
                 QCOMPARE(box->isReadOnly(), row.options.testFlag(formkit::Option::ReadOnly));
-                QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask,
-                         Qt::Alignment(row.options.testFlag(formkit::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+                QCOMPARE(
+                    box->alignment() & Qt::AlignHorizontal_Mask,
+                    Qt::Alignment(row.options.testFlag(formkit::Option::Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
                 break;
             }
             case formkit::Kind::Label: {
@@ -234,6 +236,7 @@ private slots:
         QCOMPARE(boxTexts(sheet), blank);
     }
 
+    // clang-format off
     void longTextShowsItsBeginning_data()
     {
         QTest::addColumn<int>("number");
@@ -245,6 +248,7 @@ private slots:
         QTest::newRow("first-level sub-profession") << 3 << QString(32, QLatin1Char('-')) << QString(12, QLatin1Char('-'));
         QTest::newRow("first-level level") << 13 << QStringLiteral("I") << QStringLiteral("I");
     }
+    // clang-format on
 
     void longTextShowsItsBeginning()
     {
@@ -371,8 +375,11 @@ private slots:
                 QVERIFY(label->width() >= formkit::px(row.width) && label->height() >= formkit::px(row.height));
                 QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
                          qPrintable(QStringLiteral("%1: %2x%3 for a caption of %4x%5")
-                                        .arg(name).arg(label->width()).arg(label->height())
-                                        .arg(needed.width()).arg(needed.height())));
+                                        .arg(name)
+                                        .arg(label->width())
+                                        .arg(label->height())
+                                        .arg(needed.width())
+                                        .arg(needed.height())));
             }
         }
     }
@@ -407,7 +414,8 @@ private slots:
             page.constFirst()->setFocus();
             QStringList visited{QApplication::focusWidget()->objectName()};
             for (int step = 1; step <= rules::Postava::fieldCount; ++step) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                backwards ? Qt::ShiftModifier : Qt::NoModifier);
                 visited << QApplication::focusWidget()->objectName();
             }
             QCOMPARE(visited.takeLast(), expected.constFirst()); // round to the start
@@ -435,8 +443,8 @@ private slots:
         action(sheet, "mnuTisk")->trigger();
         QVERIFY(failures.wait(10000));
 
-        const QString message = QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1).")
-                                    .arg(QString::fromLocal8Bit(server));
+        const QString message =
+            QStringLiteral("Tisk se nezdařil: tisková služba CUPS neběží (%1).").arg(QString::fromLocal8Bit(server));
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().toString(), message);
         auto* box = child<QMessageBox>(&sheet);
