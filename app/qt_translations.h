@@ -4,8 +4,8 @@ class QCoreApplication;
 
 namespace app {
 
-// Qt's own texts (context menus, standard buttons, dialogs) in Czech,
-// whatever the locale.
+// Qt's own texts (context menus, standard buttons, dialogs) and the
+// default locale in Czech, whatever the machine's locale.
 void installCzechQtTexts(QCoreApplication& application);
 
 } // namespace app

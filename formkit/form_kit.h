@@ -114,8 +114,8 @@ void makeFixedWindow(QWidget* window, const QString& caption, QSize clientPixels
 
 // A warning with an "OK" button over `parent`, in the desktop's font, gone
 // once answered. Its text is plain: names in it are whatever someone typed.
-// The caller adds any other button, then open()s it, never exec()s it: the
-// program goes on while the note is up.
+// The caller adds any other button, then shows it with openDialog(), never
+// exec()s it: the program goes on while the note is up.
 QMessageBox* warningNote(QWidget* parent, const QString& title, const QString& message, const char* name);
 
 } // namespace formkit

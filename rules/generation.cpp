@@ -31,6 +31,15 @@ constexpr std::string_view firstLevelUroven = "I";
 
 } // namespace
 
+std::string levelOfUroven(std::string_view uroven)
+{
+    if (uroven == firstLevelUroven)
+        return std::string(firstLevel);
+    if (uroven == Postava{}.Uroven)
+        return std::string(sixthLevel);
+    return std::string(uroven);
+}
+
 Generated rollPostava(const RunInput& input, RandomSource& random)
 {
     Generated result;

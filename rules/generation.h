@@ -22,6 +22,10 @@ struct Generated {
 
 Generated rollPostava(const RunInput& input, RandomSource& random);
 
+// The level text whose run gives a record this Uroven; the Uroven itself
+// where no run gives it.
+std::string levelOfUroven(std::string_view uroven);
+
 // The user's pick in the sub-profession window; `run` is the input of the run that made `postava`.
 void chooseSubpovolani(Postava& postava, std::string_view caption, const RunInput& run);
 

@@ -16,6 +16,9 @@ std::span<const std::string_view> raceNames();       // list order
 std::span<const std::string_view> professionNames(); // list order
 std::span<const std::string_view> levelNames();      // "1.úroveň", "6.úroveň"
 
+// The name a run has until the user types one: the name box's first text.
+inline constexpr std::string_view noName = "<Jméno>";
+
 inline constexpr std::string_view firstLevel = "1.úroveň";
 inline constexpr std::string_view sixthLevel = "6.úroveň";
 

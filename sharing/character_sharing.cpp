@@ -3,8 +3,11 @@
 #include "character/atomic_file.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
+#include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
+#include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
+#include "sharing/file_name.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
 #include "ui/generation_flow.h"
@@ -16,9 +19,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMimeDatabase>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace sharing {
@@ -36,29 +40,26 @@ character::SavedCharacter current(const ui::GenerationFlow& flow)
     return saved;
 }
 
-// "Jan z Brodu" gets the suffix; "jan.json" keeps the type the user asked for.
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    const QString name = QFileInfo(path).fileName();
-    if (name.endsWith('.' + suffix, Qt::CaseInsensitive))
-        return path;
-    if (!QFileInfo(name).suffix().isEmpty() && !QMimeDatabase().mimeTypesForFileName(name).isEmpty())
-        return path;
-    return path + '.' + suffix;
-}
-
 } // namespace
 
 CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent)
     : QObject(parent), main_(main), flow_(flow)
 {
-    auto* open = new QAction(&main_);
-    open->setObjectName("openCharacter");
+    auto* open = new QAction(QStringLiteral("&Otevřít postavu…"), &main_);
+    open->setObjectName("mnuOtevritPostavu");
     open->setShortcut(QKeySequence::Open);
+    open->setShortcutVisibleInContextMenu(true);
     main_.addAction(open);
     // Queued, as every dialog here: a dialog run inside the trigger would
     // keep whoever triggered it (an assistive tool waiting for its answer) waiting.
-    connect(open, &QAction::triggered, this, &CharacterSharing::openWithDialog, Qt::QueuedConnection);
+    connect(
+        open, &QAction::triggered, this, [this] { openWithDialog(&main_); }, Qt::QueuedConnection);
+    auto* menu = new QMenu(&main_);
+    menu->setObjectName("mainMenu");
+    menu->setAccessibleName(QStringLiteral("Postava"));
+    menu->setFont(QApplication::font(menu)); // the desktop's font, not the window's
+    menu->addAction(open);
+    new BackgroundMenu(*main_.centralWidget(), menu);
     connect(FileDrop::install(main_), &FileDrop::dropped, this,
             [this](const QString& path) { openFile(path, &main_); });
 
@@ -68,6 +69,8 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
 void CharacterSharing::attach(ui::SheetWindow* sheet)
 {
     auto* menu = new SheetMenu(*sheet);
+    connect(
+        menu, &SheetMenu::openRequested, this, [this, sheet] { openWithDialog(sheet); }, Qt::QueuedConnection);
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
     connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
@@ -77,34 +80,36 @@ void CharacterSharing::attach(ui::SheetWindow* sheet)
             [this, sheet](const QString& path) { openFile(path, sheet); });
 }
 
+// What is saved is the character and the page as they were when the user
+// asked: a generation while the dialog is up does not change them.
 void CharacterSharing::saveCharacter()
 {
-    const QString path = askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix);
-    if (path.isEmpty())
-        return;
-    const QString error = character::writeCharacterFile(path, current(flow_));
-    if (error.isEmpty())
-        remember(path);
-    else
-        complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+    askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix,
+                   [this, saved = current(flow_)](const QString& path) {
+                       const QString error = character::writeCharacterFile(path, saved);
+                       if (error.isEmpty())
+                           remember(path);
+                       else
+                           complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+                   });
 }
 
 void CharacterSharing::savePdf()
 {
-    const QString path = askForSavePath(QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return;
     ui::SheetWindow& sheet = flow_.sheetWindow();
     const QString name = QString::fromStdString(flow_.postava().Jmeno);
     const QByteArray pdf = sheet::sheetPdf({sheet.clientArea()}, name.isEmpty() ? sheet.windowTitle() : name);
-    const QString error = pdf.isEmpty()
-                              ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
+    askForSavePath(
+        QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"), [this, pdf](const QString& path) {
+            const QString error =
+                pdf.isEmpty() ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
                                     .arg(QDir::toNativeSeparators(path))
                               : character::saveAtomically(path, pdf);
-    if (error.isEmpty())
-        remember(path);
-    else
-        complain(&sheet, QStringLiteral("Uložit jako PDF"), error);
+            if (error.isEmpty())
+                remember(path);
+            else
+                complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), error);
+        });
 }
 
 void CharacterSharing::copyAsText()
@@ -116,20 +121,22 @@ void CharacterSharing::copyAsText()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void CharacterSharing::openWithDialog()
+void CharacterSharing::openWithDialog(QWidget* window)
 {
-    const QString path = ask_(
-        &main_,
-        {FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(), {characterFilter, allFilesFilter}, {}});
-    if (!path.isEmpty())
-        openFile(path, &main_);
+    FileQuestion question{
+        FileQuestion::Open, QStringLiteral("Otevřít postavu"), startFolder(), {characterFilter, allFilesFilter}, {},
+        blocks(window)};
+    ask_(window, question, [this, window = QPointer<QWidget>(window)](const QString& path) {
+        if (!path.isEmpty())
+            openFile(path, window);
+    });
 }
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 {
     character::ReadResult read = character::readCharacterFile(path);
     if (!read.character) {
-        complain(parent ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
+        complain(parent && parent->isVisible() ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
         return false;
     }
     flow_.takeCharacter(std::move(read.character->postava), std::move(read.character->run));
@@ -137,13 +144,17 @@ bool CharacterSharing::openFile(const QString& path, QWidget* parent)
     return true;
 }
 
-QString CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix)
+void CharacterSharing::askForSavePath(const QString& title, const QString& filter, const QString& suffix,
+                                      std::function<void(const QString& path)> save)
 {
     const QString folder = startFolder();
-    const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
-    const QString path =
-        ask_(&flow_.sheetWindow(), {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix});
-    return path.isEmpty() ? path : withSuffix(path, suffix);
+    const QString name = suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
+    ui::SheetWindow& sheet = flow_.sheetWindow();
+    ask_(&sheet, {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix, blocks(&sheet)},
+         [suffix, save = std::move(save)](const QString& path) {
+             if (!path.isEmpty())
+                 save(savePath(path, suffix));
+         });
 }
 
 QString CharacterSharing::startFolder() const
@@ -160,9 +171,15 @@ void CharacterSharing::remember(const QString& path)
     folder_ = QFileInfo(path).absolutePath();
 }
 
+bool CharacterSharing::blocks(const QWidget* window) const
+{
+    return window != &main_;
+}
+
 void CharacterSharing::complain(QWidget* parent, const QString& title, const QString& message)
 {
-    formkit::warningNote(parent, title, message, "sharingProblemBox")->open();
+    QMessageBox* box = formkit::warningNote(parent, title, message, "sharingProblemBox");
+    formkit::openDialog(*box, *parent, blocks(parent) ? formkit::Blocking::Window : formkit::Blocking::Nothing);
 }
 
 } // namespace sharing

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -31,19 +33,24 @@ public slots:
     void saveCharacter();
     void savePdf();
     void copyAsText();
-    void openWithDialog();
+    // The file dialog belongs to `window`, the main window or the sheet.
+    void openWithDialog(QWidget* window);
     // The file becomes the current character; refused, a note over `parent`
-    // (the main window when none) names the file and the reason.
+    // (the main window when none or hidden) names the file and the reason.
     bool openFile(const QString& path, QWidget* parent = nullptr);
 
 private:
     // Sets up the sheet's menu and drop once the flow has made the sheet.
     void attach(ui::SheetWindow* sheet);
-    QString askForSavePath(const QString& title, const QString& filter, const QString& suffix);
+    // Asks on the sheet where to save; `save` gets the path, with the suffix.
+    void askForSavePath(const QString& title, const QString& filter, const QString& suffix,
+                        std::function<void(const QString& path)> save);
     // The folder of the last file in this run, else the documents folder, else home.
     QString startFolder() const;
     void remember(const QString& path);
     void complain(QWidget* parent, const QString& title, const QString& message);
+    // The main window's "Konec" must always answer: nothing shown over it blocks it.
+    bool blocks(const QWidget* window) const;
 
     ui::MainWindow& main_;
     ui::GenerationFlow& flow_;

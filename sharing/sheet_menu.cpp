@@ -16,6 +16,8 @@ SheetMenu::SheetMenu(ui::SheetWindow& sheet) : QObject(&sheet), sheet_(sheet)
     menu_->setObjectName("sheetMenu");
     menu_->setAccessibleName(QStringLiteral("Postava"));
     menu_->setFont(QApplication::font(menu_)); // the desktop's font, not the sheet's
+    addItem("mnuOtevritPostavu", QStringLiteral("&Otevřít postavu…"), QKeySequence::Open, &SheetMenu::openRequested);
+    menu_->addSeparator();
     addItem("mnuUlozitPostavu", QStringLiteral("&Uložit postavu…"), QKeySequence(Qt::CTRL | Qt::Key_S),
             &SheetMenu::saveRequested);
     addItem("mnuUlozitPdf", QStringLiteral("Uložit jako &PDF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),

@@ -12,8 +12,8 @@ class SheetWindow;
 
 namespace sharing {
 
-// The sheet's context menu: keep the character in a file, the page as a PDF,
-// the sheet as text. Its shortcuts work with the menu closed; a box keeps its
+// The sheet's context menu: open a character file, keep the character in a
+// file, the page as a PDF, the sheet as text. Its shortcuts work with the menu closed; a box keeps its
 // own menu for the mouse, while the Menu key and Shift+F10 open this one.
 class SheetMenu : public QObject {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     QMenu* menu() const { return menu_; }
 
 signals:
+    void openRequested();
     void saveRequested();
     void savePdfRequested();
     void copyRequested();

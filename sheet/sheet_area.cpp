@@ -42,6 +42,8 @@ SheetArea::SheetArea(QWidget* parent) : QWidget(parent)
     const formkit::Controls controls = formkit::buildControls(this, sheet::controls);
     for (int n = 1; n <= rules::Postava::fieldCount; ++n)
         boxes_[n - 1] = controls.get<QLineEdit>(QStringLiteral("Text%1").arg(n));
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(box(tabOrder[i - 1]), box(tabOrder[i]));
     for (QWidget* control : controls) {
         if (auto* label = qobject_cast<QLabel*>(control))
             growToCaption(label);

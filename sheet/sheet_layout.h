@@ -5,7 +5,9 @@
 
 #include "formkit/control_row.h"
 #include "formkit/font_styles.h"
+#include "rules/postava.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace sheet {
@@ -152,5 +154,18 @@ inline constexpr ControlRow controls[] = {
     {"Text36", Kind::TextBox, "", 9120, 4680, 375, 330, font::sansLarge, centreBox, {}, "Postřeh, mechanismy, hledání v %"},
 };
 // clang-format on
+
+// The boxes in the order Tab visits them, as the page reads: the left column,
+// the middle column, perception, the rows of size and capacity, then OČ.
+// clang-format off
+inline constexpr int tabOrder[] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+    12, 13, 23, 24, 14, 15, 16, 17, 18, 19, 27, 28, 29, 30, 31, 32,
+    33, 34, 35, 36,
+    20, 21, 22, 25,
+    26,
+};
+// clang-format on
+static_assert(std::size(tabOrder) == rules::Postava::fieldCount);
 
 } // namespace sheet

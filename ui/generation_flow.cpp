@@ -47,6 +47,7 @@ void GenerationFlow::generate()
 
     rules::Generated generated = rules::rollPostava(input, random_);
     run_ = input;
+    madeByRun_ = true;
     if (generated.pair) {
         captions_ = *generated.pair;
         if (SubpovolaniWindow* window = subpovolani_.get())
@@ -57,6 +58,8 @@ void GenerationFlow::generate()
 
 void GenerationFlow::chooseSubpovolani(SubpovolaniWindow::Button button)
 {
+    if (!madeByRun_)
+        return;
     subpovolaniWindow().hide();
     confirmation_.open();
     rules::chooseSubpovolani(postava_, button == SubpovolaniWindow::Upper ? captions_.first : captions_.second, run_);
@@ -65,6 +68,8 @@ void GenerationFlow::chooseSubpovolani(SubpovolaniWindow::Button button)
 
 void GenerationFlow::viewSheet()
 {
+    if (!madeByRun_)
+        return;
     // The boxes may hold another character's texts by now; the record is this run's.
     rules::completeSheet(postava_, run_, random_);
     emit postavaChanged(postava_);
@@ -80,7 +85,16 @@ void GenerationFlow::dismissConfirmation()
 
 void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
 {
+    // A file without its run's texts: the record's own stand in for them.
+    if (run.race.empty() && run.profession.empty() && run.level.empty())
+        run = {postava.Jmeno, postava.Rasa, postava.Povolani, rules::levelOfUroven(postava.Uroven)};
     run_ = std::move(run);
+    madeByRun_ = false;
+    // The generation in progress ends here: its next step would change the opened record.
+    for (QWidget* window : std::initializer_list<QWidget*>{subpovolani_.get(), confirmation_.get()}) {
+        if (window)
+            window->hide();
+    }
     main_.setRunInput(run_);
     replacePostava(std::move(postava));
     sheetWindow().present();

@@ -37,7 +37,8 @@ public slots:
     void viewSheet();
     void dismissConfirmation();
     // An opened character: it becomes the current record as it is (nothing is
-    // completed over it), the main window takes its texts and the sheet shows it.
+    // completed over it), the main window takes its texts and the sheet shows
+    // it. A generation in progress ends: its windows hide and do nothing more.
     void takeCharacter(rules::Postava postava, rules::RunInput run);
     // Puts away the sub-profession, confirmation and sheet windows at the end.
     void closeWindows();
@@ -59,6 +60,8 @@ private:
 
     rules::Postava postava_;
     rules::RunInput run_;
+    // False for an opened character: the flow's windows then act on nothing.
+    bool madeByRun_ = false;
     rules::SubpovolaniPair captions_; // what the two buttons of Form4 say
 
     formkit::OnDemandWindow<SubpovolaniWindow> subpovolani_{formkit::Closing::Keeps,

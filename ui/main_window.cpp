@@ -31,7 +31,7 @@ namespace font = formkit::font;
 constexpr std::array<ControlRow, 9> form1Controls{{
     {"Label3", Kind::Label, "KYR", 360, 0, 975, 375, {"Times New Roman", 15.75, true}, FixedCaption},
     {"Label4", Kind::Label, "TOLEM", 1200, 0, 1335, 375, {"Times New Roman", 14.25, true}, FixedCaption},
-    {"Text1", Kind::TextBox, "<Jméno>", 240, 360, 1215, 285, {}, {}, {}, "Jméno"},
+    {"Text1", Kind::TextBox, rules::noName, 240, 360, 1215, 285, {}, {}, {}, "Jméno"},
     {"Combo1", Kind::ComboBox, "<Rasa>", 240, 720, 1215, 315, {}, {}, &rules::raceNames, "Rasa"},
     {"Combo3", Kind::ComboBox, "Úroveň", 1560, 720, 975, 315, {}, {}, &rules::levelNames, "Úroveň"},
     {"Combo2", Kind::ComboBox, "<Povolání>", 240, 1080, 1215, 315, {}, {}, &rules::professionNames, "Povolání"},
@@ -147,6 +147,9 @@ void MainWindow::setRunInput(const rules::RunInput& input)
     race_->setEditText(QString::fromStdString(input.race));
     profession_->setEditText(QString::fromStdString(input.profession));
     level_->setEditText(QString::fromStdString(input.level));
+    // A text longer than its box shows its beginning, as on the sheet.
+    for (QLineEdit* box : {name_, race_->lineEdit(), profession_->lineEdit(), level_->lineEdit()})
+        box->setCursorPosition(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

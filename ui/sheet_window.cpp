@@ -1,5 +1,6 @@
 #include "ui/sheet_window.h"
 
+#include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "formkit/present_window.h"
 #include "printing/print_task.h"
@@ -90,14 +91,14 @@ void SheetWindow::reportFailure(const QString& message)
 {
     emit printFailed(message);
     QMessageBox* box = formkit::warningNote(this, QStringLiteral("Tisk"), message, "printFailureBox");
-    QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako PDF…"), QMessageBox::AcceptRole);
+    QPushButton* savePdf = box->addButton(QStringLiteral("Uložit jako &PDF…"), QMessageBox::AcceptRole);
     savePdf->setObjectName("savePdfButton");
     box->setDefaultButton(QMessageBox::Ok);
     connect(box, &QDialog::finished, this, [this, box, savePdf] {
         if (box->clickedButton() == savePdf)
             emit savePdfRequested();
     });
-    box->open();
+    formkit::openDialog(*box, *this, formkit::Blocking::Window);
 }
 
 } // namespace ui

@@ -165,8 +165,8 @@ class ProgramFromOutside(ProgramTestCase):
         self.assertEqual(menu.name, "Postava")
         items = [item for item in children(menu) if item.getRoleName() == "menu item"]
         self.assertEqual([item.name for item in items],
-                         ["Uložit postavu…", "Uložit jako PDF…", "Kopírovat jako text"])
-        act(items[0])
+                         ["Otevřít postavu…", "Uložit postavu…", "Uložit jako PDF…", "Kopírovat jako text"])
+        act(items[1])
         # Typed without a suffix: the program adds it.
         self.answer_file_dialog("Uložit postavu", os.path.join(folder, "zofie"), "Uložit")
         saved = os.path.join(folder, "zofie.tolem")

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The real program's windows under a real window manager (openbox): where
-their frames land, and that a minimised window comes back when asked for.
+their frames land, that a minimised window comes back when asked for, and
+that the focus goes back to its window after a dialog.
 Windows are driven through AT-SPI and looked at from the X server's side.
 
 Usage: tst_window_manager.py PATH-TO-TOLEM"""
@@ -148,6 +149,36 @@ class WindowsUnderOpenbox(OnOpenbox):
                 wait_for(lambda: self.active_window() == int(window, 16), f"{name} active", seconds=5)
                 # The way back leaves one window of that title.
                 self.assertEqual(self.x_window(title), window)
+
+
+class FocusAfterDialogs(OnOpenbox):
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def test_the_sheet_has_the_focus_after_replacing_a_file(self):
+        """The window manager would put it anywhere; the next Enter must not reach "Generuj"."""
+        folder = tempfile.mkdtemp(prefix="tolem-focus-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        existing = os.path.join(folder, "jan.tolem")
+        self.open("sheet")
+        sheet = self.x_window("Vaše postava")
+        for attempt in range(6):
+            with self.subTest(attempt=attempt):
+                with open(existing, "w", encoding="utf-8") as file:
+                    file.write("stará")
+                self.x("xdotool", "windowactivate", "--sync", sheet)
+                self.key("ctrl+s")
+                self.window("Uložit postavu")
+                wait_for(lambda: self.active_window() != int(sheet, 16), "the dialog active")
+                # Typed as a user types, into the focused name box.
+                self.key("ctrl+a")
+                self.x("xdotool", "type", "--delay", "20", os.path.join(folder, "jan"))
+                self.key("Return")
+                wait_for(lambda: len(self.x("xdotool", "search", "--name", "^Uložit postavu$").split()) > 1,
+                         "the question whether to replace the file")
+                self.key("alt+a")
+                wait_for(lambda: open(existing, "rb").read(1) == b"{", "saved")
+                wait_for(lambda: self.active_window() == int(sheet, 16), "the sheet active", seconds=5)
 
 
 class WindowsLargerThanTheScreen(OnOpenbox):

@@ -3,11 +3,13 @@
 // dropping a file.
 
 #include "app/fonts.h"
+#include "app/qt_translations.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/character_sharing.h"
+#include "sharing/file_name.h"
 #include "tests/support/files.h"
 #include "tests/support/flow_session.h"
 #include "tests/support/vocabulary.h"
@@ -16,15 +18,26 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
 
 #include <vector>
@@ -115,10 +128,11 @@ struct ScriptedAnswers {
 
     void install(FlowSession& session)
     {
-        session.program->sharing().setAskForPath([this](QWidget*, const sharing::FileQuestion& question) {
-            asked << question;
-            return answer;
-        });
+        session.program->sharing().setAskForPath(
+            [this](QWidget*, const sharing::FileQuestion& question, const sharing::Answer& give) {
+                asked << question;
+                give(answer);
+            });
     }
 };
 
@@ -142,6 +156,28 @@ void dragAndDrop(QWidget* target, const QList<QUrl>& urls, bool expectAccepted)
     QVERIFY(drop.isAccepted());
 }
 
+// The file dialog of that name that `window` shows now, or nullptr.
+QFileDialog* fileDialog(QWidget& window, const char* name)
+{
+    auto* dialog = window.findChild<QFileDialog*>(name);
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Types a path into the file dialog and presses Enter, as the user does.
+void typeIntoDialog(QFileDialog* dialog, const QString& path)
+{
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->setText(path);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class SharingTest : public QObject {
@@ -153,17 +189,34 @@ private slots:
 
     void openShowsTheFileAsSaved_data();
     void openShowsTheFileAsSaved();
+    void openedTextsOnTheMainWindow_data();
+    void openedTextsOnTheMainWindow();
+    void openingEndsTheGenerationInProgress_data();
+    void openingEndsTheGenerationInProgress();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
     void saveThenOpenThroughTheWindows();
+    void suggestedFileNameSuitsEveryFileSystem_data();
+    void suggestedFileNameSuitsEveryFileSystem();
+    void suggestedFileNameFitsItsLength_data();
+    void suggestedFileNameFitsItsLength();
     void dialogsStartInTheDocumentsFolder_data();
     void dialogsStartInTheDocumentsFolder();
     void failedSaveSaysSo_data();
     void failedSaveSaysSo();
     void cancelledDialogsDoNothing();
+    void replacingAsksUnderTheFinalName_data();
+    void replacingAsksUnderTheFinalName();
+    void konecEndsWhileADialogIsUp_data();
+    void konecEndsWhileADialogIsUp();
+    void fileDialogSpeaksCzech();
     void contextMenu_data();
     void contextMenu();
+    void mainWindowBackgroundMenu_data();
+    void mainWindowBackgroundMenu();
+    void ctrlOOpensFromEitherWindow_data();
+    void ctrlOOpensFromEitherWindow();
     void copyPutsTextAndJsonOnTheClipboard();
     void pdfIsOnePageWithTheSheet();
     void failedPrintOffersThePdf();
@@ -177,6 +230,7 @@ private:
 void SharingTest::initTestCase()
 {
     app::registerFontSubstitutes();
+    app::installCzechQtTexts(*qApp);
     QVERIFY(folder_.isValid());
 }
 
@@ -225,6 +279,109 @@ void SharingTest::openShowsTheFileAsSaved()
     QVERIFY(session.sheet().isVisible());
     COMPARE_SHEET(session.sheet(), saved.postava);
     QCOMPARE(session.random.taken(), 0u);
+}
+
+void SharingTest::openedTextsOnTheMainWindow_data()
+{
+    QTest::addColumn<character::SavedCharacter>("saved");
+    QTest::addColumn<bool>("withRun");         // false: the file has no "vstup"
+    QTest::addColumn<QStringList>("expected"); // the main window's four boxes
+
+    const character::SavedCharacter first = finished(runInput("Bořivoj", "Člověk", "Zloděj", "1.úroveň"), 3);
+    const character::SavedCharacter sixth = finished(runInput("Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"), 5);
+    QTest::newRow("first level without its run")
+        << first << false << QStringList{"Bořivoj", "Člověk", "Zloděj", "1.úroveň"};
+    QTest::newRow("sixth level without its run")
+        << sixth << false << QStringList{"Ďobřinka", "Kudůk", "Kouzelník", "6.úroveň"};
+    character::SavedCharacter odd{postavaWith({{1, "Zuzka"}, {2, "Bard"}, {12, "Ork"}, {13, "III"}}), {}};
+    QTest::newRow("a level no run makes") << odd << false << QStringList{"Zuzka", "Ork", "Bard", "III"};
+    // The run's texts win over the record's where the file has them.
+    character::SavedCharacter typed = first;
+    typed.run.race = "člověk";
+    QTest::newRow("with its run") << typed << true << QStringList{"Bořivoj", "člověk", "Zloděj", "1.úroveň"};
+    const QString longName = "Ďobřinka z Horní Lhoty nad Vltavou, dcera mlynáře Vavřince a paní Ludmily";
+    const character::SavedCharacter named = finished(runInput(longName, "Elf", "Hraničář", "6.úroveň"), 9);
+    QTest::newRow("a long name") << named << true << QStringList{longName, "Elf", "Hraničář", "6.úroveň"};
+}
+
+void SharingTest::openedTextsOnTheMainWindow()
+{
+    QFETCH(character::SavedCharacter, saved);
+    QFETCH(bool, withRun);
+    QFETCH(QStringList, expected);
+    QJsonObject json = character::toJson(saved);
+    if (!withRun)
+        json.remove("vstup");
+    QTemporaryDir here;
+    const QString path = write(here, "otevřená.tolem", QJsonDocument(json).toJson());
+
+    FlowSession session;
+    QVERIFY(session.program->openCharacterFile(path));
+    QVERIFY(!note());
+    QCOMPARE(boxes(session.main()), expected);
+    COMPARE_SHEET(session.sheet(), saved.postava);
+    // A text longer than its box shows its beginning, here as on the sheet.
+    for (const char* name : {"Text1", "Combo1", "Combo2", "Combo3"}) {
+        QWidget* control = session.main().findChild<QWidget*>(name);
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (auto* list = qobject_cast<QComboBox*>(control))
+            box = list->lineEdit();
+        QVERIFY(box);
+        QCOMPARE(box->cursorPosition(), 0);
+    }
+    QCOMPARE(session.sheet().box(1)->cursorPosition(), 0);
+}
+
+void SharingTest::openingEndsTheGenerationInProgress_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("how");
+
+    for (const char* level : {"6.úroveň", "1.úroveň"})
+        for (const char* how : {"command line", "Ctrl+O", "drop"})
+            QTest::addRow("%s, %s", level, how) << level << how;
+}
+
+// The window waiting for the user's next step in a generation goes with the
+// opened file; a click that still reaches it changes nothing.
+void SharingTest::openingEndsTheGenerationInProgress()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, how);
+    QTemporaryDir here;
+    const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Kouzelník", "6.úroveň"), 11);
+    const QString path = here.filePath("jan.tolem");
+    QCOMPARE(character::writeCharacterFile(path, saved), QString());
+
+    FlowSession session;
+    ScriptedAnswers answers{path, {}};
+    answers.install(session);
+    session.random.script(std::vector<double>(24, 0.625));
+    fill(session.main(), runInput("Bořivoj", "Člověk", "Válečník", level));
+    QVERIFY(click(&session.main(), "Command1"));
+    QWidget* waiting = level == "6.úroveň" ? static_cast<QWidget*>(&session.form4()) : session.form7();
+    QVERIFY(waiting && waiting->isVisible());
+
+    if (how == "command line") {
+        QVERIFY(session.program->openCharacterFile(path));
+    } else if (how == "Ctrl+O") {
+        QVERIFY(activate(session.main()));
+        QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        dragAndDrop(session.main().findChild<QWidget*>("Text1"), {QUrl::fromLocalFile(path)}, true);
+    }
+    QTRY_VERIFY(session.sheet().isVisible());
+    QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
+    const std::size_t drawn = session.random.taken();
+
+    // What an assistive tool's action, or a click on its way, does to the hidden window.
+    for (QPushButton* button : waiting->findChildren<QPushButton*>())
+        button->click();
+    QCoreApplication::processEvents();
+    COMPARE_POSTAVA(session.postava(), saved.postava);
+    COMPARE_SHEET(session.sheet(), saved.postava);
+    QCOMPARE(session.random.taken(), drawn);
+    QCOMPARE(visibleForms(), (QStringList{"Form1", "Form2"}));
 }
 
 // clang-format off
@@ -311,7 +468,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     QCOMPARE(question.kind, sharing::FileQuestion::Save);
     QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
     QCOMPARE(QFileInfo(question.startPath).fileName(),
-             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
+             sharing::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
@@ -330,6 +487,111 @@ void SharingTest::saveThenOpenThroughTheWindows()
     COMPARE_SHEET(session.sheet(), saved);
     QCOMPARE(boxes(session.main()), texts(input));
     QCOMPARE(texts(session.flow().lastRun()), texts(input));
+}
+
+void SharingTest::suggestedFileNameSuitsEveryFileSystem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "Bořek"
+                           << "tolem"
+                           << "Bořek.tolem";
+    QTest::newRow("inner spaces kept") << "Velký  Kroll"
+                                       << "tolem"
+                                       << "Velký  Kroll.tolem";
+    QTest::newRow("no name typed") << "<Jméno>"
+                                   << "tolem"
+                                   << "postava.tolem";
+    QTest::newRow("empty") << ""
+                           << "pdf"
+                           << "postava.pdf";
+    QTest::newRow("nothing left") << " /\t\\ "
+                                  << "tolem"
+                                  << "postava.tolem";
+    QTest::newRow("a separator between words") << "AC/DC"
+                                               << "tolem"
+                                               << "AC-DC.tolem";
+    QTest::newRow("both separators") << "Ája/Bája\\Cája"
+                                     << "pdf"
+                                     << "Ája-Bája-Cája.pdf";
+    QTest::newRow("a run of them") << "Ája//|Bája"
+                                   << "pdf"
+                                   << "Ája-Bája.pdf";
+    QTest::newRow("a line break") << "Jan\nNovák"
+                                  << "tolem"
+                                  << "Jan Novák.tolem";
+    QTest::newRow("Windows line break and tab") << "A\tB\r\nC"
+                                                << "tolem"
+                                                << "A B C.tolem";
+    QTest::newRow("other line breaks") << QString("A\u2028B\u0085C") << "tolem"
+                                       << "A B C.tolem";
+    QTest::newRow("quotes") << "Jan \"Kladivo\" Novák"
+                            << "tolem"
+                            << "Jan Kladivo Novák.tolem";
+    QTest::newRow("a question") << "Kdo? Já!"
+                                << "tolem"
+                                << "Kdo Já!.tolem";
+    QTest::newRow("colons") << "Čas: 12:30"
+                            << "tolem"
+                            << "Čas 12-30.tolem";
+    QTest::newRow("angle brackets and star") << "<Elf*>"
+                                             << "tolem"
+                                             << "Elf.tolem";
+    QTest::newRow("a dot inside kept") << "Sv. Jiří"
+                                       << "tolem"
+                                       << "Sv. Jiří.tolem";
+    QTest::newRow("trailing dots and spaces") << "Jiří. . "
+                                              << "tolem"
+                                              << "Jiří.tolem";
+    QTest::newRow("climbing up") << "../../etc/passwd"
+                                 << "tolem"
+                                 << "etc-passwd.tolem";
+    QTest::newRow("hidden file") << ".profil"
+                                 << "tolem"
+                                 << "profil.tolem";
+    QTest::newRow("looks like an option") << "-rf"
+                                          << "tolem"
+                                          << "rf.tolem";
+    QTest::newRow("a device name") << "Con"
+                                   << "tolem"
+                                   << "Con postava.tolem";
+    QTest::newRow("a device name with a dot") << "lpt1.x"
+                                              << "pdf"
+                                              << "lpt1.x postava.pdf";
+    QTest::newRow("like a device name") << "Connor"
+                                        << "tolem"
+                                        << "Connor.tolem";
+}
+
+void SharingTest::suggestedFileNameSuitsEveryFileSystem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QFETCH(QString, expected);
+    QCOMPARE(sharing::suggestedFileName(name, ext), expected);
+}
+
+void SharingTest::suggestedFileNameFitsItsLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two-byte letters") << QString(300, u'ř');
+    QTest::newRow("four-byte letters") << QString("🐉").repeated(100);
+    QTest::newRow("a space at the cut") << QString(248, u'a') + "     b";
+    QTest::newRow("a dot at the cut") << QString(248, u'a') + ".....b";
+}
+
+void SharingTest::suggestedFileNameFitsItsLength()
+{
+    QFETCH(QString, name);
+    const QString file = sharing::suggestedFileName(name, u"tolem");
+    QVERIFY(file.endsWith(".tolem"));
+    QVERIFY(file.toUtf8().size() <= 255);
+    QVERIFY(file.toUtf8().size() > 240);
+    QVERIFY(!file.contains(" .") && !file.contains("..")); // no dot nor space before the suffix
+    QCOMPARE(QString::fromUtf8(file.toUtf8()), file);      // no half of a surrogate pair
+    QVERIFY(name.startsWith(file.chopped(6)));
 }
 
 void SharingTest::dialogsStartInTheDocumentsFolder_data()
@@ -363,8 +625,8 @@ void SharingTest::dialogsStartInTheDocumentsFolder()
     QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
-    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
-    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[0].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"tolem"));
+    QCOMPARE(answers.asked[1].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"pdf"));
     QCOMPARE(answers.asked[2].startPath, folder);
 }
 
@@ -420,6 +682,221 @@ void SharingTest::cancelledDialogsDoNothing()
     QCOMPARE(boxes(session.main()), boxesBefore);
 }
 
+void SharingTest::replacingAsksUnderTheFinalName_data()
+{
+    QTest::addColumn<QString>("what");     // character or PDF
+    QTest::addColumn<QString>("existing"); // a file already in the folder; empty: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reply"); // to the question; empty: none expected
+    QTest::addColumn<QString>("savedAs");
+
+    QTest::newRow("a dot in the name, replaced") << "character"
+                                                 << "Sv. Jiri.tolem"
+                                                 << "Sv. Jiri"
+                                                 << "Ano"
+                                                 << "Sv. Jiri.tolem";
+    QTest::newRow("a dot in the name, kept") << "character"
+                                             << "Sv. Jiri.tolem"
+                                             << "Sv. Jiri"
+                                             << "Ne"
+                                             << "";
+    QTest::newRow("PDF, a dot in the name, replaced") << "PDF"
+                                                      << "Sv. Jiri.pdf"
+                                                      << "Sv. Jiri"
+                                                      << "Ano"
+                                                      << "Sv. Jiri.pdf";
+    QTest::newRow("PDF, a dot in the name, kept") << "PDF"
+                                                  << "Sv. Jiri.pdf"
+                                                  << "Sv. Jiri"
+                                                  << "Ne"
+                                                  << "";
+    QTest::newRow("no suffix typed, kept") << "character"
+                                           << "Jan.tolem"
+                                           << "Jan"
+                                           << "Ne"
+                                           << "";
+    QTest::newRow("suffix typed, replaced") << "character"
+                                            << "Jan.tolem"
+                                            << "Jan.tolem"
+                                            << "Ano"
+                                            << "Jan.tolem";
+    QTest::newRow("the name as typed exists") << "character"
+                                              << "Sv. Jiri"
+                                              << "Sv. Jiri"
+                                              << ""
+                                              << "Sv. Jiri.tolem";
+    QTest::newRow("a new name") << "character"
+                                << ""
+                                << "Sv. Nový"
+                                << ""
+                                << "Sv. Nový.tolem";
+}
+
+// The dialog itself, not a stand-in for it: the question must come under the
+// name the save writes to, and the focus goes back to the sheet.
+void SharingTest::replacingAsksUnderTheFinalName()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, reply);
+    QFETCH(QString, savedAs);
+    QTemporaryDir here;
+    if (!existing.isEmpty())
+        write(here, existing, "stará");
+
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jiří", "Elf", "Zloděj", "1.úroveň")));
+    const bool pdf = what == "PDF";
+    QTest::keyClick(&session.sheet(), Qt::Key_S, pdf ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QPointer<QFileDialog> dialog; // deleted once it is closed
+    QTRY_VERIFY((dialog = fileDialog(session.sheet(), "saveDialog")));
+    typeIntoDialog(dialog, here.filePath(typed));
+    if (QTest::currentTestFailed())
+        return;
+
+    if (!reply.isEmpty()) {
+        QMessageBox* question = nullptr;
+        QTRY_VERIFY(dialog && (question = dialog->findChild<QMessageBox*>("replaceQuestion")) && question->isVisible());
+        QVERIFY2(question->text().contains("„" + existing + "“"), qPrintable(question->text()));
+        QAbstractButton* button = question->button(reply == "Ano" ? QMessageBox::Yes : QMessageBox::No);
+        QCOMPARE(button->text().remove('&'), reply);
+        button->click();
+    }
+    if (savedAs.isEmpty()) {
+        QTRY_VERIFY(dialog && !dialog->findChild<QMessageBox*>("replaceQuestion"));
+        QVERIFY(dialog->isVisible()); // another name can be typed
+        QCOMPARE(contentOf(here.filePath(existing)), QByteArray("stará"));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files).size(), 1);
+        dialog->reject();
+        return;
+    }
+    QTRY_VERIFY(!fileDialog(session.sheet(), "saveDialog"));
+    QVERIFY(!note());
+    QVERIFY2(contentOf(here.filePath(savedAs)).startsWith(pdf ? "%PDF-" : "{"), qPrintable(savedAs));
+    if (existing != savedAs && !existing.isEmpty())
+        QCOMPARE(contentOf(here.filePath(existing)), QByteArray("stará"));
+    QTRY_COMPARE(QApplication::activeWindow(), &session.sheet());
+}
+
+void SharingTest::konecEndsWhileADialogIsUp_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog :
+         {"save dialog", "PDF dialog", "open dialog on the sheet", "open dialog on the main window", "replace question",
+          "note on the sheet", "note on the main window", "print note"})
+        QTest::newRow(dialog) << dialog;
+}
+
+// Every dialog blocks its own window at most; the main window's "Konec" always answers.
+void SharingTest::konecEndsWhileADialogIsUp()
+{
+    QFETCH(QString, dialog);
+    QTemporaryDir here;
+    write(here, "jan.tolem", "stará");
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
+    ui::SheetWindow& sheet = session.sheet();
+    ui::MainWindow& main = session.main();
+
+    QWidget* shown = nullptr;
+    if (dialog == "save dialog" || dialog == "replace question") {
+        QTest::keyClick(&sheet, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "saveDialog")));
+        if (dialog == "replace question") {
+            QWidget* files = shown;
+            typeIntoDialog(static_cast<QFileDialog*>(files), here.filePath("jan"));
+            QTRY_VERIFY((shown = files->findChild<QMessageBox*>("replaceQuestion")));
+        }
+    } else if (dialog == "PDF dialog") {
+        QTest::keyClick(&sheet, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "saveDialog")));
+    } else if (dialog == "open dialog on the sheet") {
+        QTest::keyClick(&sheet, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(sheet, "openDialog")));
+    } else if (dialog == "open dialog on the main window") {
+        QVERIFY(activate(main));
+        QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY((shown = fileDialog(main, "openDialog")));
+    } else if (dialog == "note on the sheet") {
+        dragAndDrop(sheet.clientArea(), {QUrl::fromLocalFile(here.filePath("jan.tolem"))}, true);
+        QTRY_VERIFY((shown = note()));
+    } else if (dialog == "note on the main window") {
+        QVERIFY(!session.program->openCharacterFile(here.filePath("chybí.tolem")));
+        QTRY_VERIFY((shown = note()));
+    } else {
+        sheetAction(session, "mnuTisk")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT((shown = sheet.findChild<QMessageBox*>("printFailureBox")), 20000);
+    }
+    QVERIFY(shown->isVisible());
+
+    // Clicked as the window system delivers it, where a modal dialog would hold it back.
+    QSignalSpy ended(session.program.get(), &app::Program::quitRequested);
+    auto* konec = main.findChild<QPushButton*>("Command3");
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, Qt::NoModifier, konec->mapTo(&main, konec->rect().center()));
+    QCOMPARE(ended.size(), 1);
+}
+
+void SharingTest::fileDialogSpeaksCzech()
+{
+    QTemporaryDir here;
+    QVERIFY(QDir(here.path()).mkdir("podsložka"));
+    write(here, "jan.tolem", QByteArray(1536, 'x')); // text, by its content
+    FlowSession session;
+    QVERIFY(makeCharacter(session, runInput("Jan", "Elf", "Zloděj", "1.úroveň")));
+    QTest::keyClick(&session.sheet(), Qt::Key_S, Qt::ControlModifier);
+    QFileDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = fileDialog(session.sheet(), "saveDialog")));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const auto close = qScopeGuard([dialog] { dialog->reject(); });
+
+    // Every caption names its control with an access key of its own, and the key gets there.
+    QSet<QString> keys;
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog->findChild<QLabel*>(name);
+        QVERIFY(label);
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        QVERIFY2(!key.isEmpty() && label->buddy(), qPrintable(label->text()));
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(key.toString()));
+        keys << key.toString();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setFocus();
+        QTest::keyClick(dialog, key[0].key(), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), label->buddy());
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QVERIFY(buttons);
+    const QString accept = buttons->button(QDialogButtonBox::Save)->text();
+    QCOMPARE(accept, "&Uložit");
+    QVERIFY(!keys.contains(QKeySequence::mnemonic(accept).toString()));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), "Zrušit");
+
+    // The folder view: Czech names of columns and types, sizes and dates, whatever the machine's locale.
+    dialog->setDirectory(here.path());
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    QTRY_COMPARE(model->rowCount(view->rootIndex()), 2);
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Název", "Velikost", "Typ", "Datum změny"}));
+    const QLocale czech(QLocale::Czech, QLocale::Czechia);
+    QHash<QString, QStringList> rows;
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells << model->index(row, column, view->rootIndex()).data().toString();
+        rows.insert(cells.takeFirst(), cells);
+    }
+    const auto modified = [&](const QString& name) {
+        return czech.toString(QFileInfo(here.filePath(name)).lastModified(), QLocale::ShortFormat);
+    };
+    QCOMPARE(rows.value("podsložka"), (QStringList{"", "Složka", modified("podsložka")}));
+    QCOMPARE(rows.value("jan.tolem").value(0), "1,50 KiB");
+    QCOMPARE(rows.value("jan.tolem").value(1).toLower(), "prostý textový dokument");
+    QCOMPARE(rows.value("jan.tolem").value(2), modified("jan.tolem"));
+}
+
 void SharingTest::contextMenu_data()
 {
     QTest::addColumn<QString>("how");
@@ -466,9 +943,100 @@ void SharingTest::contextMenu()
         items << action->text();
         shortcuts << action->shortcut().toString();
     }
-    QCOMPARE(items, (QStringList{"&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
-    QCOMPARE(shortcuts, (QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
+    QCOMPARE(items,
+             (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
+    QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
     QCOMPARE(menu->accessibleName(), "Postava");
+}
+
+void SharingTest::mainWindowBackgroundMenu_data()
+{
+    QTest::addColumn<QString>("control"); // what the pointer is over
+    QTest::addColumn<QPoint>("at");       // in the client area; none: the control's centre
+    QTest::addColumn<QString>("menu");    // the menu that opens; empty: none; box: the box's own
+
+    QTest::newRow("the picture") << "Image1" << QPoint(150, 92) << "mainMenu";
+    QTest::newRow("a caption") << "Label4" << QPoint() << "mainMenu";
+    QTest::newRow("a button") << "Command1" << QPoint() << "";
+    QTest::newRow("Konec") << "Command3" << QPoint() << "";
+    QTest::newRow("the name box") << "Text1" << QPoint() << "box";
+    QTest::newRow("a list") << "Combo3" << QPoint() << "box";
+}
+
+void SharingTest::mainWindowBackgroundMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(QString, menu);
+    FlowSession session;
+    QWidget* client = session.main().centralWidget();
+    QVERIFY(QTest::qWaitForWindowActive(&session.main()));
+    if (at.isNull())
+        at = client->findChild<QWidget*>(control)->geometry().center();
+    QWidget* target = client->childAt(at);
+    QVERIFY(target);
+    QCOMPARE(target->objectName().isEmpty() ? target->parentWidget()->objectName() : target->objectName(), control);
+
+    const QPoint local = target->mapFrom(client, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &request);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const auto closeMenu = qScopeGuard([shown] {
+        if (shown)
+            shown->close();
+    });
+    if (menu.isEmpty()) {
+        QVERIFY2(!shown, qPrintable(shown ? shown->objectName() : QString()));
+        return;
+    }
+    QVERIFY(shown);
+    if (menu == "box") {
+        QVERIFY(shown->objectName() != "mainMenu");
+        return;
+    }
+    QCOMPARE(shown->objectName(), menu);
+    QCOMPARE(shown->actions().size(), 1);
+    QCOMPARE(shown->actions().constFirst()->text(), "&Otevřít postavu…");
+    QCOMPARE(shown->actions().constFirst()->shortcut(), QKeySequence("Ctrl+O"));
+
+    ScriptedAnswers answers;
+    answers.install(session);
+    shown->actions().constFirst()->trigger();
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().kind, sharing::FileQuestion::Open);
+}
+
+void SharingTest::ctrlOOpensFromEitherWindow_data()
+{
+    QTest::addColumn<bool>("onSheet");
+    QTest::newRow("main window") << false;
+    QTest::newRow("sheet") << true;
+}
+
+void SharingTest::ctrlOOpensFromEitherWindow()
+{
+    QFETCH(bool, onSheet);
+    QTemporaryDir here;
+    const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Hraničář", "6.úroveň"), 11);
+    QCOMPARE(character::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
+
+    FlowSession session;
+    ScriptedAnswers answers{here.filePath("jan.tolem"), {}};
+    QWidget* asker = nullptr;
+    session.program->sharing().setAskForPath(
+        [&](QWidget* parent, const sharing::FileQuestion& question, const sharing::Answer& give) {
+            asker = parent;
+            answers.asked << question;
+            give(answers.answer);
+        });
+    QVERIFY(makeCharacter(session, runInput("Bořivoj", "Člověk", "Válečník", "1.úroveň")));
+    QWidget* window = onSheet ? static_cast<QWidget*>(&session.sheet()) : &session.main();
+    QVERIFY(activate(*window));
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.constFirst().kind, sharing::FileQuestion::Open);
+    QCOMPARE(asker, window);
+    COMPARE_POSTAVA(session.postava(), saved.postava);
 }
 
 void SharingTest::copyPutsTextAndJsonOnTheClipboard()

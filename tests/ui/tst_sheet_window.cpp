@@ -9,6 +9,7 @@
 #include "ui/sheet_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -380,6 +384,47 @@ private slots:
         }
     }
 
+    // Tab reads the page: the left column, the middle column, perception,
+    // the rows of size and capacity, then OČ; each region top to bottom,
+    // a row left to right.
+    void tabFollowsThePage()
+    {
+        ui::SheetWindow sheet;
+        sheet.present();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        const auto region = [](const QRect& box) {
+            if (box.top() >= formkit::px(8000))
+                return 4; // OČ
+            if (box.top() >= formkit::px(5000))
+                return 3; // size, height, weight; capacity
+            return box.left() < formkit::px(3600) ? 0 : box.left() < formkit::px(7440) ? 1 : 2;
+        };
+        QList<QLineEdit*> page;
+        for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+            page << boxOf(sheet, n);
+        std::stable_sort(page.begin(), page.end(), [&](QLineEdit* a, QLineEdit* b) {
+            const QRect ra = a->geometry(), rb = b->geometry();
+            return std::tuple(region(ra), ra.top(), ra.left()) < std::tuple(region(rb), rb.top(), rb.left());
+        });
+        QStringList expected;
+        for (QLineEdit* box : page)
+            expected << box->objectName();
+
+        for (const bool backwards : {false, true}) {
+            page.constFirst()->setFocus();
+            QStringList visited{QApplication::focusWidget()->objectName()};
+            for (int step = 1; step <= rules::Postava::fieldCount; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                visited << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(visited.takeLast(), expected.constFirst()); // round to the start
+            if (backwards)
+                std::reverse(visited.begin() + 1, visited.end());
+            QCOMPARE(visited, expected);
+        }
+    }
+
     void failedPrintIsReportedAndChangesNothing()
     {
         const QByteArray server = qgetenv("CUPS_SERVER");
@@ -421,7 +466,7 @@ private slots:
         auto* again = sheet.findChild<QMessageBox*>();
         auto* forward = again->findChild<QPushButton*>(QStringLiteral("savePdfButton"));
         QVERIFY(forward);
-        QCOMPARE(forward->text(), QStringLiteral("Uložit jako PDF…"));
+        QCOMPARE(forward->text(), QStringLiteral("Uložit jako &PDF…"));
         forward->click();
         QCOMPARE(savePdf.size(), 1);
         QVERIFY(!again->isVisible());
