@@ -393,41 +393,4 @@ QString writeCharacterFile(const QString& path, const SavedCharacter& saved)
     return saveAtomically(path, toBytes(saved));
 }
 
-QString suggestedFileName(const QString& characterName, QStringView ext)
-{
-    QString name;
-    name.reserve(characterName.size());
-    for (QChar c : characterName)
-        if (c != u'/' && c != u'\\' && c.category() != QChar::Other_Control)
-            name.append(c);
-    name = name.trimmed();
-    // A leading dot would hide the file.
-    while (name.startsWith(u'.'))
-        name = name.sliced(1).trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("postava");
-
-    // File names hold at most 255 bytes; cut at a whole character.
-    const qsizetype room = 255 - 1 - ext.toUtf8().size();
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char32_t c = name.at(i).unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
-        bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        if (bytes > room) {
-            name.truncate(i);
-            name = name.trimmed();
-            break;
-        }
-        if (pair)
-            ++i;
-    }
-    return name + u'.' + ext.toString();
-}
-
-QString suggestedFileName(const QString& characterName, QLatin1StringView ext)
-{
-    return suggestedFileName(characterName, QStringView(QString(ext)));
-}
-
 } // namespace character

@@ -38,10 +38,4 @@ ReadResult readCharacterFile(const QString& path);
 // Empty on success, else a Czech message; a failed write leaves any old file as it was.
 QString writeCharacterFile(const QString& path, const SavedCharacter&);
 
-// The file name a save dialog offers: the character's name without path
-// separators and control characters, trimmed, "postava" when nothing is left,
-// plus ".<ext>".
-QString suggestedFileName(const QString& characterName, QStringView ext);
-QString suggestedFileName(const QString& characterName, QLatin1StringView ext);
-
 } // namespace character

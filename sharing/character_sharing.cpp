@@ -2,12 +2,12 @@
 
 #include "character/atomic_file.h"
 #include "character/character_file.h"
+#include "character/file_name.h"
 #include "character/sheet_text.h"
 #include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
-#include "sharing/file_name.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
 #include "ui/generation_flow.h"
@@ -148,7 +148,7 @@ void CharacterSharing::askForSavePath(const QString& title, const QString& filte
                                       std::function<void(const QString& path)> save)
 {
     const QString folder = startFolder();
-    const QString name = suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
+    const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
     ui::SheetWindow& sheet = flow_.sheetWindow();
     ask_(&sheet, {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix, blocks(&sheet)},
          [suffix, save = std::move(save)](const QString& path) {

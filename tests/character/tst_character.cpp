@@ -1,5 +1,6 @@
 // The whole character run, the character file and the text sheet.
 #include "character/character_file.h"
+#include "character/file_name.h"
 #include "character/sheet_text.h"
 #include "rules/character_run.h"
 #include "rules/completion.h"
@@ -167,7 +168,7 @@ private slots:
                     const SavedCharacter saved{rules::runCharacter(run, std::nullopt, random).postava, run};
                     const QString label = qt(race) + ' ' + qt(profession) + ' ' + qt(level);
 
-                    const QString path = dir.filePath(character::suggestedFileName(label, character::suffix));
+                    const QString path = dir.filePath(character::suggestedFileName(label, QString(character::suffix)));
                     QCOMPARE(character::writeCharacterFile(path, saved), QString());
                     const auto fromFile = character::readCharacterFile(path);
                     QVERIFY2(fromFile.character, qPrintable(fromFile.error));
@@ -381,52 +382,6 @@ private slots:
         }
         QVERIFY(!read.character);
         QCOMPARE(read.error, QStringLiteral("Soubor „%1“ nelze otevřít: %2.").arg(shown, reason));
-    }
-
-    // clang-format off
-    void suggestedFileName_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Bořek" << "tolem" << "Bořek.tolem";
-        QTest::newRow("placeholder kept") << "<Jméno>" << "tolem" << "<Jméno>.tolem";
-        QTest::newRow("separators removed") << "Ája/Bája\\Cája" << "pdf" << "ÁjaBájaCája.pdf";
-        QTest::newRow("control characters removed") << "A\tB\nC\x7f\u0085D" << "tolem" << "ABCD.tolem";
-        QTest::newRow("trimmed") << "  Elfka  " << "tolem" << "Elfka.tolem";
-        QTest::newRow("inner spaces kept") << "Velký  Kroll" << "tolem" << "Velký  Kroll.tolem";
-        QTest::newRow("climbing up leaves no dot") << "../../etc/passwd" << "tolem" << "etcpasswd.tolem";
-        QTest::newRow("nothing left") << " /\t\\ " << "tolem" << "postava.tolem";
-        QTest::newRow("empty") << "" << "pdf" << "postava.pdf";
-    }
-    // clang-format on
-
-    void suggestedFileName()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, ext);
-        QFETCH(QString, expected);
-        QCOMPARE(character::suggestedFileName(name, ext), expected);
-    }
-
-    void suggestedFileNameFitsTheFileSystem_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("two-byte letters") << QString(300, u'ř');
-        QTest::newRow("four-byte letters") << QString("🐉").repeated(100);
-        QTest::newRow("a space at the cut") << QString(248, u'a') + "     b";
-    }
-
-    void suggestedFileNameFitsTheFileSystem()
-    {
-        QFETCH(QString, name);
-        const QString file = character::suggestedFileName(name, character::suffix);
-        QVERIFY(file.endsWith(".tolem"));
-        QVERIFY(file.toUtf8().size() <= 255);
-        QVERIFY(file.toUtf8().size() > 240);
-        QVERIFY(!file.contains(" ."));
-        QCOMPARE(QString::fromUtf8(file.toUtf8()), file); // no half of a surrogate pair
-        QVERIFY(name.startsWith(file.chopped(6)));
     }
 
     // --- Refused paths ---

@@ -5,11 +5,11 @@
 #include "app/fonts.h"
 #include "app/qt_translations.h"
 #include "character/character_file.h"
+#include "character/file_name.h"
 #include "character/sheet_text.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/character_sharing.h"
-#include "sharing/file_name.h"
 #include "tests/support/files.h"
 #include "tests/support/flow_session.h"
 #include "tests/support/vocabulary.h"
@@ -468,7 +468,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     QCOMPARE(question.kind, sharing::FileQuestion::Save);
     QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
     QCOMPARE(QFileInfo(question.startPath).fileName(),
-             sharing::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
+             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
@@ -570,7 +570,7 @@ void SharingTest::suggestedFileNameSuitsEveryFileSystem()
     QFETCH(QString, name);
     QFETCH(QString, ext);
     QFETCH(QString, expected);
-    QCOMPARE(sharing::suggestedFileName(name, ext), expected);
+    QCOMPARE(character::suggestedFileName(name, ext), expected);
 }
 
 void SharingTest::suggestedFileNameFitsItsLength_data()
@@ -585,7 +585,7 @@ void SharingTest::suggestedFileNameFitsItsLength_data()
 void SharingTest::suggestedFileNameFitsItsLength()
 {
     QFETCH(QString, name);
-    const QString file = sharing::suggestedFileName(name, u"tolem");
+    const QString file = character::suggestedFileName(name, u"tolem");
     QVERIFY(file.endsWith(".tolem"));
     QVERIFY(file.toUtf8().size() <= 255);
     QVERIFY(file.toUtf8().size() > 240);
@@ -625,8 +625,8 @@ void SharingTest::dialogsStartInTheDocumentsFolder()
     QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
-    QCOMPARE(answers.asked[0].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"tolem"));
-    QCOMPARE(answers.asked[1].startPath, folder + "/" + sharing::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
+    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
     QCOMPARE(answers.asked[2].startPath, folder);
 }
 

@@ -1,10 +1,10 @@
-#include "sharing/file_name.h"
+#include "character/file_name.h"
 
 #include "rules/vocabulary.h"
 
 #include <QRegularExpression>
 
-namespace sharing {
+namespace character {
 
 namespace {
 
@@ -94,4 +94,4 @@ QString suggestedFileName(const QString& characterName, QStringView ext)
     return cutToBytes(name, 255 - 1 - ext.toUtf8().size()) + u'.' + ext.toString();
 }
 
-} // namespace sharing
+} // namespace character
