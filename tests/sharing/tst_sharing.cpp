@@ -52,8 +52,10 @@ namespace {
 character::SavedCharacter finished(const rules::RunInput& input, std::uint64_t seed, bool upper = true)
 {
     rules::MersenneSource random(seed);
+    // The pair holds the texts the choice views, so it outlives the run.
+    const auto pair = rules::subpovolaniFor(input.profession);
     std::optional<std::string_view> chosen;
-    if (const auto pair = rules::subpovolaniFor(input.profession))
+    if (pair)
         chosen = upper ? pair->first : pair->second;
     return {rules::runCharacter(input, chosen, random).postava, input};
 }
