@@ -5,6 +5,8 @@
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,18 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray characterBytes(std::uint32_t seed)
 {
@@ -142,11 +132,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("a.tolem");
         QCOMPARE(character::saveAtomically(path, "první"), QString());
-        QCOMPARE(readAll(path), QByteArray("první"));
+        QCOMPARE(fileBytes(path), QByteArray("první"));
         QCOMPARE(character::saveAtomically(path, "druhý"), QString());
-        QCOMPARE(readAll(path), QByteArray("druhý"));
+        QCOMPARE(fileBytes(path), QByteArray("druhý"));
         QCOMPARE(character::saveAtomically(path, {}), QString());
-        QCOMPARE(readAll(path), QByteArray());
+        QCOMPARE(fileBytes(path), QByteArray());
         QCOMPARE(entries(dir.path()), QStringList{"a.tolem"});
     }
 
@@ -189,7 +179,7 @@ private slots:
         const QString path = QDir(folder).filePath("Bořek.tolem");
         const QByteArray old = characterBytes(2);
         if (oldFile)
-            QVERIFY(writeAll(path, old));
+            QVERIFY(writeFileBytes(path, old));
         const QStringList before = entries(folder);
 
         QString message;
@@ -207,7 +197,7 @@ private slots:
         QVERIFY2(message.contains(fullDisk ? "není dost místa" : "ulimit -f"), qPrintable(message));
         QCOMPARE(message.contains("Původní soubor zůstal beze změny"), oldFile);
         if (oldFile)
-            QCOMPARE(readAll(path), old);
+            QCOMPARE(fileBytes(path), old);
         QStringList after = entries(folder);
         after.removeAll(".plno");
         QCOMPARE(after, before);
@@ -333,7 +323,7 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("cíl.tolem");
         const QByteArray old = characterBytes(4);
-        QVERIFY(writeAll(target, old));
+        QVERIFY(writeFileBytes(target, old));
         QVERIFY(QDir(dir.path()).mkdir("sdílená"));
         const QString shared = dir.filePath("sdílená");
         const QString link = shared + "/odkaz.tolem";
@@ -353,11 +343,11 @@ private slots:
 
         if (followed) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
-            QCOMPARE(readAll(target), bytes);
+            QCOMPARE(fileBytes(target), bytes);
         } else {
             QVERIFY2(message.contains(QStringLiteral("ve sdílené složce „%1“ vytvořil jiný uživatel").arg(shared)),
                      qPrintable(message));
-            QCOMPARE(readAll(target), old);
+            QCOMPARE(fileBytes(target), old);
         }
         QCOMPARE(typeOf(link), mode_t(S_IFLNK));
         QCOMPARE(entries(shared), QStringList{"odkaz.tolem"});

@@ -44,12 +44,6 @@ bool sameRun(const RunInput& a, const RunInput& b)
     return a.name == b.name && a.race == b.race && a.profession == b.profession && a.level == b.level;
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // A finished sixth-level character with every kind of text in it.
 SavedCharacter sampleCharacter()
 {
@@ -348,11 +342,11 @@ private slots:
         QString shown = path;
         const QByteArray encoded = QFile::encodeName(path);
         if (kind == "file" || kind == "link" || kind == "unreadable") {
-            QVERIFY(writeAll(path, bytes));
+            QVERIFY(writeFileBytes(path, bytes));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkdir(path));
         } else if (kind == "inside a file") {
-            QVERIFY(writeAll(path, bytes));
+            QVERIFY(writeFileBytes(path, bytes));
             path = shown = path + "/a.tolem";
         } else if (kind == "fifo") {
             QVERIFY(mkfifo(encoded.constData(), 0600) == 0);
@@ -402,7 +396,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        QVERIFY(writeAll(dir.filePath("soubor"), "obsah"));
+        QVERIFY(writeFileBytes(dir.filePath("soubor"), "obsah"));
         const QString path = dir.filePath(target);
         const QString message = character::writeCharacterFile(path, sampleCharacter());
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));

@@ -2,6 +2,8 @@
 // The real tolem binary, as a user runs it.
 #include "tests/cli/tolem_process.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,40 +13,6 @@
 namespace {
 
 const QStringList elfWarrior{"generuj", "--rasa", "Elf", "--povolani", "Válečník", "--uroven", "6"};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-TolemRun runIn(const QString& folder, const QString& program, const QStringList& arguments,
-               const QString& standardOutputFile = {})
-{
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.setWorkingDirectory(folder);
-    if (!standardOutputFile.isEmpty())
-        process.setStandardOutputFile(standardOutputFile);
-    process.start(program, arguments);
-    TolemRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.code = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 } // namespace
 
@@ -69,14 +37,15 @@ private slots:
         const TolemRun toFile = tolem(arguments + QStringList{"--vystup", reference});
         QCOMPARE(toFile.code, 0);
 
-        const TolemRun run = runIn(dir.path(), QStringLiteral(TOLEM_BINARY), arguments + QStringList{"--vystup", "-"});
+        const TolemRun run = runProgram(QStringLiteral(TOLEM_BINARY), arguments + QStringList{"--vystup", "-"},
+                                        withoutDisplay(), {}, dir.path());
         QVERIFY2(run.code == 0 && !run.crashed, run.err.constData());
         QCOMPARE(run.err, QByteArray());
         if (arguments.contains("pdf")) {
             QVERIFY(run.out.startsWith("%PDF-"));
             QCOMPARE(run.out.size() > 1000, true);
         } else {
-            QCOMPARE(run.out, readAll(reference));
+            QCOMPARE(run.out, fileBytes(reference));
         }
         QVERIFY(!QFile::exists(dir.filePath("-")));
     }
@@ -87,7 +56,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Bořek.tolem");
         const QByteArray old = "{}\n";
-        QVERIFY(writeAll(path, old));
+        QVERIFY(writeFileBytes(path, old));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QString program = QStringLiteral(TOLEM_BINARY);
         QStringList arguments = elfWarrior + QStringList{"--vystup", path};
@@ -99,11 +68,11 @@ private slots:
             program = QStringLiteral("setpriv");
         }
 
-        const TolemRun run = runIn(dir.path(), program, arguments);
+        const TolemRun run = runProgram(program, arguments, withoutDisplay(), {}, dir.path());
 
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains("soubor je chráněn proti zápisu"), run.err.constData());
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
     }
 };

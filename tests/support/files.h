@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading back what the program wrote: a file's bytes, a PDF's pages.
+// Reading back what the program wrote (a file's bytes, a PDF's pages), and
+// putting an old file in its way.
 
 #include <QByteArray>
 #include <QFile>
@@ -12,6 +13,13 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Whether the file now holds exactly these bytes.
+inline bool writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The pages of a PDF as poppler's pdfinfo counts them; -1 when it cannot.
