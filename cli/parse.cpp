@@ -6,6 +6,7 @@
 #include "cli/names.h"
 #include "rules/number_text.h"
 #include "rules/vocabulary.h"
+#include "tools/dice_notation.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -20,8 +21,6 @@
 namespace cli {
 
 namespace {
-
-constexpr std::string_view defaultName = "<Jméno>";
 
 struct OptionRow {
     const char* name;
@@ -269,8 +268,8 @@ Request generate(const Parser& parser)
     if (!level)
         return usage(QStringLiteral("Neznámá úroveň %1. Povolené: 1, 6, %2.")
                          .arg(quoted(parser.value("uroven")), listed(rules::levelNames())));
-    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(defaultName), std::string(*race),
-                     std::string(*profession), std::string(*level)};
+    request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(rules::noName),
+                     std::string(*race), std::string(*profession), std::string(*level)};
 
     if (parser.isSet("subpovolani")) {
         if (*level != rules::sixthLevel)
@@ -317,10 +316,8 @@ Request throwDice(const Parser& parser)
     if (!positional.isEmpty()) {
         const auto expression = parseDice(positional.front());
         if (!expression)
-            return usage(QStringLiteral("Výraz %1 není hod kostkou. Zadejte 6, 10 nebo např. 3k6, 2k10+1, k6-1 "
-                                        "(nejvýš %2 kostek o 2 až %3 stěnách, přičíst či odečíst nejvýš %4).")
-                             .arg(quoted(positional.front()), QString::number(maxDice), QString::number(maxSides),
-                                  QString::number(maxModifier)));
+            return usage(QStringLiteral("Výraz %1 není hod kostkou. %2")
+                             .arg(quoted(positional.front()), QString::fromStdString(tools::diceNotationHint())));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
