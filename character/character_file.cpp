@@ -1,6 +1,6 @@
 #include "character/character_file.h"
 
-#include "character/atomic_file.h"
+#include "storage/atomic_file.h"
 #include "character/shown_text.h"
 
 #include <QDir>
@@ -390,7 +390,7 @@ ReadResult readCharacterFile(const QString& path)
 
 QString writeCharacterFile(const QString& path, const SavedCharacter& saved)
 {
-    return saveAtomically(path, toBytes(saved));
+    return storage::saveAtomically(path, toBytes(saved));
 }
 
 } // namespace character

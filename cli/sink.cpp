@@ -1,6 +1,6 @@
 #include "cli/sink.h"
 
-#include "character/atomic_file.h"
+#include "storage/atomic_file.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -37,7 +37,7 @@ QString Sink::open()
     buffer_.reserve(chunk + chunk / 4);
     if (path_.isEmpty())
         return {};
-    file_ = std::make_unique<character::AtomicFile>(path_);
+    file_ = std::make_unique<storage::AtomicFile>(path_);
     return file_->open();
 }
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace character {
+namespace storage {
 class AtomicFile;
 }
 
@@ -43,7 +43,7 @@ private:
     void drain();
 
     QString path_;
-    std::unique_ptr<character::AtomicFile> file_;
+    std::unique_ptr<storage::AtomicFile> file_;
     QByteArray buffer_;
     bool failed_ = false;
 };

@@ -1,6 +1,6 @@
 #include "sharing/character_sharing.h"
 
-#include "character/atomic_file.h"
+#include "storage/atomic_file.h"
 #include "character/character_file.h"
 #include "character/file_name.h"
 #include "character/sheet_text.h"
@@ -104,7 +104,7 @@ void CharacterSharing::savePdf()
             const QString error =
                 pdf.isEmpty() ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
                                     .arg(QDir::toNativeSeparators(path))
-                              : character::saveAtomically(path, pdf);
+                              : storage::saveAtomically(path, pdf);
             if (error.isEmpty())
                 remember(path);
             else

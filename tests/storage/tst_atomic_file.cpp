@@ -1,6 +1,6 @@
 // Writing all or nothing, whatever the path a user names: a full disk, a size
 // limit, devices, pipes, open descriptors and links.
-#include "character/atomic_file.h"
+#include "storage/atomic_file.h"
 #include "character/character_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -131,11 +131,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.tolem");
-        QCOMPARE(character::saveAtomically(path, "první"), QString());
+        QCOMPARE(storage::saveAtomically(path, "první"), QString());
         QCOMPARE(fileBytes(path), QByteArray("první"));
-        QCOMPARE(character::saveAtomically(path, "druhý"), QString());
+        QCOMPARE(storage::saveAtomically(path, "druhý"), QString());
         QCOMPARE(fileBytes(path), QByteArray("druhý"));
-        QCOMPARE(character::saveAtomically(path, {}), QString());
+        QCOMPARE(storage::saveAtomically(path, {}), QString());
         QCOMPARE(fileBytes(path), QByteArray());
         QCOMPARE(entries(dir.path()), QStringList{"a.tolem"});
     }
@@ -185,11 +185,11 @@ private slots:
         QString message;
         if (fullDisk) {
             QVERIFY(small->fill());
-            message = character::saveAtomically(path, bytes);
+            message = storage::saveAtomically(path, bytes);
         } else {
             const FileSizeLimit under{rlim_t(limit)};
             QVERIFY(under.active());
-            message = character::saveAtomically(path, bytes);
+            message = storage::saveAtomically(path, bytes);
         }
 
         QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(QDir::toNativeSeparators(path))),
@@ -269,7 +269,7 @@ private slots:
         }
         const QStringList before = entries(dir.path());
 
-        const QString message = character::saveAtomically(path, bytes);
+        const QString message = storage::saveAtomically(path, bytes);
 
         if (reason.isEmpty()) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -339,7 +339,7 @@ private slots:
         }
 
         const QByteArray bytes = characterBytes(5);
-        const QString message = character::saveAtomically(path, bytes);
+        const QString message = storage::saveAtomically(path, bytes);
 
         if (followed) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -377,7 +377,7 @@ private slots:
         const QStringList before = entries(dir.path());
         const QString path = dir.filePath(links[0]);
 
-        const QString message = character::saveAtomically(path, "{}");
+        const QString message = storage::saveAtomically(path, "{}");
 
         QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(path)), qPrintable(message));
         if (reason.contains("%1"))

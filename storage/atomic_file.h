@@ -8,7 +8,7 @@
 
 class QSaveFile;
 
-namespace character {
+namespace storage {
 
 // A file written piece by piece that appears whole or not at all: a failure
 // at any step leaves any old file as it was. Only a regular file is replaced;
@@ -49,4 +49,4 @@ private:
 // message naming the file and the reason. A failure leaves any old file as it was.
 QString saveAtomically(const QString& path, const QByteArray& bytes);
 
-} // namespace character
+} // namespace storage

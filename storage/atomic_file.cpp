@@ -1,4 +1,4 @@
-#include "character/atomic_file.h"
+#include "storage/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace character {
+namespace storage {
 
 namespace {
 
@@ -306,4 +306,4 @@ QString saveAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-} // namespace character
+} // namespace storage
