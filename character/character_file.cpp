@@ -412,10 +412,15 @@ std::string refusal(std::string_view fileName, std::string_view reason)
     return "Soubor „" + shownEnd(fileName, 100) + "“ nelze otevřít: " + std::string(reason) + ".";
 }
 
+std::string tooBig(std::string_view fileName)
+{
+    return refusal(fileName, "je větší než 1 MiB");
+}
+
 ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 {
     if (bytes.size() > largestFile)
-        return refused(fileName, "je větší než 1 MiB");
+        return {std::nullopt, tooBig(fileName)};
 
     std::string_view text = bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -480,11 +485,11 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 
     if (postava->fields.empty())
         return refused(fileName, "postava nemá žádný údaj");
-    for (const auto& [key, value] : postava->fields) {
+    for (const auto& entry : postava->fields) {
         const bool known = std::any_of(rules::postavaFields.begin(), rules::postavaFields.end(),
-                                       [&](const rules::PostavaField& f) { return f.name == key; });
+                                       [&](const rules::PostavaField& f) { return f.name == entry.first; });
         if (!known)
-            return refused(fileName, "neznámý údaj postavy " + inQuotes(key));
+            return refused(fileName, "neznámý údaj postavy " + inQuotes(entry.first));
     }
     SavedCharacter saved;
     for (const rules::PostavaField& f : rules::postavaFields)

@@ -60,7 +60,7 @@ CharacterRead readCharacterFile(const QString& path)
         return refused(path, reason);
     // Refused before a byte is read, however big.
     if (QFileInfo(path).size() > qint64(character::largestFile))
-        return refused(path, QStringLiteral("je větší než 1 MiB"));
+        return {std::nullopt, QString::fromStdString(character::tooBig(QDir::toNativeSeparators(path).toStdString()))};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
