@@ -440,7 +440,7 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
         return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, nul + 1) + ")");
     if (!parsed) {
         if (!collector.loneSurrogate.empty())
-            return refused(fileName, "text obsahuje osamocenou polovinu znaku " + collector.loneSurrogate
+            return refused(fileName, "text obsahuje osamocenou polovinu znaku " + inQuotes(collector.loneSurrogate)
                                          + " (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
         return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
     }
