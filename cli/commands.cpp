@@ -154,7 +154,8 @@ int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
     Sink sink({});
     sink.open();
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        sink.buffer() += diceLine(cli::throwDice(request.expression, chance.source()));
+        sink.buffer() +=
+            QByteArray::fromStdString(tools::diceText(tools::throwDice(request.expression, chance.source()))) + '\n';
         sink.wrote();
     }
     if (const QString refusal = sink.finish(); !refusal.isEmpty())

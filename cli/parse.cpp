@@ -315,7 +315,7 @@ Request throwDice(const Parser& parser)
         return *extra;
     ThrowDice request;
     if (!positional.isEmpty()) {
-        const auto expression = parseDice(positional.front());
+        const auto expression = tools::parseDice(positional.front().toStdString());
         if (!expression)
             return usage(QStringLiteral("Výraz %1 není hod kostkou. %2")
                              .arg(quoted(positional.front()), QString::fromStdString(tools::diceNotationHint())));

@@ -7,13 +7,13 @@
 #include "app/qt_translations.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
-#include "cli/dice.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/bonuses.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
+#include "tools/dice_notation.h"
 #include "tools/rolls.h"
 
 #include <QApplication>
@@ -936,9 +936,9 @@ void CommandLineTest::dice()
     }
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
-    const auto parsed = cli::parseDice(expression.isEmpty() ? QStringLiteral("6") : expression);
+    const auto parsed = tools::parseDice((expression.isEmpty() ? QStringLiteral("6") : expression).toStdString());
     QVERIFY(parsed);
-    QCOMPARE(*parsed, (cli::DiceExpression{dice, sides, modifier}));
+    QCOMPARE(*parsed, (tools::DiceExpression{dice, sides, modifier}));
 
     // The window's own die, one draw a die.
     rules::MersenneSource random(5);
