@@ -1,10 +1,10 @@
 #include "cli/help_text.h"
 
-#include "cli/dice.h"
 #include "cli/names.h"
 #include "cli/request.h"
 #include "packaging/version.h"
 #include "rules/vocabulary.h"
+#include "tools/dice_notation.h"
 
 #include <QString>
 
@@ -49,7 +49,7 @@ QByteArray helpText()
                           "\n"
                           "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
                           "2 chybné zadání nebo žádná obrazovka pro okna.\n")
-        .arg(QString::number(maxDice), QString::number(maxSides), listed(rules::raceNames()),
+        .arg(QString::number(tools::maxDice), QString::number(tools::maxSides), listed(rules::raceNames()),
              listed(rules::professionNames()))
         .toUtf8();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/dice.h"
 #include "rules/generation.h"
+#include "tools/dice_notation.h"
 
 #include <QString>
 
@@ -43,7 +43,7 @@ struct Export {
 };
 
 struct ThrowDice {
-    DiceExpression expression;
+    tools::DiceExpression expression;
     int count = 1;
     std::optional<std::uint64_t> seed;
 };

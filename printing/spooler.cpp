@@ -128,7 +128,7 @@ private:
     std::optional<Clock::time_point> stopSeen_;
 };
 
-Connection connect(Patience& patience, int timeoutMs)
+Connection connectToPrintServer(Patience& patience, int timeoutMs)
 {
     const Cups& c = cups();
     Connection http(
@@ -202,7 +202,7 @@ QString stateMessage(http_t* http, const cups_dest_t& dest)
 void cancelJob(cups_dest_t* dest, int job)
 {
     Patience patience({}, std::chrono::seconds(1));
-    if (const Connection http = connect(patience, 1000))
+    if (const Connection http = connectToPrintServer(patience, 1000))
         cups().cupsCancelDestJob(http.get(), dest, job);
 }
 
@@ -222,7 +222,7 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
 
     // A connection of our own: this thread's, closed when done.
     Patience patience(stop);
-    const Connection http = connect(patience, connectionBoundMs);
+    const Connection http = connectToPrintServer(patience, connectionBoundMs);
     if (!http)
         return failure(Result::ServiceDown, {}, chosenServer());
 

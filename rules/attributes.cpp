@@ -59,7 +59,7 @@ constexpr std::array<Cell, 35> attributeTable{{
 const Cell* cellFor(std::string_view profession, std::string_view race)
 {
     for (const Cell& cell : attributeTable)
-        if (sameText(cell.race, race) && sameText(cell.profession, profession))
+        if (cell.race == race && cell.profession == profession)
             return &cell;
     return nullptr;
 }

@@ -68,7 +68,7 @@ using MagicColumn = std::string_view MagicRow::*;
 
 std::optional<std::string_view> magicCell(MagicColumn column, std::string_view value)
 {
-    const MagicRow* row = findNumberRow(std::span<const MagicRow>(magicTable), value);
+    const MagicRow* row = findRow(std::span<const MagicRow>(magicTable), value);
     if (!row || (row->*column).empty())
         return std::nullopt;
     return row->*column;
@@ -96,7 +96,7 @@ constexpr std::array<MagicRule, 6> magicRules{{
 
 std::optional<std::string_view> bonusFor(std::string_view value)
 {
-    if (const BonusRow* row = findNumberRow(std::span<const BonusRow>(bonusTable), value))
+    if (const BonusRow* row = findRow(std::span<const BonusRow>(bonusTable), value))
         return row->bonus;
     return std::nullopt;
 }

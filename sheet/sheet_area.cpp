@@ -51,11 +51,31 @@ SheetArea::SheetArea(QWidget* parent) : QWidget(parent)
     showPostava(rules::Postava{});
 }
 
+namespace {
+
+// More than the widest box shows of the narrowest characters. A box lays out
+// all of its text, which for hundreds of thousands of combining marks read
+// from a file takes seconds; the rest of a longer text is never seen.
+constexpr qsizetype shownMost = 256;
+
+QString boxText(const std::string& value)
+{
+    QString text = QString::fromStdString(value);
+    if (text.size() > shownMost) {
+        const bool splitsPair = text[shownMost - 1].isHighSurrogate();
+        text.truncate(shownMost - (splitsPair ? 1 : 0));
+        text += u'…';
+    }
+    return text;
+}
+
+} // namespace
+
 void SheetArea::showPostava(const rules::Postava& postava)
 {
     for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
         QLineEdit* box = boxes_[n - 1];
-        box->setText(QString::fromStdString(postava.field(n)));
+        box->setText(boxText(postava.field(n)));
         box->setCursorPosition(0); // a long text shows its beginning
     }
 }

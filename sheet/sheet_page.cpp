@@ -146,16 +146,6 @@ bool SheetPages::finish()
     return painter_.end() && !failed_;
 }
 
-bool paintSheetPages(QPagedPaintDevice& device, const QList<QWidget*>& areas)
-{
-    SheetPages pages(device);
-    for (QWidget* area : areas) {
-        if (!pages.add(area))
-            return false;
-    }
-    return pages.finish();
-}
-
 namespace {
 
 QPdfWriter& setUp(QPdfWriter& writer, const QString& title)

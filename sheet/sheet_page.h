@@ -39,9 +39,6 @@ private:
     bool failed_ = false;
 };
 
-// The same pages in one go.
-[[nodiscard]] bool paintSheetPages(QPagedPaintDevice& device, const QList<QWidget*>& areas);
-
 // The pages as a PDF written into `out` (open for writing) as they come: A4
 // with margins that most printers can print, text as text with its fonts
 // embedded. `out` must outlive the writer; Qt neither opens nor closes it.

@@ -7,13 +7,13 @@
 #include "app/qt_translations.h"
 #include "character/character_file.h"
 #include "character/sheet_text.h"
-#include "cli/dice.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/bonuses.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
+#include "tools/dice_notation.h"
 #include "tools/rolls.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ QByteArrayList jsonLines(const QByteArray& out)
 
 std::optional<character::SavedCharacter> readLine(const QByteArray& line)
 {
-    return character::parseCharacter(line, QStringLiteral("stdout")).character;
+    return character::parseCharacter({line.constData(), std::size_t(line.size())}, "stdout").character;
 }
 
 std::string text(const QString& value)
@@ -457,16 +457,18 @@ void CommandLineTest::charactersAreTheRulesOwn()
     rules::MersenneSource random(12345);
     QByteArray expected;
     for (int i = 0; i < 40; ++i)
-        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input},
-                                       QJsonDocument::Compact)
+        expected += QByteArray::fromStdString(character::characterFile(
+                        {rules::runCharacter(input, std::nullopt, random).postava, input}, character::Layout::Compact))
                     + '\n';
     QCOMPARE(run.out, expected);
 
     const TolemRun asText =
         tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
-    const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
-    const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
+    const QByteArray first =
+        QByteArray::fromStdString(character::sheetText(rules::runCharacter(input, std::nullopt, again).postava));
+    const QByteArray second =
+        QByteArray::fromStdString(character::sheetText(rules::runCharacter(input, std::nullopt, again).postava));
     QCOMPARE(asText.out, first + '\f' + second);
 }
 
@@ -934,9 +936,9 @@ void CommandLineTest::dice()
     }
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
-    const auto parsed = cli::parseDice(expression.isEmpty() ? QStringLiteral("6") : expression);
+    const auto parsed = tools::parseDice((expression.isEmpty() ? QStringLiteral("6") : expression).toStdString());
     QVERIFY(parsed);
-    QCOMPARE(*parsed, (cli::DiceExpression{dice, sides, modifier}));
+    QCOMPARE(*parsed, (tools::DiceExpression{dice, sides, modifier}));
 
     // The window's own die, one draw a die.
     rules::MersenneSource random(5);

@@ -493,7 +493,9 @@ private slots:
 
         ui::SheetWindow sheet;
         sheet.showPostava(fullPostava());
-        QVERIFY(sheet::paintSheetPages(writer, {sheet.clientArea()}));
+        sheet::SheetPages pages(writer);
+        QVERIFY(pages.add(sheet.clientArea()));
+        QVERIFY(pages.finish());
 
         const PdfText pdf = readPdf(QStringLiteral("-"), bytes);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -515,7 +517,9 @@ private slots:
         QVERIFY(dir.isValid());
         QPdfWriter writer(dir.filePath(QStringLiteral("missing/sheet.pdf")));
         ui::SheetWindow sheet;
-        QVERIFY(!sheet::paintSheetPages(writer, {sheet.clientArea()}));
+        sheet::SheetPages pages(writer);
+        QVERIFY(!pages.add(sheet.clientArea()));
+        QVERIFY(!pages.finish());
     }
 
     void pageShowsNoFocusNorSelection_data()
