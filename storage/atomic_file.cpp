@@ -1,5 +1,7 @@
 #include "storage/atomic_file.h"
 
+#include "storage/write_all.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,26 +137,6 @@ QString native(const QByteArray& path)
     return QDir::toNativeSeparators(QFile::decodeName(path));
 }
 
-bool writeAll(int descriptor, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) { // a descriptor left non-blocking by whoever opened it
-                pollfd ready{descriptor, POLLOUT, 0};
-                ::poll(&ready, 1, -1);
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 } // namespace
 
 AtomicFile::AtomicFile(QString path) : path_(std::move(path))
@@ -257,7 +238,7 @@ bool AtomicFile::write(QByteArrayView bytes)
     if (!refusal_.isEmpty())
         return false;
     if (through_ >= 0) {
-        if (!writeAll(through_, bytes.data(), bytes.size())) {
+        if (!writeAll(through_, bytes)) {
             refusal_ = failure(writeReason(errno));
             return false;
         }

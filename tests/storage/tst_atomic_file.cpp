@@ -1,9 +1,9 @@
 // Writing all or nothing, whatever the path a user names: a full disk, a size
 // limit, devices, pipes, open descriptors and links.
-#include "storage/atomic_file.h"
 #include "character/character_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "storage/atomic_file.h"
 
 #include "tests/support/files.h"
 
