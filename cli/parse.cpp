@@ -83,10 +83,13 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         const QString typed = typedOption(arguments, unknown.front());
-        if (QFileInfo::exists(typed))
-            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, otevřete takto: "
-                                        "tolem -- %2")
-                             .arg(quoted(typed), character::shownText(typed)));
+        if (QFileInfo::exists(typed)) {
+            // "./" keeps the command as typed; "--" before it would end the options and open the windows.
+            const QString command = commands.contains(arguments.front()) ? arguments.front() + u' ' : QString();
+            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, zadejte takto: "
+                                        "tolem %2./%3")
+                             .arg(quoted(typed), command, character::shownText(typed)));
+        }
         return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(typed)));
     }
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -291,6 +294,12 @@ Request generate(const Parser& parser)
     if (const auto* error = std::get_if<UsageError>(&out))
         return *error;
     request.output = std::get<Output>(out);
+    // A character file holds one character: more would make a file no reader takes.
+    if (request.count > 1 && request.output.format == Format::Json
+        && QFileInfo(request.output.file).suffix().compare(character::suffix, Qt::CaseInsensitive) == 0)
+        return usage(QStringLiteral("Soubor %1 pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
+                                    "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                         .arg(quoted(request.output.file)));
     return request;
 }
 

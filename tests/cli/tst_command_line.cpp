@@ -267,7 +267,14 @@ void CommandLineTest::refusals_data()
         "Neznámý příkaz „tanec“. Příkazy: generuj, export, kostka, zivoty; nebo soubor postavy SOUBOR.tolem.");
     row("a single-dash word", words("-dash.tolem"), 2, "Neznámá volba „-dash.tolem“.");
     row("a file named like an option", QStringList{"-plain"}, 2,
-        "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, otevřete takto: tolem -- -plain");
+        "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, zadejte takto: tolem ./-plain");
+    row("export of a file named like an option", QStringList{"export", "-plain"}, 2,
+        "Soubor, jehož název začíná pomlčkou, zadejte takto: tolem export ./-plain");
+    row("characters into a character file", generate("--pocet 2 --vystup druzina.tolem"), 2,
+        "Soubor „druzina.tolem“ pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
+        "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).");
+    row("characters into a character file in capitals", generate("--pocet 3 --format json --vystup D.TOLEM"), 2,
+        "pojme jen jednu postavu");
     row("dice notation echoed as typed", words("kostka %1"), 2, "Výraz „%1“ není hod kostkou");
     row("dice notation with a placeholder", words("kostka 3k6+%3"), 2, "Výraz „3k6+%3“ není hod kostkou");
     row("terminal escape in a value", words("generuj --povolani Zloděj --uroven 1 --rasa") << QStringLiteral("\x1b[31mOrk"), 2,
@@ -610,8 +617,8 @@ void CommandLineTest::writeFailures_data()
         QTest::addRow("standard output, %s", signal)
             << QStringList{">", "limited.out"} << QStringLiteral("Zápis na standardní výstup selhal.") << ignored;
         QTest::addRow("output file, %s", signal)
-            << QStringList{"--vystup", "limited.tolem"}
-            << QStringLiteral("Soubor „limited.tolem“ nelze uložit: soubor by byl větší, než smí být") << ignored;
+            << QStringList{"--vystup", "limited.jsonl"}
+            << QStringLiteral("Soubor „limited.jsonl“ nelze uložit: soubor by byl větší, než smí být") << ignored;
         // The pages reach the file while they are drawn; the first refused write ends the run.
         QTest::addRow("pdf file, %s", signal)
             << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
