@@ -1,5 +1,6 @@
 // Writing all or nothing, whatever the path a user names: a full disk, a size
-// limit, devices, pipes, open descriptors and links.
+// limit, devices, pipes, open descriptors and links; and a file saved over
+// keeps what it was, whoever saves it.
 #include "character/character_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -23,6 +25,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +125,65 @@ bool bindSocket(const QString& path, int* descriptor)
     return ::bind(*descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
+constexpr uid_t alice = 4301, bob = 4302, carol = 4303;
+constexpr gid_t players = 4310, strangers = 4311;
+
+// Saved by another user: in a child that becomes that user, as setpriv would
+// make it, the message passed back through a pipe.
+QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path, const QByteArray& bytes)
+{
+    if (user == ::geteuid())
+        return storage::saveAtomically(path, bytes);
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const gid_t group = groups.empty() ? gid_t(user) : groups.front();
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
+            || ::setresuid(user, user, user) != 0)
+            ::_exit(3);
+        const QByteArray message = storage::saveAtomically(path, bytes).toUtf8();
+        ::_exit(::write(ends[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 4);
+    }
+    ::close(ends[1]);
+    QByteArray message;
+    char block[4096];
+    for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;)
+        message.append(block, got);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the saver's child failed: %1").arg(status);
+    return QString::fromUtf8(message);
+}
+
+// An access list giving carol what the owner has: the bytes of system.posix_acl_access.
+QByteArray accessList()
+{
+    QByteArray list;
+    const auto number = [&](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.append(char((value >> (8 * i)) & 0xff));
+    };
+    number(2, 4); // version
+    const quint32 entries[][3] = {{0x01, 6, ~0u}, {0x02, 6, carol}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    for (const auto& entry : entries) {
+        number(entry[0], 2);
+        number(entry[1], 2);
+        number(entry[2], 4);
+    }
+    return list;
+}
+
+QByteArray attribute(const QString& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray("(none)") : value.left(size);
+}
 } // namespace
 
 class AtomicFileTest : public QObject {
@@ -201,6 +264,109 @@ private slots:
         QStringList after = entries(folder);
         after.removeAll(".plno");
         QCOMPARE(after, before);
+    }
+
+    // A file saved over keeps its owner, group, mode, extended attributes and
+    // other names, whoever saves it; where that cannot be, the save is refused
+    // and the file stays as it was.
+    void keepsWhatTheFileWas_data()
+    {
+        QTest::addColumn<uid_t>("saver"); // 0: the test's own user (root, where the others exist)
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<gid_t>("group"); // 0: the owner's own
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<bool>("secondName");
+        QTest::addColumn<bool>("attributes"); // a user.* attribute and an access list
+        QTest::addColumn<QString>("refusal"); // empty: saved
+
+        // clang-format off
+        QTest::newRow("own file: mode, attribute and access list") << 0u << 0u << 0u << 0640 << 0755 << 0u << false << true << "";
+        QTest::newRow("own file with a second name") << 0u << 0u << 0u << 0644 << 0755 << 0u << true << false << "";
+        QTest::newRow("own file in a group the saver is not in") << alice << alice << strangers << 0644 << 0755 << alice << false << false << "";
+        QTest::newRow("root over another user's private file") << 0u << bob << 0u << 0600 << 0755 << 0u << false << true << "";
+        QTest::newRow("root over another user's file with a second name") << 0u << bob << 0u << 0600 << 0755 << 0u << true << false << "";
+        QTest::newRow("a player over another's file in the group's folder") << alice << bob << players << 0664 << 02775 << 0u << false << true << "";
+        QTest::newRow("root over another user's file in a sticky folder") << 0u << bob << 0u << 0644 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("root over the folder owner's file in a sticky folder") << 0u << bob << 0u << 0640 << 01777 << bob << false << true << "";
+        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "";
+        QTest::newRow("a user over a file only its owner writes, in a sticky folder") << alice << bob << 0u << 0644 << 01777 << 0u << false << false << "soubor je chráněn proti zápisu";
+        // clang-format on
+    }
+
+    void keepsWhatTheFileWas()
+    {
+        QFETCH(uid_t, saver);
+        QFETCH(uid_t, owner);
+        QFETCH(gid_t, group);
+        QFETCH(int, mode);
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(bool, secondName);
+        QFETCH(bool, attributes);
+        QFETCH(QString, refusal);
+        const uid_t me = ::geteuid();
+        if (me != 0 && (saver || owner || folderOwner || group))
+            QSKIP("files of other users can be made by root only");
+        saver = saver ? saver : me;
+        owner = owner ? owner : me;
+        folderOwner = folderOwner ? folderOwner : me;
+        group = group ? group : (owner == me ? ::getegid() : gid_t(owner));
+
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        const QString folder = dir.filePath("sdílená");
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray folderName = QFile::encodeName(folder);
+        const QString path = folder + "/Bořek.tolem";
+        const QString other = dir.filePath("druhé jméno.tolem");
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray old = characterBytes(6);
+        QVERIFY(writeFileBytes(path, old));
+        if (secondName)
+            QVERIFY(::link(name.constData(), QFile::encodeName(other).constData()) == 0);
+        if (attributes) {
+            if (::setxattr(name.constData(), "user.tolem", "hra", 3, 0) != 0)
+                QSKIP("this file system keeps no extended attributes");
+            const QByteArray list = accessList();
+            QVERIFY2(::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0)
+                         == 0,
+                     std::strerror(errno));
+        }
+        QVERIFY(::chown(name.constData(), owner, group) == 0);
+        QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+        QVERIFY(::chown(folderName.constData(), folderOwner, folderMode & 02000 ? players : gid_t(folderOwner)) == 0);
+        QVERIFY(::chmod(folderName.constData(), mode_t(folderMode)) == 0);
+        struct stat before {};
+        QVERIFY(::stat(name.constData(), &before) == 0);
+        const QByteArray userAttribute = attribute(path, "user.tolem");
+        const QByteArray accessAttribute = attribute(path, "system.posix_acl_access");
+        const QStringList entriesBefore = entries(folder);
+
+        const QByteArray bytes = characterBytes(7);
+        const QString message = saveAs(saver, {players}, path, bytes);
+
+        if (refusal.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(fileBytes(path), bytes);
+        } else {
+            QVERIFY2(message.contains(refusal) && message.contains("Původní soubor zůstal beze změny"),
+                     qPrintable(message));
+            QCOMPARE(fileBytes(path), old);
+        }
+        struct stat after {};
+        QVERIFY(::stat(name.constData(), &after) == 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(attribute(path, "user.tolem"), userAttribute);
+        QCOMPARE(attribute(path, "system.posix_acl_access"), accessAttribute);
+        if (secondName)
+            QCOMPARE(fileBytes(other), fileBytes(path));
+        QCOMPARE(entries(folder), entriesBefore);
     }
 
     // What is not a regular file is written through, as a shell's ">" would,
