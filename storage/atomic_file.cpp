@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -313,6 +314,14 @@ bool reserve(int descriptor, qsizetype size)
     return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
+// Beyond the file-size limit (ulimit -f) a write stops half way: known before
+// the first byte, so that a file written in place is never left half new.
+bool beyondSizeLimit(qsizetype size)
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur;
+}
+
 // The whole content of `descriptor` becomes `bytes`, and reaches the disk.
 bool overwrite(int descriptor, const QByteArray& bytes)
 {
@@ -531,6 +540,11 @@ QString AtomicFile::commitInPlace()
     pending_.squeeze();
     if (!refusal_.isEmpty())
         return refusal_;
+    if (beyondSizeLimit(pending_.size())) {
+        if (inPlaceDescriptor_ >= 0)
+            ::close(std::exchange(inPlaceDescriptor_, -1));
+        return refusal_ = failure(writeReason(EFBIG));
+    }
     if (inPlaceDescriptor_ < 0) { // a new file
         const int descriptor = ::open(inPlace_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (descriptor < 0)
@@ -559,9 +573,8 @@ QString AtomicFile::commitInPlace()
         if (aside.isEmpty()) {
             const int error = errno;
             ::close(descriptor);
-            return refusal_ =
-                       failure(error == ENOSPC || error == EDQUOT ? writeReason(error)
-                                                                  : createReason(folderOf(inPlace_), error, false));
+            const bool noRoom = error == ENOSPC || error == EDQUOT || error == EFBIG;
+            return refusal_ = failure(noRoom ? writeReason(error) : createReason(folderOf(inPlace_), error, false));
         }
     }
     if (!reserve(descriptor, pending_.size()) || !overwrite(descriptor, pending_)) {

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -78,11 +80,9 @@ private:
 // not allowed, why not.
 class SmallFileSystem {
 public:
-    SmallFileSystem()
+    explicit SmallFileSystem(const char* options = "size=128k,mode=0700")
     {
-        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=128k,mode=0700")
-            == 0)
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0)
             refusal_.clear();
         else
             refusal_ = QString::fromLocal8Bit(std::strerror(errno));
@@ -107,9 +107,44 @@ public:
         return full;
     }
 
+    // Every free name taken by an empty file.
+    bool fillNames()
+    {
+        for (int i = 0;; ++i) {
+            const int descriptor =
+                ::open(QFile::encodeName(dir_.filePath(".plno%1").arg(i)).constData(), O_WRONLY | O_CREAT, 0600);
+            if (descriptor < 0)
+                return errno == ENOSPC;
+            ::close(descriptor);
+        }
+    }
+
 private:
     QTemporaryDir dir_;
     QString refusal_ = QStringLiteral("not mounted");
+};
+
+// A folder that keeps every name made in it (chattr +a) while it lives.
+class AppendOnly {
+public:
+    explicit AppendOnly(const QString& folder) : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY))
+    {
+        int flags = 0;
+        active_ = ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0
+                  && ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags |= FS_APPEND_FL)) == 0;
+    }
+    ~AppendOnly()
+    {
+        int flags = 0;
+        if (active_ && ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0)
+            ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags &= ~FS_APPEND_FL));
+        ::close(descriptor_);
+    }
+    bool active() const { return active_; }
+
+private:
+    int descriptor_;
+    bool active_ = false;
 };
 
 // A socket bound to a path, as a program listening there would have it.
@@ -203,38 +238,56 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{"a.tolem"});
     }
 
-    // No room for the new bytes: the save says so, and an old file stays whole.
+    // No room for the new bytes or no name for them, in every way a file is
+    // written: the save says so, an old file stays whole, and nothing is left
+    // behind.
     void noRoomKeepsTheOldFile_data()
     {
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit of `limit` bytes
-        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("place"); // where the limit is met
+        QTest::addColumn<int>("limit");     // a file-size limit in bytes; 0: none
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<QString>("reason");
 
         const QByteArray character = characterBytes(1);
         QVERIFY(character.size() > 512);
-        QTest::newRow("a character, 512-byte limit") << false << 512 << character << true;
-        QTest::newRow("a character as a new file, 512-byte limit") << false << 512 << character << false;
-        QTest::newRow("one byte over the limit") << false << 4096 << QByteArray(4097, 'x') << true;
-        QTest::newRow("16 KiB, 4 KiB limit") << false << 4096 << QByteArray(16 * 1024, 'x') << true;
-        QTest::newRow("64 KiB, 4 KiB limit") << false << 4096 << QByteArray(64 * 1024, 'x') << true;
-        QTest::newRow("a character, full disk") << true << 0 << character << true;
-        QTest::newRow("a character as a new file, full disk") << true << 0 << character << false;
-        QTest::newRow("64 KiB, full disk") << true << 0 << QByteArray(64 * 1024, 'x') << true;
+        const QString limit = "ulimit -f", full = "na disku není dost místa",
+                      names = "na disku nezbývá místo pro nový soubor";
+        // clang-format off
+        QTest::newRow("a character, 512-byte limit") << "folder" << 512 << character << true << limit;
+        QTest::newRow("a character as a new file, 512-byte limit") << "folder" << 512 << character << false << limit;
+        QTest::newRow("one byte over the limit") << "folder" << 4096 << QByteArray(4097, 'x') << true << limit;
+        QTest::newRow("16 KiB, 4 KiB limit") << "folder" << 4096 << QByteArray(16 * 1024, 'x') << true << limit;
+        QTest::newRow("64 KiB, 4 KiB limit") << "folder" << 4096 << QByteArray(64 * 1024, 'x') << true << limit;
+        QTest::newRow("a character, full disk") << "full disk" << 0 << character << true << full;
+        QTest::newRow("a character as a new file, full disk") << "full disk" << 0 << character << false << full;
+        QTest::newRow("64 KiB, full disk") << "full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("a character as a new file, no inode left") << "no inodes" << 0 << character << false << names;
+        QTest::newRow("a character, no inode left") << "no inodes" << 0 << character << true << names;
+        // Written in place: the old content comes back.
+        QTest::newRow("a file with a second name, 512-byte limit") << "second name" << 512 << character << true << limit;
+        QTest::newRow("a file with a second name, full disk") << "second name, full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("an append-only folder, 512-byte limit") << "append-only" << 512 << character << true << limit;
+        QTest::newRow("an append-only folder, 64 KiB, 4 KiB limit") << "append-only" << 4096 << QByteArray(64 * 1024, 'x') << true << limit;
+        QTest::newRow("an append-only folder, a new file, 512-byte limit") << "append-only" << 512 << character << false << limit;
+        QTest::newRow("an append-only folder, 64 KiB, full disk") << "append-only, full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("an append-only folder, a new file, full disk") << "append-only, full disk" << 0 << character << false << full;
+        // clang-format on
     }
 
     void noRoomKeepsTheOldFile()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(QString, place);
         QFETCH(int, limit);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, oldFile);
+        QFETCH(QString, reason);
 
         QTemporaryDir temporary;
         std::optional<SmallFileSystem> small;
         QString folder = temporary.path();
-        if (fullDisk) {
-            small.emplace();
+        if (place.contains("full disk") || place == "no inodes") {
+            small.emplace(place == "no inodes" ? "size=1m,nr_inodes=16,mode=0700" : "size=128k,mode=0700");
             if (!small->refusal().isEmpty())
                 QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: ") + small->refusal()));
             folder = small->path();
@@ -243,27 +296,85 @@ private slots:
         const QByteArray old = characterBytes(2);
         if (oldFile)
             QVERIFY(writeFileBytes(path, old));
+        if (place.startsWith("second name"))
+            QVERIFY(QFile::link(path, QDir(folder).filePath("druhé jméno.tolem"))
+                    && ::link(QFile::encodeName(path).constData(),
+                              QFile::encodeName(QDir(folder).filePath("třetí jméno.tolem")).constData())
+                           == 0);
+        if (place.contains("full disk"))
+            QVERIFY(small->fill());
+        if (place == "no inodes")
+            QVERIFY(small->fillNames());
+        std::optional<AppendOnly> appendOnly;
+        if (place.startsWith("append-only") && !appendOnly.emplace(folder).active())
+            QSKIP("a folder can be made append-only by root only, on a file system that knows it");
         const QStringList before = entries(folder);
 
         QString message;
-        if (fullDisk) {
-            QVERIFY(small->fill());
-            message = storage::saveAtomically(path, bytes);
-        } else {
-            const FileSizeLimit under{rlim_t(limit)};
-            QVERIFY(under.active());
+        {
+            std::optional<FileSizeLimit> under;
+            if (limit)
+                QVERIFY(under.emplace(rlim_t(limit)).active());
             message = storage::saveAtomically(path, bytes);
         }
 
         QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(QDir::toNativeSeparators(path))),
                  qPrintable(message));
-        QVERIFY2(message.contains(fullDisk ? "není dost místa" : "ulimit -f"), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(message.contains("Původní soubor zůstal beze změny"), oldFile);
         if (oldFile)
             QCOMPARE(fileBytes(path), old);
-        QStringList after = entries(folder);
-        after.removeAll(".plno");
-        QCOMPARE(after, before);
+        if (place == "append-only, full disk" && !oldFile) { // a name made there stays: the file is emptied
+            QVERIFY2(message.contains("zůstal prázdný soubor"), qPrintable(message));
+            QCOMPARE(fileBytes(path), QByteArray());
+            QCOMPARE(entries(folder), QStringList(before) << "Bořek.tolem");
+        } else {
+            QCOMPARE(entries(folder), before);
+        }
+    }
+
+    // Where no temporary file may be made beside it, a file is written in place.
+    void savesWhereNoTemporaryFileMayBe_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("append-only folder, a file there") << "append-only" << true;
+        QTest::newRow("append-only folder, a new file") << "append-only" << false;
+        QTest::newRow("a name that leaves no room for a temporary one") << "long name" << true;
+        QTest::newRow("a new file of such a name") << "long name" << false;
+        QTest::newRow("a folder the user may not write") << "read-only folder" << true;
+    }
+
+    void savesWhereNoTemporaryFileMayBe()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, oldFile);
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(place == "long name" ? QString(NAME_MAX - 8, u'a') + ".tolem" : QStringLiteral("Bořek.tolem"));
+        if (oldFile)
+            QVERIFY(writeFileBytes(path, characterBytes(8)));
+        std::optional<AppendOnly> appendOnly;
+        if (place == "append-only" && !appendOnly.emplace(dir.path()).active())
+            QSKIP("a folder can be made append-only by root only, on a file system that knows it");
+        uid_t saver = ::geteuid();
+        if (place == "read-only folder") {
+            if (saver == 0) { // root writes into any folder: a user who owns both saves
+                saver = alice;
+                QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), alice, alice) == 0);
+                QVERIFY(::chown(QFile::encodeName(path).constData(), alice, alice) == 0);
+            }
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QStringList before = entries(dir.path());
+
+        const QByteArray bytes = characterBytes(9);
+        const QString message = saveAs(saver, {}, path, bytes);
+
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(entries(dir.path()), oldFile ? before : QStringList(before) << QFileInfo(path).fileName());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // A file saved over keeps its owner, group, mode, extended attributes and
