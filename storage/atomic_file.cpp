@@ -372,6 +372,15 @@ QString AtomicFile::failure(const QString& reason) const
 
 QString AtomicFile::open()
 {
+    // Past PATH_MAX the working folder cannot be named, and Qt would then take
+    // a relative path from the root.
+    if (QFileInfo(path_).isRelative()) {
+        QByteArray working(PATH_MAX, Qt::Uninitialized);
+        if (!::getcwd(working.data(), size_t(working.size())))
+            return refusal_ = failure(errno == ENAMETOOLONG || errno == ERANGE
+                                          ? QStringLiteral("cesta je příliš dlouhá (nejvýš %1 bajtů)").arg(PATH_MAX - 1)
+                                          : QStringLiteral("pracovní složku nelze určit"));
+    }
     const Target target = resolve(QFile::encodeName(QFileInfo(path_).absoluteFilePath()));
     switch (target.kind) {
     case Target::Absent: {
@@ -417,7 +426,7 @@ QString AtomicFile::open()
     case Target::MissingFolder:
         return refusal_ = failure(QStringLiteral("složka „%1“ neexistuje").arg(native(target.path)));
     case Target::NotFolder:
-        return refusal_ = failure(QStringLiteral("„%1“ není složka").arg(native(target.path)));
+        return refusal_ = failure(QStringLiteral("složka „%1“ neexistuje, je to soubor").arg(native(target.path)));
     case Target::Unreachable:
         return refusal_ = failure(QStringLiteral("do složky „%1“ chybí přístup").arg(native(target.path)));
     case Target::NameTooLong:

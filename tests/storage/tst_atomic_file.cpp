@@ -630,6 +630,59 @@ private slots:
         QCOMPARE(entries(shared), QStringList{"odkaz.tolem"});
     }
 
+    // Paths and names the system does not take, each named for what it is;
+    // nothing appears anywhere else instead.
+    void refusedPaths_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a name of 256 bytes") << "long name"
+                                             << "název souboru je příliš dlouhý";
+        QTest::newRow("a path of 4 096 bytes") << "long path"
+                                               << "cesta je příliš dlouhá";
+        QTest::newRow("a short name in a working folder past 4 096 bytes") << "deep working folder"
+                                                                           << "cesta je příliš dlouhá";
+        QTest::newRow("a folder on the way that is a file") << "file on the way"
+                                                            << "je to soubor";
+        QTest::newRow("a folder on the way that is missing") << "missing folder"
+                                                             << "složka „%1/chybí“ neexistuje";
+    }
+
+    void refusedPaths()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(writeFileBytes(dir.filePath("soubor"), "obsah"));
+        QString path;
+        const QString working = QDir::currentPath();
+        if (kind == "long name") {
+            path = dir.filePath(QString(NAME_MAX - 5, u'a') + ".tolem");
+        } else if (kind == "long path") {
+            path = dir.filePath(QString("x/").repeated(PATH_MAX / 2) + "a.tolem");
+        } else if (kind == "deep working folder") {
+            const QString part(200, u'd');
+            QVERIFY(QDir::setCurrent(dir.path()));
+            for (int depth = 0; depth * (part.size() + 1) <= PATH_MAX; ++depth)
+                QVERIFY(QDir().mkdir(part) && ::chdir(qPrintable(part)) == 0);
+            path = "a.tolem";
+        } else {
+            path = dir.filePath(kind == "file on the way" ? "soubor/a.tolem" : "chybí/a.tolem");
+        }
+
+        const QString message = storage::saveAtomically(path, "{}");
+        if (kind == "deep working folder") // too deep for QTemporaryDir to remove: step by step, upwards
+            while (::chdir("..") == 0 && ::rmdir(qPrintable(QString(200, u'd'))) == 0) {
+            }
+        QVERIFY(QDir::setCurrent(working));
+
+        QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(path)), qPrintable(message));
+        QVERIFY2(message.contains(reason.contains("%1") ? reason.arg(dir.path()) : reason), qPrintable(message));
+        QVERIFY(!QFile::exists("/a.tolem"));
+        QCOMPARE(fileBytes(dir.filePath("soubor")), QByteArray("obsah"));
+        QCOMPARE(entries(dir.path()), QStringList{"soubor"});
+    }
+
     void brokenLinks_data()
     {
         QTest::addColumn<QStringList>("links"); // name, target, name, target…; the save goes to the first
