@@ -575,15 +575,20 @@ private slots:
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("linkByFolderOwner"); // else by a third user
         QTest::addColumn<bool>("ownLink");
-        QTest::addColumn<bool>("throughAnotherLink");
+        QTest::addColumn<QString>("way"); // how the path reaches the link
         QTest::addColumn<bool>("followed");
 
-        QTest::newRow("own link in a shared folder") << 01777 << false << true << false << true;
-        QTest::newRow("folder owner's link in a shared folder") << 01777 << true << false << false << true;
-        QTest::newRow("another user's link in a shared folder") << 01777 << false << false << false << false;
-        QTest::newRow("reached through another link") << 01777 << false << false << true << false;
-        QTest::newRow("another user's link, folder not writable by all") << 01775 << false << false << false << true;
-        QTest::newRow("another user's link, folder not sticky") << 0777 << false << false << false << true;
+        // clang-format off
+        QTest::newRow("own link in a shared folder") << 01777 << false << true << "the link" << true;
+        QTest::newRow("folder owner's link in a shared folder") << 01777 << true << false << "the link" << true;
+        QTest::newRow("another user's link in a shared folder") << 01777 << false << false << "the link" << false;
+        QTest::newRow("reached through another link") << 01777 << false << false << "another link" << false;
+        QTest::newRow("another user's link, folder not writable by all") << 01775 << false << false << "the link" << true;
+        QTest::newRow("another user's link, folder not sticky") << 0777 << false << false << "the link" << true;
+        QTest::newRow("another user's link to a folder on the way") << 01777 << false << false << "a folder" << false;
+        QTest::newRow("own link to a folder on the way") << 01777 << false << true << "a folder" << true;
+        QTest::newRow("another user's folder link, folder not sticky") << 0777 << false << false << "a folder" << true;
+        // clang-format on
     }
 
     void followsLinksAsTheKernelWould()
@@ -591,28 +596,31 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(bool, linkByFolderOwner);
         QFETCH(bool, ownLink);
-        QFETCH(bool, throughAnotherLink);
+        QFETCH(QString, way);
         QFETCH(bool, followed);
         if (::geteuid() != 0)
             QSKIP("links of other users can be made by root only");
 
         constexpr uid_t folderOwner = 4242, thirdUser = 4243;
         QTemporaryDir dir;
-        const QString target = dir.filePath("cíl.tolem");
+        QVERIFY(QDir(dir.path()).mkdir("cíle"));
+        const QString target = dir.filePath("cíle/cíl.tolem");
         const QByteArray old = characterBytes(4);
         QVERIFY(writeFileBytes(target, old));
         QVERIFY(QDir(dir.path()).mkdir("sdílená"));
         const QString shared = dir.filePath("sdílená");
         const QString link = shared + "/odkaz.tolem";
-        QVERIFY(QFile::link(target, link));
+        QVERIFY(QFile::link(way == "a folder" ? dir.filePath("cíle") : target, link));
         const uid_t linkOwner = ownLink ? ::geteuid() : linkByFolderOwner ? folderOwner : thirdUser;
         QVERIFY(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner) == 0);
         QVERIFY(::chown(QFile::encodeName(shared).constData(), folderOwner, folderOwner) == 0);
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)) == 0);
         QString path = link;
-        if (throughAnotherLink) {
+        if (way == "another link") {
             path = dir.filePath("můj odkaz.tolem");
             QVERIFY(QFile::link(link, path));
+        } else if (way == "a folder") {
+            path = link + "/cíl.tolem";
         }
 
         const QByteArray bytes = characterBytes(5);
@@ -628,6 +636,7 @@ private slots:
         }
         QCOMPARE(typeOf(link), mode_t(S_IFLNK));
         QCOMPARE(entries(shared), QStringList{"odkaz.tolem"});
+        QCOMPARE(entries(dir.filePath("cíle")), QStringList{"cíl.tolem"});
     }
 
     // Paths and names the system does not take, each named for what it is;
