@@ -201,8 +201,9 @@ int run(int argc, char** argv)
     // Past a file size limit a write fails and is reported like any other,
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    const QByteArray argumentEncoding = cli::environmentEncoding();
     ensureUtf8CharacterType();
-    const cli::Request request = cli::parse(argc, argv);
+    const cli::Request request = cli::parse(argc, argv, argumentEncoding);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
     if (cli::needsWidgets(request))

@@ -832,33 +832,72 @@ void CommandLineTest::sameSeedSamePdf()
 
 void CommandLineTest::namesThatAreNotUtf8_data()
 {
-    QTest::addColumn<QString>("arguments"); // for the shell; "\351" is é in ISO-8859-2
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("locale");    // LC_ALL
+    QTest::addColumn<QString>("arguments"); // for the shell; "\351" is é and "\371" ů in ISO-8859-2
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // the start of standard error, or what standard output holds
 
-    QTest::newRow("export of an existing file") << R"sh(export "$(printf 'b\351da.tolem')")sh"
-                                                << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8)";
-    QTest::newRow("an output file")
-        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh"
+    const QString latin2 = QStringLiteral("cs_CZ.ISO-8859-2");
+    // clang-format off
+    QTest::newRow("export of an existing file") << "C" << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
+        << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8 a nastavení jazyka (locale) jiné kódování neuvádí.)";
+    QTest::newRow("an output file") << "C.UTF-8"
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh" << 2
         << R"(Argument „n\xE9co.tolem“ není text v kódování UTF-8)";
-    QTest::newRow("a name") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh"
-                            << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
+    QTest::newRow("a name") << "C" << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh" << 2
+        << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
+    // In a locale of another encoding, its texts are read in it; its file names cannot be.
+    QTest::newRow("a race in Latin-2") << latin2
+        << R"sh(generuj --rasa "$(printf 'kud\371k')" --povolani Zlodej --uroven 1 --format text)sh" << 0 << "Rasa         Kudůk";
+    QTest::newRow("a name in Latin-2") << latin2
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')" --format text)sh" << 0
+        << "Jméno        Adéla";
+    QTest::newRow("an output file in Latin-2") << latin2
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh" << 2
+        << R"(Název souboru „n\xE9co.tolem“ je v kódování ISO-8859-2, program ale čte a zapisuje jen názvy souborů v UTF-8.)";
+    QTest::newRow("export in Latin-2") << latin2 << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
+        << R"(Název souboru „b\xE9da.tolem“ je v kódování ISO-8859-2)";
+    // clang-format on
 }
 
-// Such a name is refused, never opened or written under another name.
+// Such a name is read in the locale's encoding or refused with the encodings
+// named, never opened or written under another name.
 void CommandLineTest::namesThatAreNotUtf8()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, arguments);
+    QFETCH(int, code);
     QFETCH(QString, message);
 
+    QProcessEnvironment environment = withoutDisplay();
+    if (locale.contains("ISO-8859-2")) {
+        // Made for the test alone: a machine need not have it installed.
+        const QString locales = path("locales");
+        if (!QFileInfo::exists(locales + "/" + locale)) {
+            QDir().mkpath(locales);
+            QProcess localedef;
+            localedef.start("localedef", {"-i", "cs_CZ", "-f", "ISO-8859-2", locales + "/" + locale});
+            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+                QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
+        }
+        environment.insert("LOCPATH", locales);
+    }
+    for (const QString& variable : environment.keys())
+        if (variable.startsWith("LC_") || variable == "LANG" || variable == "LANGUAGE")
+            environment.remove(variable);
+    environment.insert("LC_ALL", locale);
     QTemporaryDir folder;
     QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
-    QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
     const TolemRun run =
         runProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$TOLEM\" " + arguments}, environment, {}, folder.path());
-    QCOMPARE(run.code, 2);
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+    QCOMPARE(run.code, code);
+    if (code == 0) {
+        QVERIFY2(QString::fromUtf8(run.out).contains(message), run.out);
+    } else {
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+    }
     // Qt cannot name such a file: the folder is read as bytes.
     const std::filesystem::path bytes(folder.path().toStdString());
     const auto entries = std::distance(std::filesystem::directory_iterator(bytes), {});
