@@ -166,6 +166,7 @@ private slots:
     void memoryStaysFlat();
     void formatFollowsTheSuffix_data();
     void formatFollowsTheSuffix();
+    void sameSeedSamePdf_data();
     void sameSeedSamePdf();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
@@ -813,21 +814,38 @@ void CommandLineTest::formatFollowsTheSuffix()
     QVERIFY2(fileBytes(path(qPrintable(file))).startsWith(start), qPrintable(file));
 }
 
-// The same seed gives the same file, byte for byte, dated as the build asks.
+// The same seed gives the same file, byte for byte, dated as the build asks,
+// whatever the time zone and the screen settings of the environment.
+void CommandLineTest::sameSeedSamePdf_data()
+{
+    QTest::addColumn<QStringList>("settings"); // NAME=VALUE
+    QTest::newRow("the same environment") << QStringList{};
+    QTest::newRow("a time zone east of UTC") << QStringList{"TZ=Europe/Prague"};
+    QTest::newRow("a time zone half an hour off") << QStringList{"TZ=America/St_Johns"};
+    QTest::newRow("a scale of 2") << QStringList{"QT_SCALE_FACTOR=2"};
+    QTest::newRow("a font resolution of 150 dpi") << QStringList{"QT_FONT_DPI=150"};
+    QTest::newRow("all at once") << QStringList{"TZ=Asia/Kolkata", "QT_SCALE_FACTOR=1.5", "QT_FONT_DPI=120"};
+}
+
 void CommandLineTest::sameSeedSamePdf()
 {
+    QFETCH(QStringList, settings);
     QProcessEnvironment environment = withoutDisplay();
+    for (const char* variable : {"TZ", "QT_SCALE_FACTOR", "QT_FONT_DPI"})
+        environment.remove(QString::fromLatin1(variable));
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
-    QByteArrayList files;
-    for (const char* name : {"same-1.pdf", "same-2.pdf"}) {
-        const TolemRun run =
-            tolem(elfWarrior + QStringList{"--pocet", "2", "--semeno", "3", "--vystup", path(name)}, environment);
-        QCOMPARE(run.code, 0);
-        files.append(fileBytes(path(name)));
-    }
-    QVERIFY(files[0].startsWith("%PDF-"));
-    QVERIFY2(files[0] == files[1], "two runs with one seed made different PDFs");
-    QVERIFY2(files[0].contains("/CreationDate (D:20231114221320"), files[0].left(2000));
+    // A thief's sheet has a line of text that a screen's scale once moved by a pixel.
+    const QStringList arguments =
+        words("generuj --rasa Elf --povolani Zloděj --uroven 6 --pocet 2 --semeno 3 --vystup");
+    QCOMPARE(tolem(arguments + QStringList{path("same-1.pdf")}, environment).code, 0);
+    for (const QString& setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QCOMPARE(tolem(arguments + QStringList{path("same-2.pdf")}, environment).code, 0);
+
+    const QByteArray first = fileBytes(path("same-1.pdf")), second = fileBytes(path("same-2.pdf"));
+    QVERIFY(first.startsWith("%PDF-"));
+    QVERIFY2(first == second, "the environment changed the PDF");
+    QVERIFY2(first.contains("/CreationDate (D:20231114221320Z)"), first.left(2000));
 }
 
 void CommandLineTest::namesThatAreNotUtf8_data()
