@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -183,6 +184,15 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
 int runCommandWithWidgets(const cli::Request& request, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", offscreen);
+    // The pages depend on the character alone: no screen's scale or font
+    // resolution (they move a line of text by a pixel), and the creation date
+    // in one form ("Z", not "+01'00'") whatever the time zone.
+    for (const char* screenSetting :
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI",
+          "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+        qunsetenv(screenSetting);
+    qputenv("TZ", "UTC");
+    tzset();
     // The PDF writer keeps its fonts in a hash: one order in every run, so the same seed gives the same file.
     QHashSeed::setDeterministicGlobalSeed();
     int argc = 1;
@@ -201,8 +211,9 @@ int run(int argc, char** argv)
     // Past a file size limit a write fails and is reported like any other,
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    const QByteArray argumentEncoding = cli::environmentEncoding();
     ensureUtf8CharacterType();
-    const cli::Request request = cli::parse(argc, argv);
+    const cli::Request request = cli::parse(argc, argv, argumentEncoding);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
         return runWindows(argc, argv, windows->file);
     if (cli::needsWidgets(request))

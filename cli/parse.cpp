@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
 #include <vector>
 
 namespace cli {
@@ -83,10 +86,13 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         const QString typed = typedOption(arguments, unknown.front());
-        if (QFileInfo::exists(typed))
-            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, otevřete takto: "
-                                        "tolem -- %2")
-                             .arg(quoted(typed), QString::fromStdString(character::shownText(typed.toStdString()))));
+        if (QFileInfo::exists(typed)) {
+            // "./" keeps the command as typed; "--" before it would end the options and open the windows.
+            const QString command = commands.contains(arguments.front()) ? arguments.front() + u' ' : QString();
+            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, zadejte takto: "
+                                        "tolem %2./%3")
+                             .arg(quoted(typed), command, QString::fromStdString(character::shownText(typed.toStdString()))));
+        }
         return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(typed)));
     }
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -292,6 +298,12 @@ Request generate(const Parser& parser)
     if (const auto* error = std::get_if<UsageError>(&out))
         return *error;
     request.output = std::get<Output>(out);
+    // A character file holds one character: more would make a file no reader takes.
+    if (request.count > 1 && request.output.format == Format::Json
+        && QFileInfo(request.output.file).suffix().compare(character::suffix, Qt::CaseInsensitive) == 0)
+        return usage(QStringLiteral("Soubor %1 pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
+                                    "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                         .arg(quoted(request.output.file)));
     return request;
 }
 
@@ -483,27 +495,101 @@ Request parse(const QStringList& arguments)
     return openWindows(parser);
 }
 
-Request parse(int argc, const char* const* argv)
+QByteArray environmentEncoding()
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    QByteArray codeset(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return codeset;
+}
+
+namespace {
+
+bool isUtf8Name(const QByteArray& encoding)
+{
+    return encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("utf8", Qt::CaseInsensitive) == 0;
+}
+
+// `bytes` read in `encoding` (iconv's names); nothing when they are not text there.
+std::optional<QString> decoded(QByteArrayView bytes, const QByteArray& encoding)
+{
+    if (encoding.isEmpty() || isUtf8Name(encoding))
+        return std::nullopt;
+    const iconv_t converter = ::iconv_open("UTF-8", encoding.constData());
+    if (converter == iconv_t(-1))
+        return std::nullopt;
+    QByteArray in(bytes.data(), bytes.size()), out(bytes.size() * 4 + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = std::size_t(in.size()), room = std::size_t(out.size());
+    const bool whole = ::iconv(converter, &from, &left, &to, &room) != std::size_t(-1) && left == 0;
+    ::iconv_close(converter);
+    if (!whole)
+        return std::nullopt;
+    out.truncate(out.size() - qsizetype(room));
+    return QString::fromUtf8(out);
+}
+
+QString escapedBytes(QByteArrayView bytes)
+{
+    QString shown;
+    for (const char byte : bytes)
+        shown += static_cast<unsigned char>(byte) < 0x80
+                     ? QString(QLatin1Char(byte))
+                     : QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).toUpper();
+    return shown;
+}
+
+// The file names a request would open or write.
+QStringList fileNames(const Request& request)
+{
+    if (const auto* generate = std::get_if<Generate>(&request))
+        return {generate->output.file};
+    if (const auto* exportRequest = std::get_if<Export>(&request))
+        return {exportRequest->file, exportRequest->output.file};
+    if (const auto* windows = std::get_if<OpenWindows>(&request))
+        return {windows->file.value_or(QString())};
+    return {};
+}
+
+} // namespace
+
+Request parse(int argc, const char* const* argv, const QByteArray& encoding)
 {
     QStringList arguments;
+    QList<std::pair<QString, QByteArray>> foreign; // read in the environment's encoding, and their bytes
     for (int i = 0; i < argc; ++i) {
         const QByteArrayView bytes(argv[i]);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(bytes);
-        // Such a name could be neither opened nor written as typed: refused before it goes astray.
         if (decoder.hasError() && i > 0) {
-            QString shown;
-            for (const char byte : bytes)
-                shown += static_cast<unsigned char>(byte) < 0x80
-                             ? QString(QLatin1Char(byte))
-                             : QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).toUpper();
-            return usage(QStringLiteral("Argument %1 není text v kódování UTF-8 (název souboru v jiném kódování?). "
-                                        "Přejmenujte soubor, například: convmv -f iso-8859-2 -t utf-8 --notest SOUBOR")
-                             .arg(quoted(shown)));
+            if (std::optional<QString> local = decoded(bytes, encoding)) {
+                foreign.append({*local, bytes.toByteArray()});
+                text = *local;
+            } else {
+                const bool other = !isUtf8Name(encoding) && !encoding.isEmpty() && encoding != "ANSI_X3.4-1968";
+                return usage(
+                    other ? QStringLiteral("Argument %1 není text v kódování UTF-8 ani v kódování %2, které uvádí "
+                                           "nastavení jazyka (locale).")
+                                .arg(quoted(escapedBytes(bytes)), QString::fromLatin1(encoding))
+                          : QStringLiteral("Argument %1 není text v kódování UTF-8 a nastavení jazyka (locale) jiné "
+                                           "kódování neuvádí.")
+                                .arg(quoted(escapedBytes(bytes))));
+            }
         }
         arguments.append(std::move(text));
     }
-    return parse(arguments);
+    Request request = parse(arguments);
+    // Read in the environment's encoding, a name is fine; a file's name would
+    // be written or looked up in UTF-8 and so miss the file the user means.
+    for (const QString& file : fileNames(request))
+        for (const auto& [text, bytes] : foreign)
+            if (!file.isEmpty() && file == text)
+                return usage(QStringLiteral("Název souboru %1 je v kódování %2, program ale čte a zapisuje jen "
+                                            "názvy souborů v UTF-8.")
+                                 .arg(quoted(escapedBytes(bytes)), QString::fromLatin1(encoding)));
+    return request;
 }
 
 } // namespace cli

@@ -1,30 +1,11 @@
 #include "cli/sink.h"
 
 #include "storage/atomic_file.h"
+#include "storage/write_all.h"
 
-#include <cerrno>
 #include <unistd.h>
 
 namespace cli {
-
-namespace {
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-} // namespace
 
 // "-" is standard output, as for most programs; a file of that name is "./-".
 Sink::Sink(QString file) : path_(file == QLatin1String("-") ? QString() : std::move(file))
@@ -53,7 +34,7 @@ void Sink::drain()
         if (file_)
             failed_ = !file_->write(buffer_);
         else
-            failed_ = !writeAll(STDOUT_FILENO, buffer_.constData(), buffer_.size());
+            failed_ = !storage::writeAll(STDOUT_FILENO, buffer_);
     }
     buffer_.resize(0);
 }

@@ -64,4 +64,12 @@ QString PrintOutcome::message() const
     return message;
 }
 
+QString PrintOutcome::notice() const
+{
+    if (!ok() || !queuePaused)
+        return {};
+    return QStringLiteral("Tiskárna ") + quoted(printer) + QStringLiteral(" je pozastavená") + inParentheses(detail)
+           + QStringLiteral(": stránka čeká ve frontě a vytiskne se, až tiskárnu někdo znovu spustí (cupsenable).");
+}
+
 } // namespace printing

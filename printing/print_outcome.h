@@ -21,10 +21,13 @@ struct PrintOutcome {
     QString printer;            // the destination, once known
     QString detail;             // the spooler's own words, or the variable naming a missing printer
     bool mayStillPrint = false; // given up on after the spooler may have taken the whole page
+    bool queuePaused = false;   // printed into a queue that holds its jobs until it is started again
 
     bool ok() const { return result == Result::Printed; }
     // "Tisk se nezdařil: …" in plain text; empty when printed.
     QString message() const;
+    // What a user printing into a paused queue must know; empty otherwise.
+    QString notice() const;
 };
 
 } // namespace printing

@@ -179,7 +179,7 @@ QString destinationName(const cups_dest_t& dest)
     return name;
 }
 
-// The administrator's reason for rejecting jobs (cupsreject -r), when given.
+// The administrator's reason for rejecting or pausing jobs (cupsreject -r, cupsdisable -r), when given.
 QString stateMessage(http_t* http, const cups_dest_t& dest)
 {
     const Cups& c = cups();
@@ -280,7 +280,15 @@ PrintOutcome printPdf(const QByteArray& pdf, const QString& jobName, std::stop_t
         || c.cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING
         || stop.stop_requested())
         return abandon();
-    return {};
+    // Taken, but held: a stopped queue keeps the page until someone starts it.
+    PrintOutcome printed;
+    if (const char* state = c.cupsGetOption("printer-state", dest->num_options, dest->options);
+        state && qstrcmp(state, "5") == 0) {
+        printed.queuePaused = true;
+        printed.printer = printer;
+        printed.detail = stateMessage(http.get(), *dest);
+    }
+    return printed;
 }
 
 } // namespace printing

@@ -1,5 +1,7 @@
 #include "storage/atomic_file.h"
 
+#include "storage/write_all.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <poll.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace storage {
@@ -40,15 +46,20 @@ QString writeReason(int error, QFileDevice::FileError qtError = QFileDevice::Wri
 // What a path names once the links that may be followed are followed.
 struct Target {
     enum Kind {
-        Absent,      // nothing there yet
-        Regular,     // a file to replace
-        Folder,      //
-        Device,      // a device or a named pipe: written through
-        Socket,      //
-        Descriptor,  // a descriptor already open, named as /dev/stdout or /dev/fd/N
-        Dangling,    // a link to nothing
-        Loop,        // links that lead back to themselves
-        ForeignLink, // a link the kernel would not follow, in `path`'s shared folder
+        Absent,        // nothing there yet, in a folder that exists
+        Regular,       // a file to replace
+        Folder,        //
+        Device,        // a device or a named pipe: written through
+        Socket,        //
+        Descriptor,    // a descriptor already open, named as /dev/stdout or /dev/fd/N
+        Dangling,      // a link to nothing
+        Loop,          // links that lead back to themselves
+        ForeignLink,   // a link the kernel would not follow, in `path`'s shared folder
+        MissingFolder, // `path`, a folder on the way, does not exist
+        NotFolder,     // `path`, on the way, is no folder
+        Unreachable,   // `path`, a folder on the way, may not be entered
+        NameTooLong,   // `path`'s last part is longer than a name may be
+        PathTooLong,   // longer than the system takes
     };
     Kind kind;
     QByteArray path;
@@ -81,6 +92,11 @@ QByteArray folderOf(const QByteArray& path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 Target::Kind kindOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -90,6 +106,13 @@ Target::Kind kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return Target::Socket;
     return Target::Device;
+}
+
+// A folder others may put files in that only their owners may take away
+// (/tmp and its like; a group's shared folder with the sticky bit too).
+bool sharedSticky(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWOTH | S_IWGRP));
 }
 
 // The kernel's rule for sticky world-writable folders (fs.protected_symlinks):
@@ -103,32 +126,72 @@ bool followable(const struct stat& link, const QByteArray& folder)
     return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
 }
 
-Target resolve(QByteArray path)
+QByteArrayList partsOf(const QByteArray& path)
+{
+    QByteArrayList parts = path.split('/');
+    parts.removeIf([](const QByteArray& part) { return part.isEmpty() || part == "."; });
+    return parts;
+}
+
+// Walks an absolute path part by part as the kernel does, so that a link on
+// the way is held to the same rule as the last one.
+Target resolve(const QByteArray& absolute)
 {
     constexpr int maxLinks = 40; // as many as the kernel follows
-    for (int links = 0;; ++links) {
-        if (const int descriptor = descriptorNamed(path); descriptor >= 0)
-            return {Target::Descriptor, path, descriptor};
-        struct stat entry {};
-        if (::lstat(path.constData(), &entry) != 0) {
-            if (links == 0)
-                return {Target::Absent, path};
-            return {errno == ELOOP ? Target::Loop : Target::Dangling, path};
+    if (absolute.size() >= PATH_MAX)
+        return {Target::PathTooLong, absolute};
+    QByteArrayList pending = partsOf(absolute);
+    QByteArray done; // the folder reached, with no link in it; empty: the root
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray whole = done + '/' + pending.join('/');
+        if (const int descriptor = descriptorNamed(whole); descriptor >= 0)
+            return {Target::Descriptor, whole, descriptor};
+        const QByteArray part = pending.takeFirst();
+        if (part == "..") {
+            done.truncate(std::max<qsizetype>(done.lastIndexOf('/'), 0));
+            continue;
         }
-        if (!S_ISLNK(entry.st_mode))
-            return {kindOf(entry.st_mode), path};
-        if (links == maxLinks)
-            return {Target::Loop, path};
-        const QByteArray folder = folderOf(path);
-        if (!followable(entry, folder))
-            return {Target::ForeignLink, folder};
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (length < 0)
-            return {Target::Dangling, path};
-        target.truncate(length);
-        path = target.startsWith('/') ? target : folder + '/' + target;
+        const QByteArray candidate = done + '/' + part;
+        const bool last = pending.isEmpty();
+        if (part.size() > NAME_MAX)
+            return {last ? Target::NameTooLong : Target::PathTooLong, candidate};
+        if (candidate.size() >= PATH_MAX)
+            return {Target::PathTooLong, whole};
+        struct stat entry {};
+        if (::lstat(candidate.constData(), &entry) != 0) {
+            const int error = errno;
+            if (links > 0)
+                return {Target::Dangling, last ? candidate : candidate + '/' + pending.join('/')};
+            if (error == EACCES)
+                return {Target::Unreachable, done.isEmpty() ? QByteArray("/") : done};
+            if (last)
+                return {Target::Absent, candidate};
+            return {error == ENOTDIR ? Target::NotFolder : Target::MissingFolder, candidate};
+        }
+        if (S_ISLNK(entry.st_mode)) {
+            if (++links > maxLinks)
+                return {Target::Loop, candidate};
+            const QByteArray folder = done.isEmpty() ? QByteArray("/") : done;
+            if (!followable(entry, folder))
+                return {Target::ForeignLink, folder};
+            QByteArray target(PATH_MAX, Qt::Uninitialized);
+            const ssize_t length = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+            if (length < 0)
+                return {Target::Dangling, candidate};
+            target.truncate(length);
+            if (target.startsWith('/'))
+                done.clear();
+            pending = partsOf(target) + pending;
+            continue;
+        }
+        if (last)
+            return {kindOf(entry.st_mode), candidate};
+        if (!S_ISDIR(entry.st_mode))
+            return {Target::NotFolder, candidate};
+        done = candidate;
     }
+    return {Target::Folder, done.isEmpty() ? QByteArray("/") : done};
 }
 
 QString native(const QByteArray& path)
@@ -136,24 +199,152 @@ QString native(const QByteArray& path)
     return QDir::toNativeSeparators(QFile::decodeName(path));
 }
 
-bool writeAll(int descriptor, const char* data, qsizetype size)
+bool writable(const QByteArray& path)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) { // a descriptor left non-blocking by whoever opened it
-                pollfd ready{descriptor, POLLOUT, 0};
-                ::poll(&ready, 1, -1);
-                continue;
-            }
+    return ::access(path.constData(), W_OK) == 0;
+}
+
+// A folder that takes new names but lets none go (chattr +a), or none at all
+// (chattr +i): a temporary file made there could never be removed.
+bool keepsEveryName(const QByteArray& folder)
+{
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    const bool keeps = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL));
+    ::close(descriptor);
+    return keeps;
+}
+
+// Why a new file could not be made in `folder`.
+QString createReason(const QByteArray& folder, int error, bool permissionDenied)
+{
+    struct statvfs room {};
+    const bool known = ::statvfs(folder.constData(), &room) == 0;
+    if (known && room.f_files > 0 && room.f_favail == 0)
+        return QStringLiteral("na disku nezbývá místo pro nový soubor (souborový systém už nemá volné položky, "
+                              "tzv. inody)");
+    if (error == ENOSPC || error == EDQUOT || (known && room.f_bavail == 0))
+        return QStringLiteral("na disku není dost místa");
+    if (error == ENAMETOOLONG)
+        return QStringLiteral("název souboru je příliš dlouhý");
+    if (error == EROFS)
+        return QStringLiteral("disk je jen pro čtení");
+    if (permissionDenied || error == EACCES || error == EPERM || !writable(folder))
+        return QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)");
+    return QStringLiteral("soubor nelze vytvořit");
+}
+
+// Gives the new file `descriptor` what the old one at `path` had: owner,
+// group, mode and extended attributes. False when any of it cannot be given.
+bool keepWhatItWas(int descriptor, const QByteArray& path, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(descriptor, &now) != 0)
+        return false;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        const uid_t owner = now.st_uid != old.st_uid ? old.st_uid : uid_t(-1);
+        const gid_t group = now.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
+        if (::fchown(descriptor, owner, group) != 0)
             return false;
-        }
-        data += written;
-        size -= written;
+    }
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0)
+        return false;
+
+    const auto names = [](ssize_t size, QByteArray& list) {
+        if (size < 0)
+            return false;
+        list.truncate(size);
+        return true;
+    };
+    QByteArray oldNames(64 * 1024, Qt::Uninitialized), newNames(64 * 1024, Qt::Uninitialized);
+    if (!names(::listxattr(path.constData(), oldNames.data(), size_t(oldNames.size())), oldNames))
+        return errno == ENOTSUP;
+    if (!names(::flistxattr(descriptor, newNames.data(), size_t(newNames.size())), newNames))
+        return false;
+    const QByteArrayList kept = oldNames.split('\0');
+    // What the folder gave the new file by default (an inherited access list) but the old one lacked.
+    for (const QByteArray& name : newNames.split('\0'))
+        if (!name.isEmpty() && !kept.contains(name) && ::fremovexattr(descriptor, name.constData()) != 0)
+            return false;
+    for (const QByteArray& name : kept) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(64 * 1024, Qt::Uninitialized);
+        const ssize_t size = ::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (size < 0 || ::fsetxattr(descriptor, name.constData(), value.constData(), size_t(size), 0) != 0)
+            return false;
     }
     return true;
+}
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    gid_t groups[NGROUPS_MAX];
+    const int count = ::getgroups(NGROUPS_MAX, groups);
+    return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
+}
+
+bool readAll(int descriptor, QByteArray& bytes)
+{
+    bytes.clear();
+    char block[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(descriptor, block, sizeof block, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(block, got);
+        at += got;
+    }
+}
+
+// The room for `size` bytes taken before the first is written, where the
+// file system can: a full disk then stops the save before it changes anything.
+bool reserve(int descriptor, qsizetype size)
+{
+    if (size == 0 || ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
+        return true;
+    return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+}
+
+// Beyond the file-size limit (ulimit -f) a write stops half way: known before
+// the first byte, so that a file written in place is never left half new.
+bool beyondSizeLimit(qsizetype size)
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur;
+}
+
+// The whole content of `descriptor` becomes `bytes`, and reaches the disk.
+bool overwrite(int descriptor, const QByteArray& bytes)
+{
+    return ::lseek(descriptor, 0, SEEK_SET) == 0 && writeAll(descriptor, bytes)
+           && ::ftruncate(descriptor, off_t(bytes.size())) == 0 && ::fsync(descriptor) == 0;
+}
+
+// A copy of `bytes` next to the file, on disk before the file is touched;
+// empty when none could be made, with errno saying why.
+QByteArray keepAside(const QByteArray& folder, const QByteArray& bytes)
+{
+    QByteArray path = folder + "/.tolem-zaloha-XXXXXX";
+    const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    if (written)
+        return path;
+    ::unlink(path.constData());
+    errno = error;
+    return {};
 }
 
 } // namespace
@@ -167,6 +358,8 @@ AtomicFile::~AtomicFile()
         file_->cancelWriting();
     if (through_ >= 0)
         ::close(through_);
+    if (inPlaceDescriptor_ >= 0)
+        ::close(inPlaceDescriptor_);
 }
 
 QString AtomicFile::failure(const QString& reason) const
@@ -179,20 +372,26 @@ QString AtomicFile::failure(const QString& reason) const
 
 QString AtomicFile::open()
 {
+    // Past PATH_MAX the working folder cannot be named, and Qt would then take
+    // a relative path from the root.
+    if (QFileInfo(path_).isRelative()) {
+        QByteArray working(PATH_MAX, Qt::Uninitialized);
+        if (!::getcwd(working.data(), size_t(working.size())))
+            return refusal_ = failure(errno == ENAMETOOLONG || errno == ERANGE
+                                          ? QStringLiteral("cesta je příliš dlouhá (nejvýš %1 bajtů)").arg(PATH_MAX - 1)
+                                          : QStringLiteral("pracovní složku nelze určit"));
+    }
     const Target target = resolve(QFile::encodeName(QFileInfo(path_).absoluteFilePath()));
     switch (target.kind) {
     case Target::Absent: {
-        const QFileInfo folder(QFileInfo(path_).absolutePath());
-        if (!folder.isDir())
-            return refusal_ = failure(
-                       QStringLiteral("složka „%1“ neexistuje").arg(QDir::toNativeSeparators(folder.filePath())));
-        return openReplacement(target.path);
+        const QByteArray folder = folderOf(target.path);
+        // Where a temporary file could not be removed or named, the file itself is written.
+        if (keepsEveryName(folder) || nameOf(target.path).size() + 7 > NAME_MAX)
+            return openInPlace(target.path, true);
+        return openReplacement(target.path, nullptr);
     }
     case Target::Regular:
-        existed_ = true;
-        if (::access(target.path.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
-            return refusal_ = failure(QStringLiteral("soubor je chráněn proti zápisu"));
-        return openReplacement(target.path);
+        return openExisting(target.path);
     case Target::Folder:
         return refusal_ = failure(QStringLiteral("je to složka"));
     case Target::Device: {
@@ -224,24 +423,86 @@ QString AtomicFile::open()
         return refusal_ = failure(QStringLiteral("je to odkaz, který ve sdílené složce „%1“ vytvořil jiný uživatel, "
                                                  "a takové odkazy program z bezpečnostních důvodů nenásleduje")
                                       .arg(native(target.path)));
+    case Target::MissingFolder:
+        return refusal_ = failure(QStringLiteral("složka „%1“ neexistuje").arg(native(target.path)));
+    case Target::NotFolder:
+        return refusal_ = failure(QStringLiteral("složka „%1“ neexistuje, je to soubor").arg(native(target.path)));
+    case Target::Unreachable:
+        return refusal_ = failure(QStringLiteral("do složky „%1“ chybí přístup").arg(native(target.path)));
+    case Target::NameTooLong:
+        return refusal_ = failure(QStringLiteral("název souboru je příliš dlouhý (nejvýš %1 bajtů)").arg(NAME_MAX));
+    case Target::PathTooLong:
+        return refusal_ = failure(QStringLiteral("cesta je příliš dlouhá (nejvýš %1 bajtů)").arg(PATH_MAX - 1));
     }
     return {};
 }
 
+QString AtomicFile::openExisting(const QByteArray& target)
+{
+    existed_ = true;
+    struct stat old {};
+    if (::stat(target.constData(), &old) != 0)
+        return refusal_ = failure(QStringLiteral("soubor nelze přečíst"));
+    const QByteArray folder = folderOf(target);
+    struct stat shared {};
+    const uid_t me = ::geteuid();
+    // As the kernel refuses a shell's ">" there (fs.protected_regular): the
+    // file may have been put there to catch what the administrator writes.
+    if (me == 0 && old.st_uid != me && ::stat(folder.constData(), &shared) == 0 && sharedSticky(shared)
+        && old.st_uid != shared.st_uid)
+        return refusal_ = failure(QStringLiteral("soubor patří jinému uživateli a leží ve sdílené složce „%1“, kde jej "
+                                                 "správce systému nepřepíše, stejně jako jádro odmítne přesměrování "
+                                                 "„>“ v shellu")
+                                      .arg(native(folder)));
+    if (::access(target.constData(), W_OK) != 0) {
+        if (errno == EROFS)
+            return refusal_ = failure(QStringLiteral("disk je jen pro čtení"));
+        if (errno == EACCES || errno == EPERM)
+            return refusal_ = failure(QStringLiteral("soubor je chráněn proti zápisu"));
+    }
+    const bool ownerKept = me == 0 || (old.st_uid == me && inGroup(old.st_gid));
+    const bool tempAllowed = writable(folder) && !keepsEveryName(folder) && nameOf(target).size() + 7 <= NAME_MAX;
+    if (old.st_nlink > 1 || !ownerKept || !tempAllowed)
+        return openInPlace(target, !tempAllowed);
+    return openReplacement(target, &old);
+}
+
 // `target` is no link: QSaveFile would otherwise follow one by its own rules.
-QString AtomicFile::openReplacement(const QByteArray& target)
+QString AtomicFile::openReplacement(const QByteArray& target, const struct stat* old)
 {
     const QString path = QFile::decodeName(target);
     file_ = std::make_unique<QSaveFile>(path);
     // Unbuffered: a write that fails says so at once, and no last flush can
     // fail unseen while the file is put in place.
+    errno = 0;
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const bool folderWritable = QFileInfo(QFileInfo(path).absolutePath()).isWritable();
-        const QString reason = file_->error() == QFileDevice::PermissionsError || !folderWritable
-                                   ? QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)")
-                                   : QStringLiteral("soubor nelze vytvořit");
+        const int error = errno;
+        const bool denied = file_->error() == QFileDevice::PermissionsError;
         file_.reset();
-        return refusal_ = failure(reason);
+        return refusal_ = failure(createReason(folderOf(target), error, denied));
+    }
+    if (old && !keepWhatItWas(file_->handle(), target, *old)) {
+        // A new file would lose something the old one had: the old one is written instead.
+        file_->cancelWriting();
+        file_.reset();
+        return openInPlace(target, false);
+    }
+    return {};
+}
+
+QString AtomicFile::openInPlace(const QByteArray& target, bool nothingAside)
+{
+    writingInPlace_ = true;
+    inPlace_ = target;
+    inPlaceOnly_ = nothingAside;
+    if (!existed_)
+        return {}; // made at commit, once its content is known
+    inPlaceDescriptor_ = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (inPlaceDescriptor_ < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return refusal_ = failure(QStringLiteral("soubor nelze přečíst, a tak jej nelze bezpečně přepsat na místě "
+                                                     "(jeho obsah by nebylo kam uschovat)"));
+        return refusal_ = failure(QStringLiteral("soubor nelze otevřít"));
     }
     return {};
 }
@@ -256,8 +517,12 @@ bool AtomicFile::write(QByteArrayView bytes)
 {
     if (!refusal_.isEmpty())
         return false;
+    if (writingInPlace_) {
+        pending_.append(bytes);
+        return true;
+    }
     if (through_ >= 0) {
-        if (!writeAll(through_, bytes.data(), bytes.size())) {
+        if (!writeAll(through_, bytes)) {
             refusal_ = failure(writeReason(errno));
             return false;
         }
@@ -279,8 +544,69 @@ void AtomicFile::abandon(const QString& reason)
         refusal_ = failure(reason);
 }
 
+QString AtomicFile::commitInPlace()
+{
+    pending_.squeeze();
+    if (!refusal_.isEmpty())
+        return refusal_;
+    if (beyondSizeLimit(pending_.size())) {
+        if (inPlaceDescriptor_ >= 0)
+            ::close(std::exchange(inPlaceDescriptor_, -1));
+        return refusal_ = failure(writeReason(EFBIG));
+    }
+    if (inPlaceDescriptor_ < 0) { // a new file
+        const int descriptor = ::open(inPlace_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (descriptor < 0)
+            return refusal_ = failure(createReason(folderOf(inPlace_), errno, false));
+        if (reserve(descriptor, pending_.size()) && writeAll(descriptor, pending_) && ::fsync(descriptor) == 0
+            && ::close(descriptor) == 0)
+            return {};
+        const int error = errno;
+        const bool emptied = ::ftruncate(descriptor, 0) == 0;
+        ::close(descriptor);
+        refusal_ = failure(writeReason(error));
+        if (::unlink(inPlace_.constData()) != 0 && emptied)
+            refusal_ += QStringLiteral(" Ze složky nelze nic odstranit (chattr +a), a tak v ní zůstal prázdný soubor.");
+        return refusal_;
+    }
+
+    const int descriptor = std::exchange(inPlaceDescriptor_, -1);
+    QByteArray old;
+    if (!readAll(descriptor, old)) {
+        ::close(descriptor);
+        return refusal_ = failure(QStringLiteral("soubor nelze přečíst"));
+    }
+    QByteArray aside;
+    if (!inPlaceOnly_) {
+        aside = keepAside(folderOf(inPlace_), old);
+        if (aside.isEmpty()) {
+            const int error = errno;
+            ::close(descriptor);
+            const bool noRoom = error == ENOSPC || error == EDQUOT || error == EFBIG;
+            return refusal_ = failure(noRoom ? writeReason(error) : createReason(folderOf(inPlace_), error, false));
+        }
+    }
+    if (!reserve(descriptor, pending_.size()) || !overwrite(descriptor, pending_)) {
+        refusal_ = failure(writeReason(errno));
+        if (!overwrite(descriptor, old)) {
+            refusal_ = QStringLiteral("Soubor „%1“ nelze uložit: %2.")
+                           .arg(QDir::toNativeSeparators(path_), writeReason(errno));
+            refusal_ += aside.isEmpty() ? QStringLiteral(" Původní obsah se nepodařilo vrátit.")
+                                        : QStringLiteral(" Původní obsah zůstal v souboru „%1“.").arg(native(aside));
+            aside.clear();
+        }
+    }
+    if (::close(descriptor) != 0 && refusal_.isEmpty())
+        refusal_ = failure(writeReason(errno));
+    if (!aside.isEmpty())
+        ::unlink(aside.constData());
+    return refusal_;
+}
+
 QString AtomicFile::commit()
 {
+    if (writingInPlace_)
+        return commitInPlace();
     if (through_ >= 0) {
         if (::close(through_) != 0 && refusal_.isEmpty())
             refusal_ = failure(writeReason(errno));

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <sys/stat.h>
 
 class QSaveFile;
 
@@ -13,9 +14,15 @@ namespace storage {
 // A file written piece by piece that appears whole or not at all: a failure
 // at any step leaves any old file as it was. Only a regular file is replaced;
 // a device, a pipe or an open descriptor (/dev/stdout, /dev/fd/N) is written
-// through as a shell's redirection would. A symbolic link is followed only
-// where the kernel's rule for shared sticky folders would follow it. Every
-// message is Czech and names the file and the reason.
+// through as a shell's redirection would. A symbolic link anywhere in the path
+// is followed only where the kernel's rule for shared sticky folders would
+// follow it. Every message is Czech and names the file and the reason.
+//
+// A file saved over keeps what it was: its owner and group, its mode, its
+// extended attributes (access lists among them) and its other names (hard
+// links). Where a new file put in its place could not keep all of that, the
+// old one is overwritten in place, its old content kept aside until the new
+// one is whole and put back on failure.
 class AtomicFile {
 public:
     explicit AtomicFile(QString path);
@@ -35,12 +42,22 @@ public:
 
 private:
     QString failure(const QString& reason) const;
-    QString openReplacement(const QByteArray& target);
+    QString openExisting(const QByteArray& target);
+    QString openReplacement(const QByteArray& target, const struct stat* old);
+    QString openInPlace(const QByteArray& target, bool nothingAside);
     QString openThrough(int descriptor);
+    QString commitInPlace();
 
     QString path_;
     std::unique_ptr<QSaveFile> file_; // a regular file, replaced whole
     int through_ = -1;                // anything else, written as it comes
+    // Written in place: the file (open for reading and writing; -1 for a new
+    // file in an append-only folder) and the new content, held until commit.
+    QByteArray inPlace_;
+    int inPlaceDescriptor_ = -1;
+    bool inPlaceOnly_ = false; // the folder takes new names but lets none go (chattr +a)
+    QByteArray pending_;
+    bool writingInPlace_ = false;
     bool existed_ = false;
     QString refusal_; // the first failure, worded for the user
 };

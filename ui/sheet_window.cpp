@@ -85,6 +85,8 @@ void SheetWindow::printDone(const printing::PrintOutcome& outcome)
     unsetCursor();
     if (!outcome.ok())
         reportFailure(outcome.message());
+    else if (const QString notice = outcome.notice(); !notice.isEmpty())
+        reportFailure(notice); // the page is not on paper, and a PDF may serve meanwhile
 }
 
 void SheetWindow::reportFailure(const QString& message)

@@ -163,10 +163,10 @@ def main():
         generate = ["generuj", "--rasa", "Kudůk", "--povolani", "Kouzelník", "--uroven", "6", "--semeno", "4"]
         subprocess.run([tolem] + generate + ["--jmeno", "Bořek „Kladivo“ \\ Stavitel", "--vystup", "saved.tolem"],
                        cwd=folder, check=True)
-        subprocess.run([tolem] + generate + ["--pocet", "2", "--vystup", "two.tolem"], cwd=folder, check=True)
+        subprocess.run([tolem] + generate + ["--pocet", "2", "--vystup", "two.jsonl"], cwd=folder, check=True)
         with open(os.path.join(folder, "saved.tolem"), "rb") as f:
             good = f.read()
-        with open(os.path.join(folder, "two.tolem"), "rb") as f:
+        with open(os.path.join(folder, "two.jsonl"), "rb") as f:
             other = f.read().split(b"\n")[1]
         with open(os.path.join(folder, "damaged.tolem"), "wb") as f:
             f.write(good[: len(good) // 2])

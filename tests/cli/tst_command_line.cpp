@@ -166,6 +166,7 @@ private slots:
     void memoryStaysFlat();
     void formatFollowsTheSuffix_data();
     void formatFollowsTheSuffix();
+    void sameSeedSamePdf_data();
     void sameSeedSamePdf();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
@@ -267,7 +268,14 @@ void CommandLineTest::refusals_data()
         "Neznámý příkaz „tanec“. Příkazy: generuj, export, kostka, zivoty; nebo soubor postavy SOUBOR.tolem.");
     row("a single-dash word", words("-dash.tolem"), 2, "Neznámá volba „-dash.tolem“.");
     row("a file named like an option", QStringList{"-plain"}, 2,
-        "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, otevřete takto: tolem -- -plain");
+        "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, zadejte takto: tolem ./-plain");
+    row("export of a file named like an option", QStringList{"export", "-plain"}, 2,
+        "Soubor, jehož název začíná pomlčkou, zadejte takto: tolem export ./-plain");
+    row("characters into a character file", generate("--pocet 2 --vystup druzina.tolem"), 2,
+        "Soubor „druzina.tolem“ pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
+        "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).");
+    row("characters into a character file in capitals", generate("--pocet 3 --format json --vystup D.TOLEM"), 2,
+        "pojme jen jednu postavu");
     row("dice notation echoed as typed", words("kostka %1"), 2, "Výraz „%1“ není hod kostkou");
     row("dice notation with a placeholder", words("kostka 3k6+%3"), 2, "Výraz „3k6+%3“ není hod kostkou");
     row("terminal escape in a value", words("generuj --povolani Zloděj --uroven 1 --rasa") << QStringLiteral("\x1b[31mOrk"), 2,
@@ -612,8 +620,8 @@ void CommandLineTest::writeFailures_data()
         QTest::addRow("standard output, %s", signal)
             << QStringList{">", "limited.out"} << QStringLiteral("Zápis na standardní výstup selhal.") << ignored;
         QTest::addRow("output file, %s", signal)
-            << QStringList{"--vystup", "limited.tolem"}
-            << QStringLiteral("Soubor „limited.tolem“ nelze uložit: soubor by byl větší, než smí být") << ignored;
+            << QStringList{"--vystup", "limited.jsonl"}
+            << QStringLiteral("Soubor „limited.jsonl“ nelze uložit: soubor by byl větší, než smí být") << ignored;
         // The pages reach the file while they are drawn; the first refused write ends the run.
         QTest::addRow("pdf file, %s", signal)
             << QStringList{"--format", "pdf", "--vystup", "limited.pdf"}
@@ -808,52 +816,108 @@ void CommandLineTest::formatFollowsTheSuffix()
     QVERIFY2(fileBytes(path(qPrintable(file))).startsWith(start), qPrintable(file));
 }
 
-// The same seed gives the same file, byte for byte, dated as the build asks.
+// The same seed gives the same file, byte for byte, dated as the build asks,
+// whatever the time zone and the screen settings of the environment.
+void CommandLineTest::sameSeedSamePdf_data()
+{
+    QTest::addColumn<QStringList>("settings"); // NAME=VALUE
+    QTest::newRow("the same environment") << QStringList{};
+    QTest::newRow("a time zone east of UTC") << QStringList{"TZ=Europe/Prague"};
+    QTest::newRow("a time zone half an hour off") << QStringList{"TZ=America/St_Johns"};
+    QTest::newRow("a scale of 2") << QStringList{"QT_SCALE_FACTOR=2"};
+    QTest::newRow("a font resolution of 150 dpi") << QStringList{"QT_FONT_DPI=150"};
+    QTest::newRow("all at once") << QStringList{"TZ=Asia/Kolkata", "QT_SCALE_FACTOR=1.5", "QT_FONT_DPI=120"};
+}
+
 void CommandLineTest::sameSeedSamePdf()
 {
+    QFETCH(QStringList, settings);
     QProcessEnvironment environment = withoutDisplay();
+    for (const char* variable : {"TZ", "QT_SCALE_FACTOR", "QT_FONT_DPI"})
+        environment.remove(QString::fromLatin1(variable));
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
-    QByteArrayList files;
-    for (const char* name : {"same-1.pdf", "same-2.pdf"}) {
-        const TolemRun run =
-            tolem(elfWarrior + QStringList{"--pocet", "2", "--semeno", "3", "--vystup", path(name)}, environment);
-        QCOMPARE(run.code, 0);
-        files.append(fileBytes(path(name)));
-    }
-    QVERIFY(files[0].startsWith("%PDF-"));
-    QVERIFY2(files[0] == files[1], "two runs with one seed made different PDFs");
-    QVERIFY2(files[0].contains("/CreationDate (D:20231114221320"), files[0].left(2000));
+    // A thief's sheet has a line of text that a screen's scale once moved by a pixel.
+    const QStringList arguments =
+        words("generuj --rasa Elf --povolani Zloděj --uroven 6 --pocet 2 --semeno 3 --vystup");
+    QCOMPARE(tolem(arguments + QStringList{path("same-1.pdf")}, environment).code, 0);
+    for (const QString& setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QCOMPARE(tolem(arguments + QStringList{path("same-2.pdf")}, environment).code, 0);
+
+    const QByteArray first = fileBytes(path("same-1.pdf")), second = fileBytes(path("same-2.pdf"));
+    QVERIFY(first.startsWith("%PDF-"));
+    QVERIFY2(first == second, "the environment changed the PDF");
+    QVERIFY2(first.contains("/CreationDate (D:20231114221320Z)"), first.left(2000));
 }
 
 void CommandLineTest::namesThatAreNotUtf8_data()
 {
-    QTest::addColumn<QString>("arguments"); // for the shell; "\351" is é in ISO-8859-2
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("locale");    // LC_ALL
+    QTest::addColumn<QString>("arguments"); // for the shell; "\351" is é and "\371" ů in ISO-8859-2
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // the start of standard error, or what standard output holds
 
-    QTest::newRow("export of an existing file") << R"sh(export "$(printf 'b\351da.tolem')")sh"
-                                                << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8)";
-    QTest::newRow("an output file")
-        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh"
+    const QString latin2 = QStringLiteral("cs_CZ.ISO-8859-2");
+    // clang-format off
+    QTest::newRow("export of an existing file") << "C" << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
+        << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8 a nastavení jazyka (locale) jiné kódování neuvádí.)";
+    QTest::newRow("an output file") << "C.UTF-8"
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh" << 2
         << R"(Argument „n\xE9co.tolem“ není text v kódování UTF-8)";
-    QTest::newRow("a name") << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh"
-                            << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
+    QTest::newRow("a name") << "C" << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')")sh" << 2
+        << R"(Argument „Ad\xE9la“ není text v kódování UTF-8)";
+    // In a locale of another encoding, its texts are read in it; its file names cannot be.
+    QTest::newRow("a race in Latin-2") << latin2
+        << R"sh(generuj --rasa "$(printf 'kud\371k')" --povolani Zlodej --uroven 1 --format text)sh" << 0 << "Rasa         Kudůk";
+    QTest::newRow("a name in Latin-2") << latin2
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --jmeno "$(printf 'Ad\351la')" --format text)sh" << 0
+        << "Jméno        Adéla";
+    QTest::newRow("an output file in Latin-2") << latin2
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh" << 2
+        << R"(Název souboru „n\xE9co.tolem“ je v kódování ISO-8859-2, program ale čte a zapisuje jen názvy souborů v UTF-8.)";
+    QTest::newRow("export in Latin-2") << latin2 << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
+        << R"(Název souboru „b\xE9da.tolem“ je v kódování ISO-8859-2)";
+    // clang-format on
 }
 
-// Such a name is refused, never opened or written under another name.
+// Such a name is read in the locale's encoding or refused with the encodings
+// named, never opened or written under another name.
 void CommandLineTest::namesThatAreNotUtf8()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, arguments);
+    QFETCH(int, code);
     QFETCH(QString, message);
 
+    QProcessEnvironment environment = withoutDisplay();
+    if (locale.contains("ISO-8859-2")) {
+        // Made for the test alone: a machine need not have it installed.
+        const QString locales = path("locales");
+        if (!QFileInfo::exists(locales + "/" + locale)) {
+            QDir().mkpath(locales);
+            QProcess localedef;
+            localedef.start("localedef", {"-i", "cs_CZ", "-f", "ISO-8859-2", locales + "/" + locale});
+            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+                QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
+        }
+        environment.insert("LOCPATH", locales);
+    }
+    for (const QString& variable : environment.keys())
+        if (variable.startsWith("LC_") || variable == "LANG" || variable == "LANGUAGE")
+            environment.remove(variable);
+    environment.insert("LC_ALL", locale);
     QTemporaryDir folder;
     QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
-    QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
     const TolemRun run =
         runProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$TOLEM\" " + arguments}, environment, {}, folder.path());
-    QCOMPARE(run.code, 2);
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+    QCOMPARE(run.code, code);
+    if (code == 0) {
+        QVERIFY2(QString::fromUtf8(run.out).contains(message), run.out);
+    } else {
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+    }
     // Qt cannot name such a file: the folder is read as bytes.
     const std::filesystem::path bytes(folder.path().toStdString());
     const auto entries = std::distance(std::filesystem::directory_iterator(bytes), {});

@@ -4,10 +4,15 @@
 
 #include "tests/support/files.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +53,60 @@ private slots:
             QCOMPARE(run.out, fileBytes(reference));
         }
         QVERIFY(!QFile::exists(dir.filePath("-")));
+    }
+
+    // Standard output left non-blocking by whoever opened it, read late: the
+    // program waits for the reader rather than giving up when the pipe is full.
+    void nonBlockingPipeReadLate()
+    {
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        QVERIFY(::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK) == 0);
+        const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
+        QVERIFY(capacity > 0);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        QByteArrayList words{TOLEM_BINARY, "generuj", "--rasa",  "Elf",  "--povolani", "Válečník",
+                             "--uroven",   "1",       "--pocet", "2000", "--semeno",   "1"};
+        std::vector<char*> argv;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t child = -1;
+        const int spawned = ::posix_spawn(&child, TOLEM_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        QCOMPARE(spawned, 0);
+
+        // The reader starts once the pipe is full: the program has met a full pipe.
+        QDeadlineTimer deadline(30000);
+        int waiting = 0;
+        while ((::ioctl(ends[0], FIONREAD, &waiting) == 0 && waiting < capacity) && !deadline.hasExpired()) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) { // finished before filling it: fails below
+                child = -status - 1;
+                break;
+            }
+            QTest::qWait(10);
+        }
+        QByteArray out;
+        char block[65536];
+        for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            QVERIFY(got > 0);
+            out.append(block, got);
+        }
+        ::close(ends[0]);
+        int status = child < 0 ? -(child + 1) : 0;
+        if (child > 0)
+            QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(out.count('\n'), 2000);
+        QVERIFY(out.size() > capacity);
     }
 
     // A file the user may not write is named as such, and stays as it was.

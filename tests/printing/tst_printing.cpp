@@ -180,6 +180,38 @@ private slots:
         QCOMPARE(outcome.message(), message);
     }
 
+    // A paused queue takes the page and holds it: printed, with a note that
+    // says where the page waits, in the administrator's words when given.
+    void pausedQueueGetsANote_data()
+    {
+        QTest::addColumn<QStringList>("pause"); // cupsdisable's arguments
+        QTest::addColumn<QString>("notice");
+        const QString waits = QStringLiteral(": stránka čeká ve frontě a vytiskne se, až tiskárnu někdo znovu spustí "
+                                             "(cupsenable).");
+        QTest::newRow("with a reason") << QStringList{"-r", "Došel toner", "Tolem"}
+                                       << "Tiskárna „Tolem“ je pozastavená (Došel toner)" + waits;
+        QTest::newRow("without one") << QStringList{"Tolem"} << "Tiskárna „Tolem“ je pozastavená";
+    }
+
+    void pausedQueueGetsANote()
+    {
+        QFETCH(QStringList, pause);
+        QFETCH(QString, notice);
+        if (!schedulerPid())
+            QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
+        spoolerSays(QStringLiteral("cupsenable"), {QStringLiteral("Tolem")});
+        spoolerSays(QStringLiteral("cupsdisable"), pause);
+
+        const PrintOutcome outcome = printOnItsOwnThread();
+        spoolerSays(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
+
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+        QVERIFY2(outcome.notice().startsWith(notice), qPrintable(outcome.notice()));
+        PrintOutcome running = outcome;
+        running.queuePaused = false;
+        QCOMPARE(running.notice(), QString());
+    }
+
     // Only a spooler someone chose is named; this machine's own has no name
     // a player would know.
     void spoolerDown_data()

@@ -1,5 +1,6 @@
 // Writing all or nothing, whatever the path a user names: a full disk, a size
-// limit, devices, pipes, open descriptors and links.
+// limit, devices, pipes, open descriptors and links; and a file saved over
+// keeps what it was, whoever saves it.
 #include "character/character_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -16,13 +17,18 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -75,11 +81,9 @@ private:
 // not allowed, why not.
 class SmallFileSystem {
 public:
-    SmallFileSystem()
+    explicit SmallFileSystem(const char* options = "size=128k,mode=0700")
     {
-        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=128k,mode=0700")
-            == 0)
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0)
             refusal_.clear();
         else
             refusal_ = QString::fromLocal8Bit(std::strerror(errno));
@@ -104,9 +108,44 @@ public:
         return full;
     }
 
+    // Every free name taken by an empty file.
+    bool fillNames()
+    {
+        for (int i = 0;; ++i) {
+            const int descriptor =
+                ::open(QFile::encodeName(dir_.filePath(".plno%1").arg(i)).constData(), O_WRONLY | O_CREAT, 0600);
+            if (descriptor < 0)
+                return errno == ENOSPC;
+            ::close(descriptor);
+        }
+    }
+
 private:
     QTemporaryDir dir_;
     QString refusal_ = QStringLiteral("not mounted");
+};
+
+// A folder that keeps every name made in it (chattr +a) while it lives.
+class AppendOnly {
+public:
+    explicit AppendOnly(const QString& folder) : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY))
+    {
+        int flags = 0;
+        active_ = ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0
+                  && ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags |= FS_APPEND_FL)) == 0;
+    }
+    ~AppendOnly()
+    {
+        int flags = 0;
+        if (active_ && ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0)
+            ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags &= ~FS_APPEND_FL));
+        ::close(descriptor_);
+    }
+    bool active() const { return active_; }
+
+private:
+    int descriptor_;
+    bool active_ = false;
 };
 
 // A socket bound to a path, as a program listening there would have it.
@@ -122,6 +161,65 @@ bool bindSocket(const QString& path, int* descriptor)
     return ::bind(*descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
+constexpr uid_t alice = 4301, bob = 4302, carol = 4303;
+constexpr gid_t players = 4310, strangers = 4311;
+
+// Saved by another user: in a child that becomes that user, as setpriv would
+// make it, the message passed back through a pipe.
+QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path, const QByteArray& bytes)
+{
+    if (user == ::geteuid())
+        return storage::saveAtomically(path, bytes);
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const gid_t group = groups.empty() ? gid_t(user) : groups.front();
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
+            || ::setresuid(user, user, user) != 0)
+            ::_exit(3);
+        const QByteArray message = storage::saveAtomically(path, bytes).toUtf8();
+        ::_exit(::write(ends[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 4);
+    }
+    ::close(ends[1]);
+    QByteArray message;
+    char block[4096];
+    for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;)
+        message.append(block, got);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the saver's child failed: %1").arg(status);
+    return QString::fromUtf8(message);
+}
+
+// An access list giving carol what the owner has: the bytes of system.posix_acl_access.
+QByteArray accessList()
+{
+    QByteArray list;
+    const auto number = [&](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list.append(char((value >> (8 * i)) & 0xff));
+    };
+    number(2, 4); // version
+    const quint32 entries[][3] = {{0x01, 6, ~0u}, {0x02, 6, carol}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    for (const auto& entry : entries) {
+        number(entry[0], 2);
+        number(entry[1], 2);
+        number(entry[2], 4);
+    }
+    return list;
+}
+
+QByteArray attribute(const QString& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray("(none)") : value.left(size);
+}
 } // namespace
 
 class AtomicFileTest : public QObject {
@@ -141,38 +239,56 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{"a.tolem"});
     }
 
-    // No room for the new bytes: the save says so, and an old file stays whole.
+    // No room for the new bytes or no name for them, in every way a file is
+    // written: the save says so, an old file stays whole, and nothing is left
+    // behind.
     void noRoomKeepsTheOldFile_data()
     {
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit of `limit` bytes
-        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("place"); // where the limit is met
+        QTest::addColumn<int>("limit");     // a file-size limit in bytes; 0: none
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<QString>("reason");
 
         const QByteArray character = characterBytes(1);
         QVERIFY(character.size() > 512);
-        QTest::newRow("a character, 512-byte limit") << false << 512 << character << true;
-        QTest::newRow("a character as a new file, 512-byte limit") << false << 512 << character << false;
-        QTest::newRow("one byte over the limit") << false << 4096 << QByteArray(4097, 'x') << true;
-        QTest::newRow("16 KiB, 4 KiB limit") << false << 4096 << QByteArray(16 * 1024, 'x') << true;
-        QTest::newRow("64 KiB, 4 KiB limit") << false << 4096 << QByteArray(64 * 1024, 'x') << true;
-        QTest::newRow("a character, full disk") << true << 0 << character << true;
-        QTest::newRow("a character as a new file, full disk") << true << 0 << character << false;
-        QTest::newRow("64 KiB, full disk") << true << 0 << QByteArray(64 * 1024, 'x') << true;
+        const QString limit = "ulimit -f", full = "na disku není dost místa",
+                      names = "na disku nezbývá místo pro nový soubor";
+        // clang-format off
+        QTest::newRow("a character, 512-byte limit") << "folder" << 512 << character << true << limit;
+        QTest::newRow("a character as a new file, 512-byte limit") << "folder" << 512 << character << false << limit;
+        QTest::newRow("one byte over the limit") << "folder" << 4096 << QByteArray(4097, 'x') << true << limit;
+        QTest::newRow("16 KiB, 4 KiB limit") << "folder" << 4096 << QByteArray(16 * 1024, 'x') << true << limit;
+        QTest::newRow("64 KiB, 4 KiB limit") << "folder" << 4096 << QByteArray(64 * 1024, 'x') << true << limit;
+        QTest::newRow("a character, full disk") << "full disk" << 0 << character << true << full;
+        QTest::newRow("a character as a new file, full disk") << "full disk" << 0 << character << false << full;
+        QTest::newRow("64 KiB, full disk") << "full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("a character as a new file, no inode left") << "no inodes" << 0 << character << false << names;
+        QTest::newRow("a character, no inode left") << "no inodes" << 0 << character << true << names;
+        // Written in place: the old content comes back.
+        QTest::newRow("a file with a second name, 512-byte limit") << "second name" << 512 << character << true << limit;
+        QTest::newRow("a file with a second name, full disk") << "second name, full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("an append-only folder, 512-byte limit") << "append-only" << 512 << character << true << limit;
+        QTest::newRow("an append-only folder, 64 KiB, 4 KiB limit") << "append-only" << 4096 << QByteArray(64 * 1024, 'x') << true << limit;
+        QTest::newRow("an append-only folder, a new file, 512-byte limit") << "append-only" << 512 << character << false << limit;
+        QTest::newRow("an append-only folder, 64 KiB, full disk") << "append-only, full disk" << 0 << QByteArray(64 * 1024, 'x') << true << full;
+        QTest::newRow("an append-only folder, a new file, full disk") << "append-only, full disk" << 0 << character << false << full;
+        // clang-format on
     }
 
     void noRoomKeepsTheOldFile()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(QString, place);
         QFETCH(int, limit);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, oldFile);
+        QFETCH(QString, reason);
 
         QTemporaryDir temporary;
         std::optional<SmallFileSystem> small;
         QString folder = temporary.path();
-        if (fullDisk) {
-            small.emplace();
+        if (place.contains("full disk") || place == "no inodes") {
+            small.emplace(place == "no inodes" ? "size=1m,nr_inodes=16,mode=0700" : "size=128k,mode=0700");
             if (!small->refusal().isEmpty())
                 QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: ") + small->refusal()));
             folder = small->path();
@@ -181,27 +297,188 @@ private slots:
         const QByteArray old = characterBytes(2);
         if (oldFile)
             QVERIFY(writeFileBytes(path, old));
+        if (place.startsWith("second name"))
+            QVERIFY(QFile::link(path, QDir(folder).filePath("druhé jméno.tolem"))
+                    && ::link(QFile::encodeName(path).constData(),
+                              QFile::encodeName(QDir(folder).filePath("třetí jméno.tolem")).constData())
+                           == 0);
+        if (place.contains("full disk"))
+            QVERIFY(small->fill());
+        if (place == "no inodes")
+            QVERIFY(small->fillNames());
+        std::optional<AppendOnly> appendOnly;
+        if (place.startsWith("append-only") && !appendOnly.emplace(folder).active())
+            QSKIP("a folder can be made append-only by root only, on a file system that knows it");
         const QStringList before = entries(folder);
 
         QString message;
-        if (fullDisk) {
-            QVERIFY(small->fill());
-            message = storage::saveAtomically(path, bytes);
-        } else {
-            const FileSizeLimit under{rlim_t(limit)};
-            QVERIFY(under.active());
+        {
+            std::optional<FileSizeLimit> under;
+            if (limit)
+                QVERIFY(under.emplace(rlim_t(limit)).active());
             message = storage::saveAtomically(path, bytes);
         }
 
         QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(QDir::toNativeSeparators(path))),
                  qPrintable(message));
-        QVERIFY2(message.contains(fullDisk ? "není dost místa" : "ulimit -f"), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(message.contains("Původní soubor zůstal beze změny"), oldFile);
         if (oldFile)
             QCOMPARE(fileBytes(path), old);
-        QStringList after = entries(folder);
-        after.removeAll(".plno");
-        QCOMPARE(after, before);
+        if (place == "append-only, full disk" && !oldFile) { // a name made there stays: the file is emptied
+            QVERIFY2(message.contains("zůstal prázdný soubor"), qPrintable(message));
+            QCOMPARE(fileBytes(path), QByteArray());
+            QCOMPARE(entries(folder), QStringList(before) << "Bořek.tolem");
+        } else {
+            QCOMPARE(entries(folder), before);
+        }
+    }
+
+    // Where no temporary file may be made beside it, a file is written in place.
+    void savesWhereNoTemporaryFileMayBe_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("append-only folder, a file there") << "append-only" << true;
+        QTest::newRow("append-only folder, a new file") << "append-only" << false;
+        QTest::newRow("a name that leaves no room for a temporary one") << "long name" << true;
+        QTest::newRow("a new file of such a name") << "long name" << false;
+        QTest::newRow("a folder the user may not write") << "read-only folder" << true;
+    }
+
+    void savesWhereNoTemporaryFileMayBe()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, oldFile);
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(place == "long name" ? QString(NAME_MAX - 8, u'a') + ".tolem" : QStringLiteral("Bořek.tolem"));
+        if (oldFile)
+            QVERIFY(writeFileBytes(path, characterBytes(8)));
+        std::optional<AppendOnly> appendOnly;
+        if (place == "append-only" && !appendOnly.emplace(dir.path()).active())
+            QSKIP("a folder can be made append-only by root only, on a file system that knows it");
+        uid_t saver = ::geteuid();
+        if (place == "read-only folder") {
+            if (saver == 0) { // root writes into any folder: a user who owns both saves
+                saver = alice;
+                QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), alice, alice) == 0);
+                QVERIFY(::chown(QFile::encodeName(path).constData(), alice, alice) == 0);
+            }
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QStringList before = entries(dir.path());
+
+        const QByteArray bytes = characterBytes(9);
+        const QString message = saveAs(saver, {}, path, bytes);
+
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(entries(dir.path()), oldFile ? before : QStringList(before) << QFileInfo(path).fileName());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A file saved over keeps its owner, group, mode, extended attributes and
+    // other names, whoever saves it; where that cannot be, the save is refused
+    // and the file stays as it was.
+    void keepsWhatTheFileWas_data()
+    {
+        QTest::addColumn<uid_t>("saver"); // 0: the test's own user (root, where the others exist)
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<gid_t>("group"); // 0: the owner's own
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<bool>("secondName");
+        QTest::addColumn<bool>("attributes"); // a user.* attribute and an access list
+        QTest::addColumn<QString>("refusal"); // empty: saved
+
+        // clang-format off
+        QTest::newRow("own file: mode, attribute and access list") << 0u << 0u << 0u << 0640 << 0755 << 0u << false << true << "";
+        QTest::newRow("own file with a second name") << 0u << 0u << 0u << 0644 << 0755 << 0u << true << false << "";
+        QTest::newRow("own file in a group the saver is not in") << alice << alice << strangers << 0644 << 0755 << alice << false << false << "";
+        QTest::newRow("root over another user's private file") << 0u << bob << 0u << 0600 << 0755 << 0u << false << true << "";
+        QTest::newRow("root over another user's file with a second name") << 0u << bob << 0u << 0600 << 0755 << 0u << true << false << "";
+        QTest::newRow("a player over another's file in the group's folder") << alice << bob << players << 0664 << 02775 << 0u << false << true << "";
+        QTest::newRow("root over another user's file in a sticky folder") << 0u << bob << 0u << 0644 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("root over the folder owner's file in a sticky folder") << 0u << bob << 0u << 0640 << 01777 << bob << false << true << "";
+        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "";
+        QTest::newRow("a user over a file only its owner writes, in a sticky folder") << alice << bob << 0u << 0644 << 01777 << 0u << false << false << "soubor je chráněn proti zápisu";
+        // clang-format on
+    }
+
+    void keepsWhatTheFileWas()
+    {
+        QFETCH(uid_t, saver);
+        QFETCH(uid_t, owner);
+        QFETCH(gid_t, group);
+        QFETCH(int, mode);
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(bool, secondName);
+        QFETCH(bool, attributes);
+        QFETCH(QString, refusal);
+        const uid_t me = ::geteuid();
+        if (me != 0 && (saver || owner || folderOwner || group))
+            QSKIP("files of other users can be made by root only");
+        saver = saver ? saver : me;
+        owner = owner ? owner : me;
+        folderOwner = folderOwner ? folderOwner : me;
+        group = group ? group : (owner == me ? ::getegid() : gid_t(owner));
+
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        const QString folder = dir.filePath("sdílená");
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray folderName = QFile::encodeName(folder);
+        const QString path = folder + "/Bořek.tolem";
+        const QString other = dir.filePath("druhé jméno.tolem");
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray old = characterBytes(6);
+        QVERIFY(writeFileBytes(path, old));
+        if (secondName)
+            QVERIFY(::link(name.constData(), QFile::encodeName(other).constData()) == 0);
+        if (attributes) {
+            if (::setxattr(name.constData(), "user.tolem", "hra", 3, 0) != 0)
+                QSKIP("this file system keeps no extended attributes");
+            const QByteArray list = accessList();
+            QVERIFY2(::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0)
+                         == 0,
+                     std::strerror(errno));
+        }
+        QVERIFY(::chown(name.constData(), owner, group) == 0);
+        QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+        QVERIFY(::chown(folderName.constData(), folderOwner, folderMode & 02000 ? players : gid_t(folderOwner)) == 0);
+        QVERIFY(::chmod(folderName.constData(), mode_t(folderMode)) == 0);
+        struct stat before {};
+        QVERIFY(::stat(name.constData(), &before) == 0);
+        const QByteArray userAttribute = attribute(path, "user.tolem");
+        const QByteArray accessAttribute = attribute(path, "system.posix_acl_access");
+        const QStringList entriesBefore = entries(folder);
+
+        const QByteArray bytes = characterBytes(7);
+        const QString message = saveAs(saver, {players}, path, bytes);
+
+        if (refusal.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(fileBytes(path), bytes);
+        } else {
+            QVERIFY2(message.contains(refusal) && message.contains("Původní soubor zůstal beze změny"),
+                     qPrintable(message));
+            QCOMPARE(fileBytes(path), old);
+        }
+        struct stat after {};
+        QVERIFY(::stat(name.constData(), &after) == 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(attribute(path, "user.tolem"), userAttribute);
+        QCOMPARE(attribute(path, "system.posix_acl_access"), accessAttribute);
+        if (secondName)
+            QCOMPARE(fileBytes(other), fileBytes(path));
+        QCOMPARE(entries(folder), entriesBefore);
     }
 
     // What is not a regular file is written through, as a shell's ">" would,
@@ -299,15 +576,20 @@ private slots:
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("linkByFolderOwner"); // else by a third user
         QTest::addColumn<bool>("ownLink");
-        QTest::addColumn<bool>("throughAnotherLink");
+        QTest::addColumn<QString>("way"); // how the path reaches the link
         QTest::addColumn<bool>("followed");
 
-        QTest::newRow("own link in a shared folder") << 01777 << false << true << false << true;
-        QTest::newRow("folder owner's link in a shared folder") << 01777 << true << false << false << true;
-        QTest::newRow("another user's link in a shared folder") << 01777 << false << false << false << false;
-        QTest::newRow("reached through another link") << 01777 << false << false << true << false;
-        QTest::newRow("another user's link, folder not writable by all") << 01775 << false << false << false << true;
-        QTest::newRow("another user's link, folder not sticky") << 0777 << false << false << false << true;
+        // clang-format off
+        QTest::newRow("own link in a shared folder") << 01777 << false << true << "the link" << true;
+        QTest::newRow("folder owner's link in a shared folder") << 01777 << true << false << "the link" << true;
+        QTest::newRow("another user's link in a shared folder") << 01777 << false << false << "the link" << false;
+        QTest::newRow("reached through another link") << 01777 << false << false << "another link" << false;
+        QTest::newRow("another user's link, folder not writable by all") << 01775 << false << false << "the link" << true;
+        QTest::newRow("another user's link, folder not sticky") << 0777 << false << false << "the link" << true;
+        QTest::newRow("another user's link to a folder on the way") << 01777 << false << false << "a folder" << false;
+        QTest::newRow("own link to a folder on the way") << 01777 << false << true << "a folder" << true;
+        QTest::newRow("another user's folder link, folder not sticky") << 0777 << false << false << "a folder" << true;
+        // clang-format on
     }
 
     void followsLinksAsTheKernelWould()
@@ -315,28 +597,31 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(bool, linkByFolderOwner);
         QFETCH(bool, ownLink);
-        QFETCH(bool, throughAnotherLink);
+        QFETCH(QString, way);
         QFETCH(bool, followed);
         if (::geteuid() != 0)
             QSKIP("links of other users can be made by root only");
 
         constexpr uid_t folderOwner = 4242, thirdUser = 4243;
         QTemporaryDir dir;
-        const QString target = dir.filePath("cíl.tolem");
+        QVERIFY(QDir(dir.path()).mkdir("cíle"));
+        const QString target = dir.filePath("cíle/cíl.tolem");
         const QByteArray old = characterBytes(4);
         QVERIFY(writeFileBytes(target, old));
         QVERIFY(QDir(dir.path()).mkdir("sdílená"));
         const QString shared = dir.filePath("sdílená");
         const QString link = shared + "/odkaz.tolem";
-        QVERIFY(QFile::link(target, link));
+        QVERIFY(QFile::link(way == "a folder" ? dir.filePath("cíle") : target, link));
         const uid_t linkOwner = ownLink ? ::geteuid() : linkByFolderOwner ? folderOwner : thirdUser;
         QVERIFY(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner) == 0);
         QVERIFY(::chown(QFile::encodeName(shared).constData(), folderOwner, folderOwner) == 0);
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)) == 0);
         QString path = link;
-        if (throughAnotherLink) {
+        if (way == "another link") {
             path = dir.filePath("můj odkaz.tolem");
             QVERIFY(QFile::link(link, path));
+        } else if (way == "a folder") {
+            path = link + "/cíl.tolem";
         }
 
         const QByteArray bytes = characterBytes(5);
@@ -352,6 +637,60 @@ private slots:
         }
         QCOMPARE(typeOf(link), mode_t(S_IFLNK));
         QCOMPARE(entries(shared), QStringList{"odkaz.tolem"});
+        QCOMPARE(entries(dir.filePath("cíle")), QStringList{"cíl.tolem"});
+    }
+
+    // Paths and names the system does not take, each named for what it is;
+    // nothing appears anywhere else instead.
+    void refusedPaths_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a name of 256 bytes") << "long name"
+                                             << "název souboru je příliš dlouhý";
+        QTest::newRow("a path of 4 096 bytes") << "long path"
+                                               << "cesta je příliš dlouhá";
+        QTest::newRow("a short name in a working folder past 4 096 bytes") << "deep working folder"
+                                                                           << "cesta je příliš dlouhá";
+        QTest::newRow("a folder on the way that is a file") << "file on the way"
+                                                            << "je to soubor";
+        QTest::newRow("a folder on the way that is missing") << "missing folder"
+                                                             << "složka „%1/chybí“ neexistuje";
+    }
+
+    void refusedPaths()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(writeFileBytes(dir.filePath("soubor"), "obsah"));
+        QString path;
+        const QString working = QDir::currentPath();
+        if (kind == "long name") {
+            path = dir.filePath(QString(NAME_MAX - 5, u'a') + ".tolem");
+        } else if (kind == "long path") {
+            path = dir.filePath(QString("x/").repeated(PATH_MAX / 2) + "a.tolem");
+        } else if (kind == "deep working folder") {
+            const QString part(200, u'd');
+            QVERIFY(QDir::setCurrent(dir.path()));
+            for (int depth = 0; depth * (part.size() + 1) <= PATH_MAX; ++depth)
+                QVERIFY(QDir().mkdir(part) && ::chdir(qPrintable(part)) == 0);
+            path = "a.tolem";
+        } else {
+            path = dir.filePath(kind == "file on the way" ? "soubor/a.tolem" : "chybí/a.tolem");
+        }
+
+        const QString message = storage::saveAtomically(path, "{}");
+        if (kind == "deep working folder") // too deep for QTemporaryDir to remove: step by step, upwards
+            while (::chdir("..") == 0 && ::rmdir(qPrintable(QString(200, u'd'))) == 0) {
+            }
+        QVERIFY(QDir::setCurrent(working));
+
+        QVERIFY2(message.contains(QStringLiteral("„%1“ nelze uložit").arg(path)), qPrintable(message));
+        QVERIFY2(message.contains(reason.contains("%1") ? reason.arg(dir.path()) : reason), qPrintable(message));
+        QVERIFY(!QFile::exists("/a.tolem"));
+        QCOMPARE(fileBytes(dir.filePath("soubor")), QByteArray("obsah"));
+        QCOMPARE(entries(dir.path()), QStringList{"soubor"});
     }
 
     void brokenLinks_data()
