@@ -685,9 +685,12 @@ private slots:
         QVERIFY2(ticks >= waited / 50 / 4, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(waited)));
         QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
 
-        // Late answers are dropped, and the job never reaches the printer.
+        // Late answers are dropped, and the job never reaches the printer:
+        // looked at once the print given up on has ended and anything it
+        // posted has been delivered.
         scheduler.resume();
-        QTest::qWait(2000);
+        QVERIFY(printing::PrintTask::settleAbandoned(std::chrono::seconds(15)));
+        QCoreApplication::processEvents();
         QCOMPARE(failures.size(), 1);
         QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
         QVERIFY(!QFileInfo::exists(output_));
