@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -119,7 +121,21 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QString program = QStringLiteral(TOLEM_BINARY);
         QStringList arguments = elfWarrior + QStringList{"--vystup", path};
+        QTemporaryDir programFolder;
         if (::geteuid() == 0) { // root writes anything: the program runs as nobody, who owns the folder
+            // A copy nobody can run: the build may be out of its reach, under /root for one.
+            for (QString folder = QFileInfo(programFolder.path()).path(); folder != QStringLiteral("/");
+                 folder = QFileInfo(folder).path()) {
+                if (!QFileInfo(folder).permissions().testFlag(QFileDevice::ExeOther))
+                    QSKIP(qPrintable(folder + QStringLiteral(" is out of nobody's reach")));
+            }
+            const QFileDevice::Permissions readAndRun = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                        | QFileDevice::ExeOther;
+            QVERIFY(QFile::setPermissions(programFolder.path(), readAndRun));
+            program = programFolder.filePath("tolem");
+            QVERIFY(QFile::copy(QStringLiteral(TOLEM_BINARY), program));
+            QVERIFY(QFile::setPermissions(program, readAndRun));
             const QByteArray folder = QFile::encodeName(dir.path());
             QVERIFY(::chown(folder.constData(), 65534, 65534) == 0);
             QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);

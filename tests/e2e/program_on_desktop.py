@@ -156,4 +156,7 @@ def run_tests(usage):
     finally:
         if ProgramTestCase.session is not None:
             ProgramTestCase.session.close()
-    sys.exit(not result.wasSuccessful())
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # A case skipped makes the run a skip in CTest (SKIP_RETURN_CODE), as for QtTest.
+    sys.exit(77 if result.skipped else 0)

@@ -2,6 +2,7 @@
 // first print only, and a print given up on never printing after all.
 #include "printing/print_task.h"
 #include "printing/spooler.h"
+#include "tests/support/private_cups.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,29 +48,10 @@ PrintOutcome printOnItsOwnThread(std::stop_source stop = {}, const std::function
     return outcome;
 }
 
-QString privateSpooler()
-{
-    return qEnvironmentVariable("CUPS_SERVERROOT");
-}
-
-QString spoolerSays(const QString& command, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(command, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
-}
-
 // Jobs of the test queue that are not finished, cancelled or aborted.
 QString jobsLeft()
 {
-    return spoolerSays(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("Tolem")});
-}
-
-pid_t schedulerPid()
-{
-    QFile file(privateSpooler() + QStringLiteral("/daemon.pid"));
-    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+    return private_cups::says(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("Tolem")});
 }
 
 // A spooler stand-in that stops at one step until told to stop, then takes
@@ -260,7 +242,7 @@ private slots:
         QFETCH(bool, stop);
         QFETCH(PrintStage, stage);
         QFETCH(bool, whileSpoolerTakesIt);
-        if (!schedulerPid())
+        if (!private_cups::schedulerPid())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
         QCOMPARE(jobsLeft(), QString());
 
@@ -273,7 +255,7 @@ private slots:
                 source.request_stop();
                 return;
             }
-            const pid_t scheduler = schedulerPid();
+            const pid_t scheduler = private_cups::schedulerPid();
             ::kill(scheduler, SIGSTOP);
             pause = std::thread([&source, scheduler] {
                 std::this_thread::sleep_for(200ms);
@@ -288,7 +270,7 @@ private slots:
         if (!stop) {
             QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
             QVERIFY(!jobsLeft().isEmpty()); // a job does stay in the held queue
-            spoolerSays(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
+            private_cups::says(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
             QTRY_COMPARE(jobsLeft(), QString());
             return;
         }
@@ -369,7 +351,7 @@ private slots:
     // is left in the queue, to print or to wait there for its timeout.
     void quittingWhileSendingLeavesNoJob()
     {
-        if (!schedulerPid())
+        if (!private_cups::schedulerPid())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
         QCOMPARE(jobsLeft(), QString());
         QProcess program;
@@ -384,15 +366,15 @@ private slots:
     void initTestCase()
     {
         qputenv("TOLEM_PRIVATE_CUPS_SERVER", qgetenv("CUPS_SERVER"));
-        if (schedulerPid()) // jobs are held, never printed, so that each can be looked at
-            spoolerSays(QStringLiteral("cupsdisable"), {QStringLiteral("Tolem")});
+        if (private_cups::schedulerPid()) // jobs are held, never printed, so that each can be looked at
+            private_cups::says(QStringLiteral("cupsdisable"), {QStringLiteral("Tolem")});
     }
 
     void cleanupTestCase()
     {
-        if (schedulerPid()) {
-            spoolerSays(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
-            spoolerSays(QStringLiteral("cupsenable"), {QStringLiteral("Tolem")});
+        if (private_cups::schedulerPid()) {
+            private_cups::says(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
+            private_cups::says(QStringLiteral("cupsenable"), {QStringLiteral("Tolem")});
         }
     }
 };

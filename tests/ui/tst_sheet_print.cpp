@@ -5,6 +5,8 @@
 #include "tests/support/files.h"
 #include "tests/support/full_postava.h"
 #include "tests/support/postava_compare.h"
+#include "tests/support/private_cups.h"
+#include "tests/support/process.h"
 #include "ui/sheet_window.h"
 
 #include <QAction>
@@ -160,27 +162,20 @@ Distance measure(const ui::SheetWindow& sheet, const PdfText& pdf, const Pair& p
     return distance;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromLocal8Bit(process.readAll());
-}
-
 // Waits, a bounded time, until the queue is empty and the job's file is there.
 bool waitForPrintedFile(const QString& path, QString* diagnosis)
 {
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
-        if (QFileInfo(path).size() > 0 && run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty())
+        if (QFileInfo(path).size() > 0
+            && private_cups::says(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty())
             return true;
         QTest::qWait(100);
     }
-    QFile log(qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/log/error_log"));
+    QFile log(private_cups::folder() + QStringLiteral("/log/error_log"));
     log.open(QIODevice::ReadOnly);
-    *diagnosis = QStringLiteral("no printed file after 20 s\n") + run(QStringLiteral("lpstat"), {QStringLiteral("-t")})
+    *diagnosis = QStringLiteral("no printed file after 20 s\n")
+                 + private_cups::says(QStringLiteral("lpstat"), {QStringLiteral("-t")}) + u'\n'
                  + QString::fromLocal8Bit(log.readAll());
     return false;
 }
@@ -204,17 +199,6 @@ QPointF portraitCentre(const Word& word, const QSizeF& page)
     return page.width() > page.height() ? QPointF(centre.y(), page.width() - centre.x()) : centre;
 }
 
-int shell(const QString& command, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-    process.waitForFinished(10000);
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 // "&Tisk" on the sheet, and the spooler's answer once it comes.
 std::optional<printing::PrintOutcome> printFromMenu(ui::SheetWindow& sheet)
 {
@@ -229,37 +213,6 @@ std::optional<printing::PrintOutcome> printFromMenu(ui::SheetWindow& sheet)
     QObject::disconnect(connection);
     return outcome;
 }
-
-// The private scheduler's process, so that a test can stop it.
-pid_t schedulerPid()
-{
-    QFile file(qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/daemon.pid"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return pid_t(file.readAll().trimmed().toLong());
-}
-
-// Stops the scheduler as a hung one would be, and lets it go again however
-// the test ends.
-class StoppedScheduler {
-public:
-    explicit StoppedScheduler(pid_t pid) : pid_(pid) { stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
-    ~StoppedScheduler() { resume(); }
-    StoppedScheduler(const StoppedScheduler&) = delete;
-    StoppedScheduler& operator=(const StoppedScheduler&) = delete;
-
-    bool stopped() const { return stopped_; }
-    void resume()
-    {
-        if (stopped_)
-            ::kill(pid_, SIGCONT);
-        stopped_ = false;
-    }
-
-private:
-    pid_t pid_;
-    bool stopped_ = false;
-};
 
 long residentKiB()
 {
@@ -301,8 +254,9 @@ private slots:
         qunsetenv("PRINTER");
         if (output_.isEmpty())
             return;
-        qputenv("CUPS_SERVER", (qEnvironmentVariable("CUPS_SERVERROOT") + QStringLiteral("/cups.sock")).toLocal8Bit());
-        shell(QStringLiteral("cupsaccept Tolem; lpadmin -d Tolem; lpadmin -x '<b>X&amp;%1'; lpadmin -x Jina"));
+        qputenv("CUPS_SERVER", (private_cups::folder() + QStringLiteral("/cups.sock")).toLocal8Bit());
+        private_cups::shell(
+            QStringLiteral("cupsaccept Tolem; lpadmin -d Tolem; lpadmin -x '<b>X&amp;%1'; lpadmin -x Jina"));
     }
 
     void printsTheSheetOnTheDefaultPrinter()
@@ -568,11 +522,11 @@ private slots:
         QCOMPARE(box->cursorPosition(), caret);
 
         const QString picture = dir.filePath(QStringLiteral("page"));
-        const QString said =
-            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), pdfPath, picture});
+        const ProcessRun said =
+            runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdfPath, picture});
         QImage page;
-        QVERIFY2(page.load(picture + QStringLiteral(".png")), qPrintable(said));
+        QVERIFY2(page.load(picture + QStringLiteral(".png")), said.err.constData());
         QVERIFY(!highlighted(page));
     }
 
@@ -584,7 +538,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
 
-        const QString root = qEnvironmentVariable("CUPS_SERVERROOT");
+        const QString root = private_cups::folder();
         const QString addQueue = QStringLiteral("lpadmin -p '%1' -E -v file:///dev/null -P ") + root
                                  + QStringLiteral("/tolem.ppd && lpadmin -d '%1'");
         QTest::newRow("no default printer")
@@ -619,11 +573,11 @@ private slots:
         QFETCH(QString, message);
 
         QString said;
-        QVERIFY2(setup.isEmpty() || shell(setup, &said) == 0, qPrintable(said));
+        QVERIFY2(setup.isEmpty() || private_cups::shell(setup, &said) == 0, qPrintable(said));
         if (!variable.isEmpty())
             qputenv(variable.constData(), value.toLocal8Bit());
-        const QString jobsBefore =
-            run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
+        const QString jobsBefore = private_cups::says(
+            QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
 
         ui::SheetWindow sheet;
         const rules::Postava record = fullPostava();
@@ -649,7 +603,8 @@ private slots:
         for (int n = 1; n <= rules::Postava::fieldCount; ++n)
             QCOMPARE(sheet.box(n)->text(), QString::fromStdString(record.field(n)));
         // Nothing was left in or sent through the queue.
-        QCOMPARE(run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}),
+        QCOMPARE(private_cups::says(QStringLiteral("lpstat"),
+                                    {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}),
                  jobsBefore);
     }
 
@@ -666,9 +621,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QSignalSpy failures(&sheet, &ui::SheetWindow::printFailed);
         const QStringList jobs{QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")};
-        const QString jobsBefore = run(QStringLiteral("lpstat"), jobs);
+        const QString jobsBefore = private_cups::says(QStringLiteral("lpstat"), jobs);
 
-        StoppedScheduler scheduler(schedulerPid());
+        private_cups::StoppedScheduler scheduler(private_cups::schedulerPid());
         QVERIFY(scheduler.stopped());
 
         int ticks = 0;
@@ -689,13 +644,16 @@ private slots:
         QVERIFY2(ticks >= waited / 50 / 4, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(waited)));
         QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
 
-        // Late answers are dropped, and the job never reaches the printer.
+        // Late answers are dropped, and the job never reaches the printer:
+        // looked at once the print given up on has ended and anything it
+        // posted has been delivered.
         scheduler.resume();
-        QTest::qWait(2000);
+        QVERIFY(printing::PrintTask::settleAbandoned(std::chrono::seconds(15)));
+        QCoreApplication::processEvents();
         QCOMPARE(failures.size(), 1);
         QCOMPARE(sheet.findChildren<QMessageBox*>().size(), 1);
         QVERIFY(!QFileInfo::exists(output_));
-        QCOMPARE(run(QStringLiteral("lpstat"), jobs), jobsBefore);
+        QCOMPARE(private_cups::says(QStringLiteral("lpstat"), jobs), jobsBefore);
 
         // And the next print goes through.
         sheet.findChild<QMessageBox*>()->close();
@@ -710,7 +668,7 @@ private slots:
     {
         if (output_.isEmpty())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
-        StoppedScheduler scheduler(schedulerPid());
+        private_cups::StoppedScheduler scheduler(private_cups::schedulerPid());
         QVERIFY(scheduler.stopped());
 
         QProcess program;

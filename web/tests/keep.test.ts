@@ -2,10 +2,9 @@
 // the corpus of accepted and refused files with the reader's Czech reasons,
 // and the text sheet against the golden text.
 import { expect, test, type Page } from "@playwright/test";
-import { mkdtempSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { caption, characterFile, makeCharacter, open, repository, siteData, tolem } from "./support";
+import { caption, characterFile, inTemporaryFolder, makeCharacter, open, repository, siteData, tolem } from "./support";
 
 const corpus = `${repository}/tests/corpus/character-files`;
 const index = JSON.parse(readFileSync(`${corpus}/index.json`, "utf8")) as {
@@ -37,21 +36,22 @@ test("the saved file is what the desktop reads, and the desktop's file opens on 
     await page.getByRole("button", { name: "Uložit postavu", exact: true }).click();
     const download = await saving;
     expect(download.suggestedFilename()).toBe("„Ája“  Elf.tolem");
-    const folder = mkdtempSync(join(tmpdir(), "tolem-web-"));
-    const saved = join(folder, "saved.tolem");
-    await download.saveAs(saved);
-    expect(tolem("export", saved)).toBe(`${made}\n`);
+    await inTemporaryFolder(async (folder) => {
+        const saved = join(folder, "saved.tolem");
+        await download.saveAs(saved);
+        expect(tolem("export", saved)).toBe(`${made}\n`);
 
-    const desktops = join(folder, "desktop.tolem");
-    tolem("generuj", "--semeno", "9", "--rasa", "Kudůk", "--povolani", "Zloděj", "--uroven", "6", "--jmeno", "<b>Zlá</b>", "--vystup", desktops);
-    await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
-    await openFile(page, desktops);
-    await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
-    expect(await characterFile(page)).toBe(readFileSync(desktops, "utf8").trimEnd());
-    // Markup in a file's texts is shown as text.
-    const name = page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true });
-    await expect(name).toHaveValue("<b>Zlá</b>");
-    await expect(page.locator("#sheet b")).toHaveCount(0);
+        const desktops = join(folder, "desktop.tolem");
+        tolem("generuj", "--semeno", "9", "--rasa", "Kudůk", "--povolani", "Zloděj", "--uroven", "6", "--jmeno", "<b>Zlá</b>", "--vystup", desktops);
+        await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
+        await openFile(page, desktops);
+        await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
+        expect(await characterFile(page)).toBe(readFileSync(desktops, "utf8").trimEnd());
+        // Markup in a file's texts is shown as text.
+        const name = page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true });
+        await expect(name).toHaveValue("<b>Zlá</b>");
+        await expect(page.locator("#sheet b")).toHaveCount(0);
+    });
 });
 
 test("every accepted file of the corpus opens with its texts", async ({ page }) => {

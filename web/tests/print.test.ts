@@ -2,10 +2,8 @@
 // desktop's PDF of the same character has it, within 1 pt.
 import { expect, test } from "@playwright/test";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { open, tolem } from "./support";
+import { inTemporaryFolder, open, tolem } from "./support";
 
 interface Word {
     text: string;
@@ -30,35 +28,36 @@ const characters = [
 
 for (const args of characters) {
     test(`the printed page is the desktop's: ${args.join(" ")}`, async ({ page }) => {
-        const folder = mkdtempSync(join(tmpdir(), "tolem-print-"));
-        const file = join(folder, "postava.tolem");
-        const desktops = join(folder, "desktop.pdf");
-        const pages = join(folder, "page.pdf");
-        tolem("generuj", "--semeno", "12", ...args, "--vystup", file);
-        tolem("export", file, "--vystup", desktops);
+        await inTemporaryFolder(async (folder) => {
+            const file = join(folder, "postava.tolem");
+            const desktops = join(folder, "desktop.pdf");
+            const pages = join(folder, "page.pdf");
+            tolem("generuj", "--semeno", "12", ...args, "--vystup", file);
+            tolem("export", file, "--vystup", desktops);
 
-        await open(page);
-        const chooser = page.waitForEvent("filechooser");
-        await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
-        await (await chooser).setFiles(file);
-        await expect(page.locator("#sheet")).toBeVisible();
-        await page.pdf({ path: pages, preferCSSPageSize: true });
+            await open(page);
+            const chooser = page.waitForEvent("filechooser");
+            await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
+            await (await chooser).setFiles(file);
+            await expect(page.locator("#sheet")).toBeVisible();
+            await page.pdf({ path: pages, preferCSSPageSize: true });
 
-        const wanted = words(desktops);
-        const got = words(pages);
-        got.page.forEach((size, i) => expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1));
-        // Each of the desktop's words at its place, by the nearest one of the same text.
-        const left = [...got.words];
-        const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
-        const far: string[] = [];
-        for (const word of wanted.words) {
-            const same = left.filter((w) => w.text === word.text);
-            const nearest = same.sort((a, b) => distance(a.box, word.box) - distance(b.box, word.box))[0];
-            if (!nearest || distance(nearest.box, word.box) > 1)
-                far.push(`${word.text} at ${word.box.join(" ")}: ${nearest ? nearest.box.map((v) => v.toFixed(2)).join(" ") : "missing"}`);
-            if (nearest) left.splice(left.indexOf(nearest), 1);
-        }
-        expect(left.map((w) => w.text)).toEqual([]);
-        expect(far).toEqual([]);
+            const wanted = words(desktops);
+            const got = words(pages);
+            got.page.forEach((size, i) => expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1));
+            // Each of the desktop's words at its place, by the nearest one of the same text.
+            const left = [...got.words];
+            const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
+            const far: string[] = [];
+            for (const word of wanted.words) {
+                const same = left.filter((w) => w.text === word.text);
+                const nearest = same.sort((a, b) => distance(a.box, word.box) - distance(b.box, word.box))[0];
+                if (!nearest || distance(nearest.box, word.box) > 1)
+                    far.push(`${word.text} at ${word.box.join(" ")}: ${nearest ? nearest.box.map((v) => v.toFixed(2)).join(" ") : "missing"}`);
+                if (nearest) left.splice(left.indexOf(nearest), 1);
+            }
+            expect(left.map((w) => w.text)).toEqual([]);
+            expect(far).toEqual([]);
+        });
     });
 }

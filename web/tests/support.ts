@@ -2,7 +2,9 @@
 // real command-line program, and the flow driven as a user drives it.
 import { expect, type Page } from "@playwright/test";
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 export const repository = fileURLToPath(new URL("../..", import.meta.url));
@@ -16,12 +18,35 @@ export function caption(form: string, control: string): string {
     return row.name ?? row.text;
 }
 
+// A folder of its own in the temporary directory for `work`, removed afterwards
+// however the work ends.
+export async function inTemporaryFolder(work: (folder: string) => Promise<void>): Promise<void> {
+    const folder = mkdtempSync(join(tmpdir(), "tolem-web-"));
+    try {
+        await work(folder);
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// Qt's run-time folder for the program, one per test process: without one Qt
+// makes its own in the temporary directory and leaves it there.
+let runtime: string | undefined;
+function runtimeFolder(): string {
+    if (runtime === undefined) {
+        const made = mkdtempSync(join(tmpdir(), "tolem-runtime-"));
+        process.on("exit", () => rmSync(made, { recursive: true, force: true }));
+        runtime = made;
+    }
+    return runtime;
+}
+
 // The command line's answer, standard output as text.
 export function tolem(...args: string[]): string {
     const program = process.env.TOLEM_BINARY ?? `${repository}/build/default/app/tolem`;
     return execFileSync(program, args, {
         encoding: "utf8",
-        env: { ...process.env, QT_QPA_PLATFORM: "offscreen" },
+        env: { ...process.env, QT_QPA_PLATFORM: "offscreen", XDG_RUNTIME_DIR: runtimeFolder() },
         stdio: ["ignore", "pipe", "pipe"],
     });
 }
