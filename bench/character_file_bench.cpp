@@ -65,11 +65,11 @@ enum Hostile { unknownKeyOfMarks, abKey, abText, marksInName, marksInEveryField 
 const std::string& hostileFile(int which)
 {
     static const std::string files[] = {
-        withTopKey(repeated(mark, 450'000)),         // 900 KB key
-        withTopKey(repeated("ab ", 300'000)),        // 900 KB key
-        repeated("ab ", 300'000),                    // 900 KB, not JSON
-        withName(repeated(mark, 300'000)),           // valid, 600 KB name
-        inEveryField(repeated(mark, 9'000)),         // valid, 18 KB in each of 36 fields
+        withTopKey(repeated(mark, 450'000)),  // 900 KB key
+        withTopKey(repeated("ab ", 300'000)), // 900 KB key
+        repeated("ab ", 300'000),             // 900 KB, not JSON
+        withName(repeated(mark, 300'000)),    // valid, 600 KB name
+        inEveryField(repeated(mark, 9'000)),  // valid, 18 KB in each of 36 fields
     };
     return files[which];
 }

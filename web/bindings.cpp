@@ -204,6 +204,12 @@ std::string characterLine(const val& value)
     return character::characterFile(savedOf(value), character::Layout::Compact);
 }
 
+// The most bytes a character file may hold: the page reads no more of a file.
+double largestFile()
+{
+    return double(character::largestFile);
+}
+
 std::string suggestedFileName(const std::string& name)
 {
     return character::suggestedFileName(name, character::suffix);
@@ -315,6 +321,7 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("experienceTable", &experienceTable);
     emscripten::function("fieldNames", &fieldNames);
     emscripten::function("readCharacter", &readCharacter);
+    emscripten::function("largestFile", &largestFile);
     emscripten::function("characterFile", &characterFile);
     emscripten::function("characterLine", &characterLine);
     emscripten::function("suggestedFileName", &suggestedFileName);

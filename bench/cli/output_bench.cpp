@@ -30,7 +30,7 @@ void jsonLine(benchmark::State& state)
 {
     const character::SavedCharacter saved = oneCharacter();
     for (auto _ : state)
-        benchmark::DoNotOptimize(character::toBytes(saved, QJsonDocument::Compact));
+        benchmark::DoNotOptimize(character::characterFile(saved, character::Layout::Compact));
 }
 BENCHMARK(jsonLine);
 
@@ -48,19 +48,11 @@ void jsonLineOfAStream(benchmark::State& state)
 }
 BENCHMARK(jsonLineOfAStream);
 
-void jsonObjectOnly(benchmark::State& state)
-{
-    const character::SavedCharacter saved = oneCharacter();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(character::toJson(saved));
-}
-BENCHMARK(jsonObjectOnly);
-
 void plainText(benchmark::State& state)
 {
     const character::SavedCharacter saved = oneCharacter();
     for (auto _ : state)
-        benchmark::DoNotOptimize(character::sheetTextUtf8(saved.postava));
+        benchmark::DoNotOptimize(character::sheetText(saved.postava));
 }
 BENCHMARK(plainText);
 

@@ -5,7 +5,9 @@
 //              "tolem-ready" mark) with the CPU slowed 4×, against 1 s;
 //   character  one character in the page (Page.character through embind, and
 //              the rules alone inside the module) per round beside
-//              bench_character's characterComplete, against 2×.
+//              bench_character's characterComplete, against 2×;
+//   hostile    hostile files and a 50 MB one dropped on the page, to the
+//              refusal or the sheet, against 1 s (0.5 s for 50 MB).
 // Usage: node bench/web/page_bench.mjs SITE_ROOT BENCH_CHARACTER [ROUNDS]
 // SITE_ROOT serves the site under /site/ and the module under /wasm/web/ (its
 // bench build, tolem-bench.mjs, which adds the rules loop).
@@ -129,6 +131,52 @@ try {
             `(goal 2×: ${median(ratios) <= 2 ? "met" : "MISSED"})`);
         console.log(`page, the rules alone in the module: median ${median(rules).toFixed(0)} ns, ` +
             `${median(rulesRatios).toFixed(2)}× native (${Math.min(...rulesRatios).toFixed(2)}–${Math.max(...rulesRatios).toFixed(2)})`);
+    }
+
+    // Hostile files dropped on the page, to the note or the sheet.
+    {
+        const page = await browser.newPage();
+        await page.goto(`${origin}/site/`);
+        await page.waitForSelector("body[data-ready]");
+        const kinds = ["unknown key of 450 000 marks", "300 000 marks in Jméno", "9 000 marks in every field", "50 MB"];
+        for (const [k, kind] of kinds.entries()) {
+            const times = [];
+            for (let i = 0; i < rounds; ++i) {
+                times.push(await page.evaluate(async (k) => {
+                    const mark = "\u0301";
+                    const fields = ["Jmeno", "Povolani", "Subpovolani", "Zivoty", "Magenergie", "Sila", "SilaBonus",
+                        "Odolnost", "OdolnostBonus", "Obratnost", "ObratnostBonus", "Rasa", "Uroven", "Inteligence",
+                        "InteligenceBonus", "Charisma", "CharismaBonus", "Pohyblivost", "PohyblivostBonus", "Velikost",
+                        "Vyska", "Vaha", "Zkusenost", "Penize", "Nosnost", "OC", "PohyblivostMirne",
+                        "PohyblivostMirneBonus", "PohyblivostStredni", "PohyblivostStredniBonus", "PohyblivostVelke",
+                        "PohyblivostVelkeBonus", "PostrehObjektyNahodny", "PostrehObjektyHledani",
+                        "PostrehMechanNahodny", "PostrehMechanHledani"];
+                    const file = (postava, extra = "") => JSON.stringify({ format: "tolem-postava", verze: 1, postava,
+                        vstup: { rasa: "Elf", povolani: "Zloděj", uroven: "1.úroveň" } }).replace("{", `{${extra}`);
+                    const one = Object.fromEntries(fields.map((f) => [f, "1"]));
+                    const bytes =
+                        k === 0 ? file(one, `"${mark.repeat(450_000)}":"",`)
+                        : k === 1 ? file({ ...one, Jmeno: mark.repeat(300_000) })
+                        : k === 2 ? file(Object.fromEntries(fields.map((f) => [f, mark.repeat(9_000)])))
+                        : new Uint8Array(50 * 1024 * 1024);
+                    const dropped = new File([bytes], "útok.tolem");
+                    const notice = document.querySelector("#notice");
+                    notice.textContent = "";
+                    document.querySelector("#sheet")?.remove();
+                    const start = performance.now();
+                    const transfer = new DataTransfer();
+                    transfer.items.add(dropped);
+                    document.querySelector("main").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+                    while (notice.textContent === "" && !document.querySelector("#sheet"))
+                        await new Promise((resolve) => setTimeout(resolve, 1));
+                    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+                    return performance.now() - start;
+                }, k));
+            }
+            const m = median(times);
+            console.log(`dropped file, ${kind}: median ${m.toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(", ")}) ` +
+                `(goal ${k === 3 ? "500" : "1000"} ms: ${m <= (k === 3 ? 500 : 1000) ? "met" : "MISSED"})`);
+        }
     }
 } finally {
     await browser.close();

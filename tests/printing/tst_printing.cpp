@@ -179,13 +179,13 @@ private slots:
     {
         QFETCH(QStringList, pause);
         QFETCH(QString, notice);
-        if (!schedulerPid())
+        if (!private_cups::schedulerPid())
             QSKIP("needs the private CUPS of scripts/private-cups; ctest starts it");
-        spoolerSays(QStringLiteral("cupsenable"), {QStringLiteral("Tolem")});
-        spoolerSays(QStringLiteral("cupsdisable"), pause);
+        private_cups::says(QStringLiteral("cupsenable"), {QStringLiteral("Tolem")});
+        private_cups::says(QStringLiteral("cupsdisable"), pause);
 
         const PrintOutcome outcome = printOnItsOwnThread();
-        spoolerSays(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
+        private_cups::says(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Tolem")});
 
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
         QVERIFY2(outcome.notice().startsWith(notice), qPrintable(outcome.notice()));

@@ -248,8 +248,10 @@ function main(tolem: Tolem): void {
     // Opening a file from the picker or a drop; a refused file leaves the
     // character on the page as it was.
     async function openFile(chosen: File): Promise<void> {
-        // The module refuses a file over its size limit by the length alone.
-        const read = tolem.readCharacter(new Uint8Array(await chosen.arrayBuffer()), chosen.name);
+        // One byte past the limit is enough for the module to refuse a bigger
+        // file; reading all of a huge one would take seconds.
+        const head = chosen.slice(0, tolem.largestFile() + 1);
+        const read = tolem.readCharacter(new Uint8Array(await head.arrayBuffer()), chosen.name);
         if ("reason" in read) {
             notice.textContent = read.reason;
             return;

@@ -71,6 +71,8 @@ declare module "tolem-wasm" {
         fieldNames(): string[];
         // The desktop's reader: the bytes of a file and its name for the message.
         readCharacter(bytes: Uint8Array, fileName: string): ReadResult;
+        // The most bytes a character file may hold: one more is enough to refuse a bigger one.
+        largestFile(): number;
         // Exactly the bytes the desktop saves.
         characterFile(character: Character): Uint8Array<ArrayBuffer>;
         // The one line of JSON that `tolem generuj` prints for the character.
