@@ -1,7 +1,7 @@
 #include "character/character_file.h"
 
-#include "storage/atomic_file.h"
 #include "character/shown_text.h"
+#include "storage/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,6 @@ constexpr QLatin1StringView raceKey{"rasa"};
 constexpr QLatin1StringView professionKey{"povolani"};
 constexpr QLatin1StringView levelKey{"uroven"};
 constexpr int currentVersion = 1;
-constexpr qint64 largestFile = 1024 * 1024;
 
 QLatin1StringView keyOf(const rules::PostavaField& field)
 {

@@ -16,6 +16,8 @@ namespace character {
 
 inline constexpr QLatin1StringView mimeType{"application/x-tolem-postava"};
 inline constexpr QLatin1StringView suffix{"tolem"};
+// A character file is a few KiB; a bigger one is refused before it is read.
+inline constexpr qint64 largestFile = 1024 * 1024;
 
 // The record and the run input that made it, so the sheet can be completed again.
 struct SavedCharacter {

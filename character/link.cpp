@@ -149,20 +149,20 @@ bool looksLikeLink(std::string_view text)
 std::string addressProblem(std::string_view address)
 {
     if (address.empty())
-        return "adresa je prázdná";
+        return "je prázdná";
     if (address.size() > linkAddressRoom)
-        return "adresa je delší než " + std::to_string(linkAddressRoom) + " znaků";
+        return "je delší než " + std::to_string(linkAddressRoom) + " znaků";
     const std::size_t scheme = startsWithFolded(address, "https://") ? 8 : startsWithFolded(address, "http://") ? 7 : 0;
     if (scheme == 0)
-        return "adresa nezačíná https:// ani http://";
+        return "nezačíná https:// ani http://";
     for (const char c : address)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\'
             || c == '`')
-            return "adresa obsahuje mezeru, uvozovky nebo jiný znak, který do adresy nepatří";
+            return "obsahuje mezeru, uvozovky nebo jiný znak, který do adresy nepatří";
     if (address.find('#') != std::string_view::npos)
-        return "adresa nesmí obsahovat znak #";
+        return "obsahuje znak #";
     if (address.size() == scheme || address[scheme] == '/' || address[scheme] == '?')
-        return "adrese chybí jméno serveru";
+        return "chybí v ní jméno serveru";
     return {};
 }
 

@@ -37,7 +37,7 @@ std::string_view linkDamaged();
 // https://, in any case, blanks around it aside.
 bool looksLikeLink(std::string_view text);
 
-// Why `address` cannot begin a link (empty when it can): an http or https
+// Why `address` cannot begin a link, after "Adresu … nelze použít: " (empty when it can): an http or https
 // address with a host, without blanks, quotes or a fragment.
 std::string addressProblem(std::string_view address);
 

@@ -15,7 +15,7 @@ constexpr int rawWindowBits = -15;
 
 } // namespace
 
-std::string characterLink(std::string_view address, std::string_view fileBytes)
+std::string deflatedLink(std::string_view address, std::string_view fileBytes)
 {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, rawWindowBits, 9, Z_DEFAULT_STRATEGY);

@@ -10,7 +10,7 @@ namespace character {
 // compressing and inflating with zlib.
 
 // The link to a character whose file holds `fileBytes` (its compact form keeps the link short).
-std::string characterLink(std::string_view address, std::string_view fileBytes);
+std::string deflatedLink(std::string_view address, std::string_view fileBytes);
 
 // The bytes a link carries, inflated to at most `cap` bytes (so that a small
 // link cannot make a huge text), or a Czech reason it carries none.

@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "character/character_file.h"
+#include "character/character_link.h"
+#include "character/link.h"
 #include "character/sheet_text.h"
 #include "character/shown_text.h"
 #include "cli/json_lines.h"
@@ -116,9 +118,16 @@ int generate(const Generate& request, rules::RandomSource& fresh)
     return exitOk;
 }
 
+character::ReadResult readFileOrLink(const QString& fileOrLink)
+{
+    if (character::looksLikeLink(fileOrLink.toStdString()))
+        return character::readCharacterLink(fileOrLink.toStdString());
+    return character::readCharacterFile(fileOrLink);
+}
+
 int exportFile(const Export& request)
 {
-    const auto read = character::readCharacterFile(request.file);
+    const auto read = readFileOrLink(request.file);
     if (!read.character)
         return fail(read.error, exitFile);
     CharacterWriter writer(request.output);
@@ -138,6 +147,15 @@ int writeOut(const QByteArray& bytes)
     if (const QString refusal = sink.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
     return exitOk;
+}
+
+int makeLink(const MakeLink& request)
+{
+    const auto read = character::readCharacterFile(request.file);
+    if (!read.character)
+        return fail(read.error, exitFile);
+    return writeOut(
+        QByteArray::fromStdString(character::characterLink(request.address.toStdString(), *read.character) + '\n'));
 }
 
 // Line by line into standard output, as the characters are.
@@ -194,6 +212,7 @@ int execute(const Request& request, rules::RandomSource& fresh)
             [](const UsageError& error) { return fail(error.message, exitUsage); },
             [&](const Generate& generateRequest) { return generate(generateRequest, fresh); },
             [](const Export& exportRequest) { return exportFile(exportRequest); },
+            [](const MakeLink& linkRequest) { return makeLink(linkRequest); },
             [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
             [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
         },

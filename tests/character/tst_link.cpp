@@ -105,7 +105,7 @@ void TestLink::everyCharacterFits()
                                               std::string(level)};
                     const character::SavedCharacter saved{rules::runCharacter(run, sub, random).postava, run};
                     const std::string file = compactFile(saved);
-                    const std::string link = character::characterLink(longestAddress, file);
+                    const std::string link = character::deflatedLink(longestAddress, file);
                     longest = std::max(longest, link.size());
                     const character::LinkContent back = character::linkContent(link, 1 << 20);
                     QCOMPARE(back.reason, std::string());
@@ -120,7 +120,7 @@ void TestLink::refusedLinks_data()
 {
     QTest::addColumn<QByteArray>("link");
     QTest::addColumn<QString>("reason");
-    const std::string good = character::characterLink("https://tolem.example.org/", "{\"format\":\"tolem-postava\"}");
+    const std::string good = character::deflatedLink("https://tolem.example.org/", "{\"format\":\"tolem-postava\"}");
     const std::string data = good.substr(good.find('.', good.find('#')) + 1);
     const std::string start = "https://tolem.example.org/#p1.";
     const auto row = [](const char* name, const std::string& link, const char* reason) {
@@ -162,7 +162,7 @@ void TestLink::refusedLinks()
 // where the reader refuses them for their size.
 void TestLink::inflatingStopsAtTheCap()
 {
-    const std::string bomb = character::characterLink("https://tolem.example.org/", std::string(100 << 20, ' '));
+    const std::string bomb = character::deflatedLink("https://tolem.example.org/", std::string(100 << 20, ' '));
     QVERIFY(bomb.size() < 200'000);
     const std::size_t cap = (1 << 20) + 1;
     const character::LinkContent content = character::linkContent(bomb, cap);
@@ -176,17 +176,16 @@ void TestLink::addresses_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("https") << QByteArray("https://tolem.example.org/") << QString();
     QTest::newRow("http, a port and a path") << QByteArray("http://127.0.0.1:8000/tolem/index.html") << QString();
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("adresa je prázdná");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("je prázdná");
     QTest::newRow("another scheme") << QByteArray("ftp://tolem.example.org/")
-                                    << QStringLiteral("adresa nezačíná https:// ani http://");
-    QTest::newRow("no host") << QByteArray("https:///tolem") << QStringLiteral("adrese chybí jméno serveru");
-    QTest::newRow("a fragment") << QByteArray("https://tolem.example.org/#p1.")
-                                << QStringLiteral("adresa nesmí obsahovat znak #");
+                                    << QStringLiteral("nezačíná https:// ani http://");
+    QTest::newRow("no host") << QByteArray("https:///tolem") << QStringLiteral("chybí v ní jméno serveru");
+    QTest::newRow("a fragment") << QByteArray("https://tolem.example.org/#p1.") << QStringLiteral("obsahuje znak #");
     QTest::newRow("a space") << QByteArray("https://tolem.example.org/a b")
-                             << QStringLiteral("adresa obsahuje mezeru, uvozovky nebo jiný znak, který do adresy "
+                             << QStringLiteral("obsahuje mezeru, uvozovky nebo jiný znak, který do adresy "
                                                "nepatří");
     QTest::newRow("too long") << QByteArray::fromStdString(longestAddress + "a")
-                              << QStringLiteral("adresa je delší než 100 znaků");
+                              << QStringLiteral("je delší než 100 znaků");
 }
 
 // Every address a link may begin with keeps the promised length (above); others are refused.
