@@ -146,6 +146,14 @@ bool looksLikeLink(std::string_view text)
     return startsWithFolded(text, "https://") || startsWithFolded(text, "http://");
 }
 
+bool looksLikeCharacterLink(std::string_view text)
+{
+    text = trimmed(text);
+    const std::size_t hash = text.find('#');
+    return looksLikeLink(text) && hash != std::string_view::npos && hash + 2 < text.size() && text[hash + 1] == kindMark
+           && text[hash + 2] >= '0' && text[hash + 2] <= '9';
+}
+
 std::string addressProblem(std::string_view address)
 {
     if (address.empty())

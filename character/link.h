@@ -37,6 +37,11 @@ std::string_view linkDamaged();
 // https://, in any case, blanks around it aside.
 bool looksLikeLink(std::string_view text);
 
+// Whether `text` looks like a link and its fragment like a character's, of
+// any version: what a drop or a paste takes as a character to open (and
+// refuses with a reason when it is damaged), leaving any other address alone.
+bool looksLikeCharacterLink(std::string_view text);
+
 // Why `address` cannot begin a link, after "Adresu … nelze použít: " (empty when it can): an http or https
 // address with a host, without blanks, quotes or a fragment.
 std::string addressProblem(std::string_view address);

@@ -28,10 +28,10 @@ QString droppedLink(const QMimeData* data)
         if (urls.size() != 1)
             return {};
         const QString link = urls.constFirst().toString(QUrl::FullyEncoded);
-        return character::looksLikeLink(link.toStdString()) ? link : QString();
+        return character::looksLikeCharacterLink(link.toStdString()) ? link : QString();
     }
     const QString text = data->text().trimmed();
-    return data->hasText() && character::looksLikeLink(text.toStdString()) ? text : QString();
+    return data->hasText() && character::looksLikeCharacterLink(text.toStdString()) ? text : QString();
 }
 
 FileDrop* FileDrop::install(QWidget& window)

@@ -12,7 +12,7 @@ namespace sharing {
 // address or anything that is no file.
 QString droppedFile(const QMimeData* data);
 
-// The one web address a drag carries (a link dragged from a browser or a
+// The one character link a drag carries (dragged from a browser or a
 // message), or a text that is one; empty for anything else.
 QString droppedLink(const QMimeData* data);
 
