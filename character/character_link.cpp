@@ -1,32 +1,21 @@
 #include "character/character_link.h"
 
-#include "character/link_deflate.h"
-
 namespace character {
 
-namespace {
-
-QString linkRefusal(const QString& reason)
+std::string linkRefusal(std::string_view reason)
 {
-    return QStringLiteral("Odkaz nelze otevřít: %1.").arg(reason);
+    return "Odkaz nelze otevřít: " + std::string(reason) + ".";
 }
 
-} // namespace
-
-std::string characterLink(std::string_view address, const SavedCharacter& saved)
+ReadResult readLinkedCharacter(std::string_view inflated)
 {
-    const QByteArray file = toBytes(saved, QJsonDocument::Compact);
-    return deflatedLink(address, std::string_view(file.constData(), std::size_t(file.size())));
-}
-
-ReadResult readCharacterLink(std::string_view link)
-{
-    const LinkContent content = linkContent(link, std::size_t(largestFile) + 1);
-    if (!content.reason.empty())
-        return {std::nullopt, linkRefusal(QString::fromStdString(content.reason))};
-    ReadResult read = parseCharacter(QByteArray::fromStdString(content.bytes), QString());
-    if (!read.character)
-        read.error = linkRefusal(read.error.section(QStringLiteral(": "), 1).chopped(1));
+    ReadResult read = parseCharacter(inflated, {});
+    if (!read.character) {
+        // The reason, from the sentence that names no file.
+        const std::string frame = refusal({}, {});
+        const std::size_t head = frame.size() - 1;
+        read.error = linkRefusal(std::string_view(read.error).substr(head, read.error.size() - frame.size()));
+    }
     return read;
 }
 

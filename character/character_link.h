@@ -7,11 +7,11 @@
 
 namespace character {
 
-// The link to `saved` on the site at `address` (link.h: the format).
-std::string characterLink(std::string_view address, const SavedCharacter& saved);
+// The sentence that refuses a link for `reason` ("Odkaz nelze otevřít: …").
+std::string linkRefusal(std::string_view reason);
 
-// The character a link carries, read by the character file's own rules, or
-// the Czech sentence that refuses it ("Odkaz nelze otevřít: …").
-ReadResult readCharacterLink(std::string_view link);
+// The character in the bytes a link inflated to, read by the character
+// file's own rules; refused, with the same reasons in a link's sentence.
+ReadResult readLinkedCharacter(std::string_view inflated);
 
 } // namespace character

@@ -1,5 +1,6 @@
 #include "character/link_deflate.h"
 
+#include "character/character_link.h"
 #include "character/link.h"
 
 #include <zlib.h>
@@ -15,13 +16,13 @@ constexpr int rawWindowBits = -15;
 
 } // namespace
 
-std::string deflatedLink(std::string_view address, std::string_view fileBytes)
+std::string deflatedLink(std::string_view address, std::string_view bytes)
 {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, rawWindowBits, 9, Z_DEFAULT_STRATEGY);
-    std::string deflated(deflateBound(&stream, static_cast<uLong>(fileBytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fileBytes.data()));
-    stream.avail_in = static_cast<uInt>(fileBytes.size());
+    std::string deflated(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
     stream.avail_out = static_cast<uInt>(deflated.size());
     deflate(&stream, Z_FINISH); // the bound leaves room for everything in one call
@@ -58,6 +59,24 @@ LinkContent linkContent(std::string_view link, std::size_t cap)
     if (status != Z_STREAM_END || stream.avail_in != 0)
         return {{}, std::string(linkDamaged())};
     return content;
+}
+
+} // namespace character
+
+namespace character {
+
+std::string characterLink(std::string_view address, const SavedCharacter& saved)
+{
+    return deflatedLink(address, characterFile(saved, Layout::Compact));
+}
+
+ReadResult readCharacterLink(std::string_view link)
+{
+    // One byte past the reader's limit, so that the reader refuses a bomb for its size.
+    const LinkContent content = linkContent(link, largestFile + 1);
+    if (!content.reason.empty())
+        return {std::nullopt, linkRefusal(content.reason)};
+    return readLinkedCharacter(content.bytes);
 }
 
 } // namespace character

@@ -1,16 +1,19 @@
 #include "cli/commands.h"
 
-#include "character/character_file.h"
-#include "character/character_link.h"
 #include "character/link.h"
-#include "character/sheet_text.h"
+#include "character/link_deflate.h"
+#include "character/sheet_text_lines.h"
 #include "character/shown_text.h"
+#include "cli/byte_room.h"
 #include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "storage/character_storage.h"
 #include "tools/rolls.h"
+
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -25,7 +28,8 @@ int fail(const QString& message, int code)
 {
     QString shown;
     for (const QString& line : message.split(u'\n'))
-        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + character::shownText(line);
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
+                 + QString::fromStdString(character::shownText(line.toStdString()));
     const QByteArray text = QStringLiteral("tolem: %1\n").arg(shown).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return code;
@@ -71,7 +75,10 @@ public:
         case Format::Text:
             if (written_)
                 sink_.buffer() += '\f';
-            character::appendSheetTextUtf8(sink_.buffer(), postava);
+            {
+                ByteRoom room(sink_.buffer(), qsizetype(character::text::mostBytes(postava)));
+                character::text::writeSheetText(room, postava);
+            }
             sink_.wrote();
             break;
         case Format::Pdf:
@@ -118,11 +125,12 @@ int generate(const Generate& request, rules::RandomSource& fresh)
     return exitOk;
 }
 
-character::ReadResult readFileOrLink(const QString& fileOrLink)
+storage::CharacterRead readFileOrLink(const QString& fileOrLink)
 {
-    if (character::looksLikeLink(fileOrLink.toStdString()))
-        return character::readCharacterLink(fileOrLink.toStdString());
-    return character::readCharacterFile(fileOrLink);
+    if (!character::looksLikeLink(fileOrLink.toStdString()))
+        return storage::readCharacterFile(fileOrLink);
+    character::ReadResult read = character::readCharacterLink(fileOrLink.toStdString());
+    return {std::move(read.character), QString::fromStdString(read.error)};
 }
 
 int exportFile(const Export& request)
@@ -151,7 +159,7 @@ int writeOut(const QByteArray& bytes)
 
 int makeLink(const MakeLink& request)
 {
-    const auto read = character::readCharacterFile(request.file);
+    const auto read = storage::readCharacterFile(request.file);
     if (!read.character)
         return fail(read.error, exitFile);
     return writeOut(

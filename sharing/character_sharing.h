@@ -1,9 +1,9 @@
 #pragma once
 
-#include "character/character_file.h"
 #include "formkit/on_demand_window.h"
 #include "sharing/file_question.h"
 #include "sharing/link_window.h"
+#include "storage/character_storage.h"
 
 #include <QObject>
 #include <QString>
@@ -59,7 +59,7 @@ public slots:
 
 private:
     // Takes a character read from a file or a link, or says why there is none.
-    bool take(character::ReadResult read, QWidget* parent);
+    bool take(storage::CharacterRead read, QWidget* parent);
     // Sets up the sheet's menu and drop once the flow has made the sheet.
     void attach(ui::SheetWindow* sheet);
     // Asks on the sheet where to save; `save` gets the path, with the suffix.

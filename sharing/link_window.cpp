@@ -95,7 +95,8 @@ LinkWindow::LinkWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void LinkWindow::setLink(const QString& link, const QString& characterName)
 {
-    setWindowTitle(QStringLiteral("Odkaz na postavu %1").arg(character::shownText(characterName)));
+    setWindowTitle(QStringLiteral("Odkaz na postavu – %1")
+                       .arg(QString::fromStdString(character::shownPiece(characterName.toStdString()))));
     code_->setText(link);
     link_->setText(link);
     link_->setCursorPosition(0);

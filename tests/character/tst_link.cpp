@@ -60,7 +60,7 @@ const std::string longestAddress = [] {
 
 std::string compactFile(const character::SavedCharacter& saved)
 {
-    return character::toBytes(saved, QJsonDocument::Compact).toStdString();
+    return character::characterFile(saved, character::Layout::Compact);
 }
 
 } // namespace

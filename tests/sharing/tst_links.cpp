@@ -3,7 +3,7 @@
 // the link, and a link dropped or pasted on either window opening the character.
 
 #include "app/fonts.h"
-#include "character/character_link.h"
+#include "character/link_deflate.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/character_sharing.h"
