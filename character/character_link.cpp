@@ -10,12 +10,8 @@ std::string linkRefusal(std::string_view reason)
 ReadResult readLinkedCharacter(std::string_view inflated)
 {
     ReadResult read = parseCharacter(inflated, {});
-    if (!read.character) {
-        // The reason, from the sentence that names no file.
-        const std::string frame = refusal({}, {});
-        const std::size_t head = frame.size() - 1;
-        read.error = linkRefusal(std::string_view(read.error).substr(head, read.error.size() - frame.size()));
-    }
+    if (!read.character)
+        read.error = linkRefusal(read.reason);
     return read;
 }
 

@@ -75,7 +75,7 @@ ReadResult readCharacterLink(std::string_view link)
     // One byte past the reader's limit, so that the reader refuses a bomb for its size.
     const LinkContent content = linkContent(link, largestFile + 1);
     if (!content.reason.empty())
-        return {std::nullopt, linkRefusal(content.reason)};
+        return {std::nullopt, linkRefusal(content.reason), content.reason};
     return readLinkedCharacter(content.bytes);
 }
 
