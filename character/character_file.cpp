@@ -385,10 +385,17 @@ std::string refusal(std::string_view fileName, std::string_view reason)
     return "Soubor „" + shownEnd(fileName, 100) + "“ nelze otevřít: " + std::string(reason) + ".";
 }
 
+constexpr std::string_view tooBigReason = "je větší než 1 MiB";
+
+std::string tooBig(std::string_view fileName)
+{
+    return refusal(fileName, tooBigReason);
+}
+
 ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 {
     if (bytes.size() > largestFile)
-        return refused(fileName, "je větší než 1 MiB");
+        return {std::nullopt, tooBig(fileName), std::string(tooBigReason)};
 
     std::string_view text = bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -408,7 +415,7 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
         return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, nul + 1) + ")");
     if (!parsed) {
         if (!collector.loneSurrogate.empty())
-            return refused(fileName, "text obsahuje osamocenou polovinu znaku " + collector.loneSurrogate
+            return refused(fileName, "text obsahuje osamocenou polovinu znaku " + inQuotes(collector.loneSurrogate)
                                          + " (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
         return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
     }
@@ -453,11 +460,11 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 
     if (postava->fields.empty())
         return refused(fileName, "postava nemá žádný údaj");
-    for (const auto& [key, value] : postava->fields) {
+    for (const auto& entry : postava->fields) {
         const bool known = std::any_of(rules::postavaFields.begin(), rules::postavaFields.end(),
-                                       [&](const rules::PostavaField& f) { return f.name == key; });
+                                       [&](const rules::PostavaField& f) { return f.name == entry.first; });
         if (!known)
-            return refused(fileName, "neznámý údaj postavy " + inQuotes(key));
+            return refused(fileName, "neznámý údaj postavy " + inQuotes(entry.first));
     }
     SavedCharacter saved;
     for (const rules::PostavaField& f : rules::postavaFields)

@@ -42,6 +42,10 @@ struct ReadResult {
 // The whole sentence that refuses the file `fileName` for `reason`.
 std::string refusal(std::string_view fileName, std::string_view reason);
 
+// The sentence that refuses a file over `largestFile`, for a reader that
+// knows the size before it has the bytes.
+std::string tooBig(std::string_view fileName);
+
 // Reads the bytes of a character file strictly; `fileName` only names the
 // file in a message. Linear in the size of `bytes`, whatever they hold.
 ReadResult parseCharacter(std::string_view bytes, std::string_view fileName);

@@ -69,7 +69,7 @@ FileBytes characterFileBytes(const QString& path)
         return {{}, refused(path, reason).error};
     // Refused before a byte is read, however big.
     if (QFileInfo(path).size() > qint64(character::largestFile))
-        return {{}, refused(path, QStringLiteral("je větší než 1 MiB")).error};
+        return {{}, QString::fromStdString(character::tooBig(QDir::toNativeSeparators(path).toStdString()))};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

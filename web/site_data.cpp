@@ -1,6 +1,6 @@
 // Writes what the web edition shows but cannot compile in: the captions and
 // accessible names of the desktop's windows, read off the windows themselves,
-// the sheet's page and the character file's type.
+// the sheet's page, the record's field names and the character file's type.
 #include "app/fonts.h"
 #include "character/character_file.h"
 #include "formkit/form_kit.h"
@@ -157,7 +157,11 @@ int main(int argc, char** argv)
     const QJsonObject experienceHeadings{{"level", fromStd(tools::levelHeading)},
                                          {"experience", fromStd(tools::experienceHeading)},
                                          {"price", fromStd(tools::priceHeading)}};
+    QJsonArray fieldNames;
+    for (const rules::PostavaField& field : rules::postavaFields)
+        fieldNames.append(fromStd(field.name));
     const QJsonObject data{{"windows", captions},
+                           {"fieldNames", fieldNames},
                            {"experienceHeadings", experienceHeadings},
                            {"sheetPage", sheetPage()},
                            {"mimeType", fromStd(character::mimeType)},

@@ -1,8 +1,6 @@
 // The page: the main window's flow and the tools, with the desktop's captions.
-import createTolem, { type Page, type Tolem } from "tolem-wasm";
+import createTolem, { type Page, type RunInput, type Tolem } from "tolem-wasm";
 import data from "tolem-site-data";
-import { characterFile, suggestedFileName, type RunInput } from "./character_file";
-import { readCharacter } from "./character_reader";
 
 type Child = Node | string;
 
@@ -142,17 +140,16 @@ function main(tolem: Tolem): void {
 
     // Keep and share: the desktop's file and its text sheet.
     function save(fields: string[], run: RunInput): void {
-        const file = characterFile(fields, run, "indented");
-        const link = el("a", { download: suggestedFileName(fields[0], data.suffix) });
+        const file = tolem.characterFile({ fields, run });
+        const link = el("a", { download: tolem.suggestedFileName(fields[0]) });
         link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
         notice.textContent = `Postava je uložena do souboru ${link.download}.`;
     }
 
-    function copyText(fields: string[]): void {
-        const text = tolem.sheetText(fields.join("\x1f"));
-        if (text === null) return;
+    function copyText(fields: string[], run: RunInput): void {
+        const text = tolem.sheetText({ fields, run });
         navigator.clipboard.writeText(text).then(
             () => (notice.textContent = "Postava je ve schránce jako text."),
             () => (notice.textContent = "Text postavy nelze vložit do schránky."),
@@ -160,7 +157,7 @@ function main(tolem: Tolem): void {
     }
 
     function sheet(fields: string[], run: RunInput): HTMLElement {
-        const file = characterFile(fields, run, "compact");
+        const file = tolem.characterLine({ fields, run });
         const boxes = Array.from({ length: fields.length }, (_, i) => i + 1).sort((a, b) => {
             const [ax, ay] = data.windows.Form2.controls[`Text${a}`].box!;
             const [bx, by] = data.windows.Form2.controls[`Text${b}`].box!;
@@ -183,7 +180,7 @@ function main(tolem: Tolem): void {
                 button(text("Form2", "mnuTisk"), () => window.print()),
                 button(text("Form2", "mnuZpet"), backToForm),
                 button("Uložit postavu", () => save(fields, run)),
-                button("Kopírovat jako text", () => copyText(fields)),
+                button("Kopírovat jako text", () => copyText(fields, run)),
             ),
             list,
             printedSheet(fields),
@@ -208,18 +205,15 @@ function main(tolem: Tolem): void {
 
     // Generuj: the whole character from the seeded or the crypto source.
     function make(who: string, input: RunInput, subprofession: number): void {
-        const units = page.character(
+        const made = page.character(
             who,
             race.selectedIndex - 1,
             profession.selectedIndex - 1,
             level.selectedIndex - 1,
             subprofession,
         );
-        if (units.length === 0) return;
-        // apply() reads the view directly; spreading it would iterate it.
-        const texts = String.fromCharCode.apply(null, units as unknown as number[]);
-        const fields = [who, ...texts.split("\x1f")];
-        const view = confirmation(fields, input);
+        if (made === null) return;
+        const view = confirmation(made.fields, made.run);
         show(view, view.querySelector("button")!);
     }
 
@@ -253,12 +247,11 @@ function main(tolem: Tolem): void {
 
     // Opening a file from the picker or a drop; a refused file leaves the
     // character on the page as it was.
-    const fieldNames = tolem.fieldNames();
     async function openFile(chosen: File): Promise<void> {
-        const bytes = new Uint8Array(await chosen.slice(0, 1024 * 1024 + 1).arrayBuffer());
-        const read = readCharacter(bytes, chosen.name, fieldNames);
-        if ("error" in read) {
-            notice.textContent = read.error;
+        // The module refuses a file over its size limit by the length alone.
+        const read = tolem.readCharacter(new Uint8Array(await chosen.arrayBuffer()), chosen.name);
+        if ("reason" in read) {
+            notice.textContent = read.reason;
             return;
         }
         notice.textContent = "";

@@ -5,13 +5,8 @@ import { caption, characterFile, expectPhoneFriendly, makeCharacter, open, siteD
 
 const sheetTitle = siteData.windows.Form2.title;
 
-// The record's field behind each slot of the file's shape: `"Sila":"` ends the piece before it.
-const compact = (JSON.parse(JSON.stringify(siteData)) as { character: { compact: { pieces: string[]; slots: (number | string)[] } } })
-    .character.compact;
-const fieldKeys = new Map<number, string>();
-compact.slots.forEach((slot, i) => {
-    if (typeof slot === "number") fieldKeys.set(slot, /"(\w+)":"$/.exec(compact.pieces[i])![1]);
-});
+// The file's key of each field, field 1 first.
+const fieldKeys = (JSON.parse(JSON.stringify(siteData)) as { fieldNames: string[] }).fieldNames;
 
 const characters = [
     { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" },
@@ -31,7 +26,7 @@ for (const input of characters) {
         await expect(sheet.getByRole("textbox")).toHaveCount(36);
         for (let n = 1; n <= 36; ++n) {
             const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}`), exact: true });
-            await expect(box).toHaveValue(file.postava[fieldKeys.get(n)!]);
+            await expect(box).toHaveValue(file.postava[fieldKeys[n - 1]]);
             await expect(box).not.toBeEditable();
         }
         await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeVisible();
