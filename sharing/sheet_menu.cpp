@@ -56,10 +56,16 @@ QAction* SheetMenu::addItem(const char* name, const QString& text, const QKeySeq
     return action;
 }
 
+// Taken out of the menu, not only hidden: assistive technology lists hidden items too.
 void SheetMenu::offerLinks(bool offered)
 {
-    for (QAction* item : linkItems_)
+    for (QAction* item : linkItems_) {
         item->setVisible(offered);
+        if (offered)
+            menu_->addAction(item);
+        else
+            menu_->removeAction(item);
+    }
 }
 
 void SheetMenu::popUpAtFocus()

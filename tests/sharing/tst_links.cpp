@@ -126,8 +126,7 @@ void LinkSharingTest::linkItemsNeedTheAddress()
     for (const char* name : {"mnuKopirovatOdkaz", "mnuUkazatKodQr"}) {
         QAction* item = session.sheet().findChild<QAction*>(name);
         QVERIFY(item);
-        QCOMPARE(menu->actions().contains(item), true);
-        QCOMPARE(item->isVisible(), !siteAddress.isEmpty());
+        QCOMPARE(menu->actions().contains(item), !siteAddress.isEmpty());
     }
     session.sheet().findChild<QAction*>("mnuKopirovatOdkaz")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), siteAddress.isEmpty() ? QString() : linkOf(saved));

@@ -834,11 +834,9 @@ void SharingTest::contextMenu()
     if (!sheetMenu)
         return;
 
-    // As the user sees it: this build offers no link (tst_links shows those items).
+    // This build offers no link (tst_links shows those items).
     QStringList items, shortcuts;
     for (QAction* action : menu->actions()) {
-        if (!action->isVisible())
-            continue;
         items << action->text();
         shortcuts << action->shortcut().toString();
     }
