@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "formkit/present_window.h"
+#include "packaging/site_address.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@ namespace app {
 Program::Program(rules::RandomSource& random, QObject* parent)
     : QObject(parent), flow_(main_, random), tools_(random), sharing_(main_, flow_)
 {
+    sharing_.setSiteAddress(QString::fromUtf8(tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size())));
     connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
     connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);
     connect(&main_, &ui::MainWindow::experienceTableRequested, &tools_, &tools::ToolWindows::showExperienceTable);
@@ -32,6 +34,11 @@ void Program::start()
 bool Program::openCharacterFile(const QString& path)
 {
     return sharing_.openFile(path, &main_);
+}
+
+bool Program::openCharacterLink(const QString& link)
+{
+    return sharing_.openLink(link, &main_);
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,8 @@ public:
     // A character file given at start-up or from outside: shown as saved, or
     // a note saying why not. False when it was refused.
     bool openCharacterFile(const QString& path);
+    // The same for a character link.
+    bool openCharacterLink(const QString& link);
 
 public slots:
     // "Konec": every window goes, then quitRequested asks for the end.

@@ -149,7 +149,7 @@ int noDisplay(const char* typedName)
     return cli::exitUsage;
 }
 
-int runWindows(int argc, char** argv, const std::optional<QString>& file)
+int runWindows(int argc, char** argv, const cli::OpenWindows& request)
 {
     PlatformChoice platform(argc, argv);
     std::optional<StartupMessages> startup(std::in_place);
@@ -170,9 +170,11 @@ int runWindows(int argc, char** argv, const std::optional<QString>& file)
         // "Konec" ends at once: no window gets asked whether it may close.
         QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
         program.start();
-        // A refused file leaves the windows as they start, with a note that says why.
-        if (file)
-            program.openCharacterFile(*file);
+        // A refused file or link leaves the windows as they start, with a note that says why.
+        if (request.file)
+            program.openCharacterFile(*request.file);
+        if (request.link)
+            program.openCharacterLink(*request.link);
         code = application.exec();
     }
     // The windows are gone; a print still under way gets a moment to be withdrawn.
@@ -215,7 +217,7 @@ int run(int argc, char** argv)
     ensureUtf8CharacterType();
     const cli::Request request = cli::parse(argc, argv, argumentEncoding);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
-        return runWindows(argc, argv, windows->file);
+        return runWindows(argc, argv, *windows);
     if (cli::needsWidgets(request))
         return runCommandWithWidgets(request, argv);
     PlatformRandom random;

@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "app/program.h"
 #include "rules/mersenne_source.h"
+#include "sharing/link_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,12 +59,25 @@ QWidget* openSheet(app::Program& program)
     return &program.sheetWindow();
 }
 
+// Where the web edition of the screenshots is published: the menu offers links.
+const QString siteAddress = QStringLiteral("https://tolem.example.org/");
+
 // The same sheet with its context menu open, as after a right click on its background.
 QWidget* openContextMenu(app::Program& program)
 {
+    program.sharing().setSiteAddress(siteAddress);
     auto* sheet = static_cast<ui::SheetWindow*>(openSheet(program));
     sheet->findChild<QMenu*>("sheetMenu")->popup(sheet->clientArea()->mapToGlobal(QPoint(110, 262)));
     return sheet;
+}
+
+// The sheet's character as a QR code, its link and the copy button.
+QWidget* openLink(app::Program& program)
+{
+    program.sharing().setSiteAddress(siteAddress);
+    openSheet(program);
+    program.sharing().showLink();
+    return program.sharing().linkWindow();
 }
 
 // The window, with any menu that is open over it.
@@ -139,6 +153,7 @@ constexpr std::array shots{
     Shot{"main", openMain},
     Shot{"sheet", openSheet},
     Shot{"context-menu", openContextMenu},
+    Shot{"link", openLink},
     Shot{"subprofession", openSubpovolani},
     Shot{"confirmation", openConfirmation},
     Shot{"dice", openDice},

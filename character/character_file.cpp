@@ -1,5 +1,6 @@
 #include "character/character_file.h"
 
+#include "character/json_cursor.h"
 #include "character/shown_text.h"
 #include "character/utf8.h"
 
@@ -64,34 +65,6 @@ struct Node {
     std::string text;                   // a string's
     double number = 0;                  // a number's
     std::map<std::string, Node> fields; // an object's, at depth 0 and 1
-};
-
-// The bytes handed to the parser, remembering how far it has read, so that
-// a value refused by the reader is placed like a syntax error.
-struct Cursor {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* at = nullptr;
-    const char** furthest = nullptr;
-
-    reference operator*() const { return *at; }
-    Cursor& operator++()
-    {
-        *furthest = std::max(*furthest, ++at);
-        return *this;
-    }
-    Cursor operator++(int)
-    {
-        Cursor before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const Cursor& other) const { return at == other.at; }
-    bool operator!=(const Cursor& other) const { return at != other.at; }
 };
 
 // Builds the Node tree through the parser's events: a key is compared after
@@ -258,7 +231,7 @@ std::string lineOf(std::string_view text, std::size_t read)
 
 ReadResult refused(std::string_view fileName, std::string_view reason)
 {
-    return {std::nullopt, refusal(fileName, reason)};
+    return {std::nullopt, refusal(fileName, reason), std::string(reason)};
 }
 
 std::string inQuotes(std::string_view text)
@@ -412,15 +385,17 @@ std::string refusal(std::string_view fileName, std::string_view reason)
     return "Soubor „" + shownEnd(fileName, 100) + "“ nelze otevřít: " + std::string(reason) + ".";
 }
 
+constexpr std::string_view tooBigReason = "je větší než 1 MiB";
+
 std::string tooBig(std::string_view fileName)
 {
-    return refusal(fileName, "je větší než 1 MiB");
+    return refusal(fileName, tooBigReason);
 }
 
 ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 {
     if (bytes.size() > largestFile)
-        return {std::nullopt, tooBig(fileName)};
+        return {std::nullopt, tooBig(fileName), std::string(tooBigReason)};
 
     std::string_view text = bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -432,8 +407,8 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 
     const char* furthest = text.data();
     Collector collector(text.data(), &furthest);
-    const Cursor first{text.data(), &furthest};
-    const Cursor last{text.data() + text.size(), &furthest};
+    const JsonCursor first{text.data(), &furthest};
+    const JsonCursor last{text.data() + text.size(), &furthest};
     // The parser takes a NUL byte for the end of the text: what follows it is unread.
     const bool parsed = nlohmann::json::sax_parse(first, last, &collector);
     if (const std::size_t nul = text.find('\0'); parsed && nul != std::string_view::npos)
@@ -507,7 +482,7 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
             return refused(fileName, "údaj „" + std::string(runKey) + "." + std::string(key) + "“ není text");
     saved.run.name = saved.postava.Jmeno;
 
-    return {std::move(saved), {}};
+    return {std::move(saved), {}, {}};
 }
 
 } // namespace character

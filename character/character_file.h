@@ -35,7 +35,8 @@ void appendJsonText(std::string& out, std::string_view text);
 
 struct ReadResult {
     std::optional<SavedCharacter> character;
-    std::string error; // Czech: names the file and the reason
+    std::string error;  // Czech: names the file and the reason
+    std::string reason; // the reason alone, for a sentence of another kind (a link's)
 };
 
 // The whole sentence that refuses the file `fileName` for `reason`.

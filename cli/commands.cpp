@@ -1,5 +1,8 @@
 #include "cli/commands.h"
 
+#include "character/link.h"
+#include "character/link_deflate.h"
+#include "character/party_file.h"
 #include "character/sheet_text_lines.h"
 #include "character/shown_text.h"
 #include "cli/byte_room.h"
@@ -11,6 +14,7 @@
 #include "storage/character_storage.h"
 #include "tools/rolls.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -123,28 +127,61 @@ int generate(const Generate& request, rules::RandomSource& fresh)
     return exitOk;
 }
 
+// A link's character, or every character of a character or party file.
+storage::CharactersRead readFileOrLink(const QString& fileOrLink)
+{
+    if (!character::looksLikeLink(fileOrLink.toStdString()))
+        return storage::readCharactersFile(fileOrLink);
+    character::ReadResult read = character::readCharacterLink(fileOrLink.toStdString());
+    if (!read.character)
+        return {{}, QString::fromStdString(read.error)};
+    return {{std::move(*read.character)}, {}};
+}
+
+int writeOut(const QByteArray& bytes, const QString& file = {});
+
 int exportFile(const Export& request)
 {
-    const auto read = storage::readCharacterFile(request.file);
-    if (!read.character)
+    const auto read = readFileOrLink(request.file);
+    if (read.characters.empty())
         return fail(read.error, exitFile);
+    // A .tolem file holds one character; several make the party file, which every reader takes.
+    if (read.characters.size() > 1 && request.output.format == Format::Json
+        && QFileInfo(request.output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive)
+               == 0)
+        return writeOut(QByteArray::fromStdString(character::partyFile(read.characters)), request.output.file);
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);
-    writer.add(read.character->postava, read.character->run);
+    for (const character::SavedCharacter& saved : read.characters)
+        if (!writer.add(saved.postava, saved.run))
+            break;
     if (const QString refusal = writer.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
     return exitOk;
 }
 
-int writeOut(const QByteArray& bytes)
+int writeOut(const QByteArray& bytes, const QString& file)
 {
-    Sink sink({});
-    sink.open();
+    Sink sink(file);
+    if (const QString refusal = sink.open(); !refusal.isEmpty())
+        return fail(refusal, exitFile);
     sink.write(bytes);
     if (const QString refusal = sink.finish(); !refusal.isEmpty())
         return fail(refusal, exitFile);
     return exitOk;
+}
+
+// A link a line: one for a character file, one per character for a party.
+int makeLink(const MakeLink& request)
+{
+    const auto read = storage::readCharactersFile(request.file);
+    if (read.characters.empty())
+        return fail(read.error, exitFile);
+    std::string links;
+    for (const character::SavedCharacter& saved : read.characters)
+        links += character::characterLink(request.address.toStdString(), saved) + '\n';
+    return writeOut(QByteArray::fromStdString(links));
 }
 
 // Line by line into standard output, as the characters are.
@@ -202,6 +239,7 @@ int execute(const Request& request, rules::RandomSource& fresh)
             [](const UsageError& error) { return fail(error.message, exitUsage); },
             [&](const Generate& generateRequest) { return generate(generateRequest, fresh); },
             [](const Export& exportRequest) { return exportFile(exportRequest); },
+            [](const MakeLink& linkRequest) { return makeLink(linkRequest); },
             [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
             [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
         },

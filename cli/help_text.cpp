@@ -2,6 +2,7 @@
 
 #include "cli/names.h"
 #include "cli/request.h"
+#include "packaging/site_address.h"
 #include "packaging/version.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
@@ -14,14 +15,19 @@ QByteArray helpText()
 {
     return QStringLiteral("Použití:\n"
                           "  tolem [SOUBOR.tolem]    otevře okna, případně s uloženou postavou\n"
+                          "  tolem ODKAZ             otevře okna s postavou z odkazu (https://…#p1.…)\n"
                           "  tolem generuj --rasa R --povolani P --uroven U [volby]\n"
-                          "  tolem export SOUBOR.tolem [--format F] [--vystup SOUBOR]\n"
+                          "  tolem export SOUBOR.tolem|ODKAZ [--format F] [--vystup SOUBOR]\n"
+                          "  tolem odkaz SOUBOR.tolem [--adresa URL]\n"
                           "  tolem kostka [VÝRAZ] [--pocet N] [--semeno N]\n"
                           "  tolem zivoty VITALITA [--pocet N] [--semeno N]\n"
                           "\n"
                           "Příkazy:\n"
                           "  generuj   vytvoří postavy stejně jako okna: hod, subpovolání, osobní deník\n"
-                          "  export    převede uloženou postavu do jiného formátu\n"
+                          "  export    převede uloženou postavu, družinu nebo odkaz do jiného formátu\n"
+                          "            (družina do .tolem zůstane družinou)\n"
+                          "  odkaz     vypíše odkaz na postavu (na družinu odkaz na každou postavu);\n"
+                          "            --adresa URL je adresa webové verze, bez volby ta ze sestavení%5\n"
                           "  kostka    hodí kostkami: 6, 10, 3k6, 2k10+1, k6-1 (nejvýš %1 kostek o nejvýš %2 stěnách;\n"
                           "            bez výrazu jedna šestistěnná)\n"
                           "  zivoty    životy nestvůry z její životaschopnosti (3, 2,5 i 2.5)\n"
@@ -51,7 +57,10 @@ QByteArray helpText()
                           "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
                           "2 chybné zadání nebo žádná obrazovka pro okna.\n")
         .arg(QString::number(tools::maxDice), QString::number(tools::maxSides), listed(rules::raceNames()),
-             listed(rules::professionNames()))
+             listed(rules::professionNames()),
+             tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
+                                        : QStringLiteral(" (%1)").arg(QString::fromUtf8(
+                                            tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()))))
         .toUtf8();
 }
 

@@ -1,9 +1,11 @@
 #include "cli/parse.h"
 
 #include "character/character_file.h"
+#include "character/link.h"
 #include "character/shown_text.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
+#include "packaging/site_address.h"
 #include "rules/number_text.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
@@ -38,6 +40,7 @@ constexpr OptionRow generateOptions[] = {
 // clang-format on
 constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}};
 constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
+constexpr OptionRow linkOptions[] = {{"adresa", "URL"}};
 
 // What QApplication itself takes from a command line that opens the windows.
 // clang-format off
@@ -49,8 +52,8 @@ constexpr OptionRow qtOptions[] = {
 };
 // clang-format on
 
-const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("kostka"),
-                           QStringLiteral("zivoty")};
+const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
+                           QStringLiteral("kostka"), QStringLiteral("zivoty")};
 
 QString dashed(const QString& name)
 {
@@ -311,13 +314,33 @@ Request exportFile(const Parser& parser)
 {
     const QStringList positional = parser.positional();
     if (positional.isEmpty())
-        return usage(QStringLiteral("Chybí soubor: tolem export SOUBOR.tolem"));
+        return usage(QStringLiteral("Chybí soubor nebo odkaz: tolem export SOUBOR.tolem"));
     if (auto extra = extraArguments(positional, 1))
         return *extra;
     const auto out = output(parser);
     if (const auto* error = std::get_if<UsageError>(&out))
         return *error;
     return Export{positional.front(), std::get<Output>(out)};
+}
+
+Request makeLink(const Parser& parser)
+{
+    const QStringList positional = parser.positional();
+    if (positional.isEmpty())
+        return usage(QStringLiteral("Chybí soubor: tolem odkaz SOUBOR.tolem"));
+    if (auto extra = extraArguments(positional, 1))
+        return *extra;
+    const QString address = parser.isSet("adresa")
+                                ? parser.value("adresa")
+                                : QString::fromUtf8(tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()));
+    if (address.isEmpty() && !parser.isSet("adresa"))
+        return usage(QStringLiteral("Adresa webové verze, kterou odkaz začíná, není známa. Zadejte ji volbou "
+                                    "--adresa https://…, nebo ji při sestavení nastavte volbou CMake "
+                                    "TOLEM_SITE_ADDRESS."));
+    if (const std::string problem = character::addressProblem(address.toStdString()); !problem.empty())
+        return usage(
+            QStringLiteral("Adresu %1 nelze použít: %2.").arg(quoted(address), QString::fromStdString(problem)));
+    return MakeLink{positional.front(), address};
 }
 
 Request throwDice(const Parser& parser)
@@ -362,7 +385,9 @@ Request openWindows(const Parser& parser)
         return *extra;
     if (positional.isEmpty())
         return OpenWindows{};
-    return OpenWindows{positional.front()};
+    if (character::looksLikeLink(positional.front().toStdString()))
+        return OpenWindows{std::nullopt, positional.front()};
+    return OpenWindows{positional.front(), std::nullopt};
 }
 
 // Edits between two words, a swap of neighbours counting as one.
@@ -396,7 +421,7 @@ UsageError unknownCommand(const QString& word)
         }
     if (nearest)
         return usage(QStringLiteral("Neznámý příkaz %1. Myslíte %2?").arg(quoted(word), quoted(*nearest)));
-    return usage(QStringLiteral("Neznámý příkaz %1. Příkazy: %2; nebo soubor postavy SOUBOR.tolem.")
+    return usage(QStringLiteral("Neznámý příkaz %1. Příkazy: %2; nebo soubor postavy SOUBOR.tolem či odkaz na ni.")
                      .arg(quoted(word), commands.join(QStringLiteral(", "))));
 }
 
@@ -408,6 +433,7 @@ bool takesValue(const QString& argument)
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
     return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
+           || std::any_of(std::begin(linkOptions), std::end(linkOptions), named)
            || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
 }
 
@@ -460,7 +486,8 @@ Request parse(const QStringList& arguments)
             command = *known;
             rest.removeAt(wordAt);
             rest[0] = command;
-        } else if (!word.endsWith(QLatin1String(".tolem"), Qt::CaseInsensitive) && !QFileInfo(word).isFile()) {
+        } else if (!word.endsWith(QLatin1String(".tolem"), Qt::CaseInsensitive) && !QFileInfo(word).isFile()
+                   && !character::looksLikeLink(word.toStdString())) {
             return unknownCommand(word);
         }
     }
@@ -472,6 +499,8 @@ Request parse(const QStringList& arguments)
         parser.add(generateOptions);
     else if (command == QLatin1String("export"))
         parser.add(exportOptions);
+    else if (command == QLatin1String("odkaz"))
+        parser.add(linkOptions);
     else if (command == QLatin1String("kostka") || command == QLatin1String("zivoty"))
         parser.add(throwOptions);
     else
@@ -488,6 +517,8 @@ Request parse(const QStringList& arguments)
         return generate(parser);
     if (command == QLatin1String("export"))
         return exportFile(parser);
+    if (command == QLatin1String("odkaz"))
+        return makeLink(parser);
     if (command == QLatin1String("kostka"))
         return throwDice(parser);
     if (command == QLatin1String("zivoty"))

@@ -14,9 +14,10 @@ namespace cli {
 
 enum class Format { Json, Text, Pdf };
 
-// Plain "tolem", or "tolem FILE.tolem": the windows.
+// Plain "tolem", "tolem FILE.tolem" or "tolem LINK": the windows.
 struct OpenWindows {
     std::optional<QString> file;
+    std::optional<QString> link;
 };
 
 // --help and --version: print and end with 0.
@@ -37,9 +38,16 @@ struct Generate {
     Output output;
 };
 
+// A character file, a party file or a character link, written in another format.
 struct Export {
-    QString file;
+    QString file; // or the link
     Output output;
+};
+
+// A character file's link, printed on standard output.
+struct MakeLink {
+    QString file;
+    QString address;
 };
 
 struct ThrowDice {
@@ -59,7 +67,8 @@ struct UsageError {
     QString message;
 };
 
-using Request = std::variant<OpenWindows, PrintText, Generate, Export, ThrowDice, MonsterHitPoints, UsageError>;
+using Request =
+    std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints, UsageError>;
 
 inline constexpr int exitOk = 0;
 inline constexpr int exitFile = 1;

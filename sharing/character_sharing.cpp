@@ -2,11 +2,14 @@
 
 #include "character/character_file.h"
 #include "character/file_name.h"
+#include "character/link_deflate.h"
 #include "character/sheet_text.h"
 #include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "sharing/background_menu.h"
 #include "sharing/file_drop.h"
+#include "sharing/link_paste.h"
+#include "sharing/link_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
 #include "storage/atomic_file.h"
@@ -42,6 +45,11 @@ character::SavedCharacter current(const ui::GenerationFlow& flow)
     return saved;
 }
 
+QString currentLink(const QString& address, const ui::GenerationFlow& flow)
+{
+    return QString::fromStdString(character::characterLink(address.toStdString(), current(flow)));
+}
+
 } // namespace
 
 CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent)
@@ -62,15 +70,44 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     menu->setFont(QApplication::font(menu)); // the desktop's font, not the window's
     menu->addAction(open);
     new BackgroundMenu(*main_.centralWidget(), menu);
-    connect(FileDrop::install(main_), &FileDrop::dropped, this,
-            [this](const QString& path) { openFile(path, &main_); });
+    FileDrop* drop = FileDrop::install(main_);
+    connect(drop, &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
+    connect(drop, &FileDrop::linkDropped, this, [this](const QString& link) { openLink(link, &main_); });
+    connect(LinkPaste::install(main_), &LinkPaste::pasted, this,
+            [this](const QString& link) { openLink(link, &main_); });
 
     connect(&flow_, &ui::GenerationFlow::sheetWindowMade, this, &CharacterSharing::attach);
+    // An open link window follows the character, as the sheet does.
+    connect(&flow_, &ui::GenerationFlow::postavaChanged, this, [this] {
+        if (LinkWindow* window = linkWindow())
+            window->setLink(currentLink(siteAddress_, flow_), QString::fromStdString(flow_.postava().Jmeno));
+    });
+}
+
+CharacterSharing::~CharacterSharing() = default;
+
+void CharacterSharing::setSiteAddress(const QString& address)
+{
+    siteAddress_ = address;
+    if (sheetMenu_)
+        sheetMenu_->offerLinks(!siteAddress_.isEmpty());
+}
+
+LinkWindow* CharacterSharing::linkWindow() const
+{
+    return linkWindow_ ? linkWindow_->get() : nullptr;
 }
 
 void CharacterSharing::attach(ui::SheetWindow* sheet)
 {
     auto* menu = new SheetMenu(*sheet);
+    sheetMenu_ = menu;
+    menu->offerLinks(!siteAddress_.isEmpty());
+    connect(menu, &SheetMenu::copyLinkRequested, this, &CharacterSharing::copyLink);
+    connect(menu, &SheetMenu::showLinkRequested, this, &CharacterSharing::showLink, Qt::QueuedConnection);
+    // Made on demand, a window of the sheet's, in front of it and gone with it.
+    linkWindow_ = std::make_unique<formkit::OnDemandWindow<LinkWindow>>(formkit::Closing::Destroys,
+                                                                        [sheet] { return new LinkWindow(sheet); });
     connect(
         menu, &SheetMenu::openRequested, this, [this, sheet] { openWithDialog(sheet); }, Qt::QueuedConnection);
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
@@ -78,8 +115,11 @@ void CharacterSharing::attach(ui::SheetWindow* sheet)
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
     // The way forward from a failed print.
     connect(sheet, &ui::SheetWindow::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
-    connect(FileDrop::install(*sheet), &FileDrop::dropped, this,
-            [this, sheet](const QString& path) { openFile(path, sheet); });
+    FileDrop* drop = FileDrop::install(*sheet);
+    connect(drop, &FileDrop::dropped, this, [this, sheet](const QString& path) { openFile(path, sheet); });
+    connect(drop, &FileDrop::linkDropped, this, [this, sheet](const QString& link) { openLink(link, sheet); });
+    connect(LinkPaste::install(*sheet), &LinkPaste::pasted, this,
+            [this, sheet](const QString& link) { openLink(link, sheet); });
 }
 
 // What is saved is the character and the page as they were when the user
@@ -124,6 +164,24 @@ void CharacterSharing::copyAsText()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void CharacterSharing::copyLink()
+{
+    if (!siteAddress_.isEmpty())
+        QGuiApplication::clipboard()->setText(currentLink(siteAddress_, flow_));
+}
+
+// The window shows the character as it was when asked; asked again, the
+// character of that moment.
+void CharacterSharing::showLink()
+{
+    if (siteAddress_.isEmpty())
+        return;
+    LinkWindow& window = linkWindow_->window();
+    window.setLink(currentLink(siteAddress_, flow_), QString::fromStdString(flow_.postava().Jmeno));
+    formkit::presentWindow(window);
+    window.setFocus();
+}
+
 void CharacterSharing::openWithDialog(QWidget* window)
 {
     FileQuestion question{
@@ -137,13 +195,25 @@ void CharacterSharing::openWithDialog(QWidget* window)
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 {
-    storage::CharacterRead read = storage::readCharacterFile(path);
+    if (!take(storage::readCharacterFile(path), parent))
+        return false;
+    remember(path);
+    return true;
+}
+
+bool CharacterSharing::openLink(const QString& link, QWidget* parent)
+{
+    character::ReadResult read = character::readCharacterLink(link.toStdString());
+    return take({std::move(read.character), QString::fromStdString(read.error)}, parent);
+}
+
+bool CharacterSharing::take(storage::CharacterRead read, QWidget* parent)
+{
     if (!read.character) {
         complain(parent && parent->isVisible() ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
         return false;
     }
     flow_.takeCharacter(std::move(read.character->postava), std::move(read.character->run));
-    remember(path);
     return true;
 }
 

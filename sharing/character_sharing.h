@@ -1,11 +1,15 @@
 #pragma once
 
+#include "formkit/on_demand_window.h"
 #include "sharing/file_question.h"
+#include "sharing/link_window.h"
+#include "storage/character_storage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -17,14 +21,24 @@ class SheetWindow;
 
 namespace sharing {
 
+class SheetMenu;
+
 // Keeps and shares the current character: a character file, the sheet's page
-// as a PDF, the sheet as text on the clipboard; and opens a character file
-// into the flow. Every refusal is a Czech note; nothing it refuses changes the record.
+// as a PDF, the sheet as text on the clipboard, its link copied or as a QR
+// code; and opens a character file or link into the flow. Every refusal is a Czech note; nothing it refuses changes the
+// record.
 class CharacterSharing : public QObject {
     Q_OBJECT
 
 public:
     CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flow, QObject* parent = nullptr);
+    ~CharacterSharing() override;
+
+    // The web edition's address, which links begin with; with none (empty)
+    // the sheet offers no link.
+    void setSiteAddress(const QString& address);
+    // The open window with the current character's link, or nullptr.
+    LinkWindow* linkWindow() const;
 
     // Replaces the file dialogs, for tests.
     void setAskForPath(AskForPath ask) { ask_ = std::move(ask); }
@@ -33,13 +47,19 @@ public slots:
     void saveCharacter();
     void savePdf();
     void copyAsText();
+    void copyLink();
+    void showLink();
     // The file dialog belongs to `window`, the main window or the sheet.
     void openWithDialog(QWidget* window);
     // The file becomes the current character; refused, a note over `parent`
     // (the main window when none or hidden) names the file and the reason.
     bool openFile(const QString& path, QWidget* parent = nullptr);
+    // The same for a character link.
+    bool openLink(const QString& link, QWidget* parent = nullptr);
 
 private:
+    // Takes a character read from a file or a link, or says why there is none.
+    bool take(storage::CharacterRead read, QWidget* parent);
     // Sets up the sheet's menu and drop once the flow has made the sheet.
     void attach(ui::SheetWindow* sheet);
     // Asks on the sheet where to save; `save` gets the path, with the suffix.
@@ -56,6 +76,9 @@ private:
     ui::GenerationFlow& flow_;
     AskForPath ask_ = askWithFileDialog;
     QString folder_; // where the last file went or came from in this run
+    QString siteAddress_;
+    SheetMenu* sheetMenu_ = nullptr;
+    std::unique_ptr<formkit::OnDemandWindow<LinkWindow>> linkWindow_;
 };
 
 } // namespace sharing

@@ -12,8 +12,12 @@ namespace sharing {
 // address or anything that is no file.
 QString droppedFile(const QMimeData* data);
 
-// Takes one local file dropped anywhere on a window, its text boxes included
-// (they would otherwise take the file's path as text).
+// The one character link a drag carries (dragged from a browser or a
+// message), or a text that is one; empty for anything else.
+QString droppedLink(const QMimeData* data);
+
+// Takes one local file or one link dropped anywhere on a window, its text
+// boxes included (they would otherwise take the file's path as text).
 class FileDrop : public QObject {
     Q_OBJECT
 
@@ -23,6 +27,7 @@ public:
 
 signals:
     void dropped(const QString& path);
+    void linkDropped(const QString& link);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

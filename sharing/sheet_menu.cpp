@@ -24,6 +24,11 @@ SheetMenu::SheetMenu(ui::SheetWindow& sheet) : QObject(&sheet), sheet_(sheet)
             &SheetMenu::savePdfRequested);
     addItem("mnuKopirovatText", QStringLiteral("&Kopírovat jako text"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
             &SheetMenu::copyRequested);
+    linkItems_ = {
+        addItem("mnuKopirovatOdkaz", QStringLiteral("Kopírovat o&dkaz"), {}, &SheetMenu::copyLinkRequested),
+        addItem("mnuUkazatKodQr", QStringLiteral("Ukázat kód &QR"), {}, &SheetMenu::showLinkRequested),
+    };
+    offerLinks(false);
 
     // Qt turns the Menu key into a context-menu event, but not Shift+F10.
     auto* keyboard = new QAction(&sheet);
@@ -49,6 +54,18 @@ QAction* SheetMenu::addItem(const char* name, const QString& text, const QKeySeq
     menu_->addAction(action);
     connect(action, &QAction::triggered, this, signal);
     return action;
+}
+
+// Taken out of the menu, not only hidden: assistive technology lists hidden items too.
+void SheetMenu::offerLinks(bool offered)
+{
+    for (QAction* item : linkItems_) {
+        item->setVisible(offered);
+        if (offered)
+            menu_->addAction(item);
+        else
+            menu_->removeAction(item);
+    }
 }
 
 void SheetMenu::popUpAtFocus()

@@ -13,7 +13,8 @@ class SheetWindow;
 namespace sharing {
 
 // The sheet's context menu: open a character file, keep the character in a
-// file, the page as a PDF, the sheet as text. Its shortcuts work with the menu closed; a box keeps its
+// file, the page as a PDF, the sheet as text; its link, copied or as a QR
+// code, where the site's address is known. Its shortcuts work with the menu closed; a box keeps its
 // own menu for the mouse, while the Menu key and Shift+F10 open this one.
 class SheetMenu : public QObject {
     Q_OBJECT
@@ -22,12 +23,16 @@ public:
     explicit SheetMenu(ui::SheetWindow& sheet); // lives as long as the sheet
 
     QMenu* menu() const { return menu_; }
+    // Shows or hides the two link items.
+    void offerLinks(bool offered);
 
 signals:
     void openRequested();
     void saveRequested();
     void savePdfRequested();
     void copyRequested();
+    void copyLinkRequested();
+    void showLinkRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +44,7 @@ private:
 
     ui::SheetWindow& sheet_;
     QMenu* menu_ = nullptr;
+    QList<QAction*> linkItems_;
 };
 
 } // namespace sharing

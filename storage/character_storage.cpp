@@ -54,26 +54,55 @@ QString whyUnreadable(const QString& path)
 
 } // namespace
 
-CharacterRead readCharacterFile(const QString& path)
+namespace {
+
+// The bytes of the file at `path`, at most one past the reader's limit, or
+// the sentence that says why they cannot be read.
+struct FileBytes {
+    QByteArray bytes;
+    QString error;
+};
+
+FileBytes characterFileBytes(const QString& path)
 {
     if (const QString reason = whyUnreadable(path); !reason.isEmpty())
-        return refused(path, reason);
+        return {{}, refused(path, reason).error};
     // Refused before a byte is read, however big.
     if (QFileInfo(path).size() > qint64(character::largestFile))
-        return {std::nullopt, QString::fromStdString(character::tooBig(QDir::toNativeSeparators(path).toStdString()))};
+        return {{}, QString::fromStdString(character::tooBig(QDir::toNativeSeparators(path).toStdString()))};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString reason = whyUnreadable(path);
-        return refused(path, reason.isEmpty() ? QStringLiteral("soubor nelze přečíst") : reason);
+        return {{}, refused(path, reason.isEmpty() ? QStringLiteral("soubor nelze přečíst") : reason).error};
     }
     // The file may have grown since it was measured.
-    const QByteArray bytes = file.read(qint64(character::largestFile) + 1);
+    FileBytes read{file.read(qint64(character::largestFile) + 1), {}};
     if (file.error() != QFileDevice::NoError)
-        return refused(path, QStringLiteral("soubor nelze přečíst"));
-    character::ReadResult read = character::parseCharacter({bytes.constData(), std::size_t(bytes.size())},
+        return {{}, refused(path, QStringLiteral("soubor nelze přečíst")).error};
+    return read;
+}
+
+} // namespace
+
+CharacterRead readCharacterFile(const QString& path)
+{
+    const FileBytes file = characterFileBytes(path);
+    if (!file.error.isEmpty())
+        return {std::nullopt, file.error};
+    character::ReadResult read = character::parseCharacter({file.bytes.constData(), std::size_t(file.bytes.size())},
                                                            QDir::toNativeSeparators(path).toStdString());
     return {std::move(read.character), QString::fromStdString(read.error)};
+}
+
+CharactersRead readCharactersFile(const QString& path)
+{
+    const FileBytes file = characterFileBytes(path);
+    if (!file.error.isEmpty())
+        return {{}, file.error};
+    character::CharactersRead read = character::parseCharacters(
+        {file.bytes.constData(), std::size_t(file.bytes.size())}, QDir::toNativeSeparators(path).toStdString());
+    return {std::move(read.characters), QString::fromStdString(read.error)};
 }
 
 QString writeCharacterFile(const QString& path, const character::SavedCharacter& saved)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "character/character_file.h"
+#include "character/party_file.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace storage {
 
@@ -18,6 +20,14 @@ struct CharacterRead {
 // file from being read (no such file, a folder, a pipe, no permission) is
 // named from the system's own answer before a byte is read.
 CharacterRead readCharacterFile(const QString& path);
+
+struct CharactersRead {
+    std::vector<character::SavedCharacter> characters; // empty when refused
+    QString error;                                     // Czech; names the file and the reason
+};
+
+// Every character of the character file or party file at `path`, read alike.
+CharactersRead readCharactersFile(const QString& path);
 
 // Empty on success, else a Czech message; a failed write leaves any old file as it was.
 QString writeCharacterFile(const QString& path, const character::SavedCharacter&);

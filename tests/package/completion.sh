@@ -46,7 +46,7 @@ while IFS='|' read -r locale line expected; do
     check "$locale" "$line" "$expected"
 done <<'CASES'
 # The commands and saved characters, then the program's own options.
-C.UTF-8|tolem |Bivoj.tolem adresar export generuj kostka stare.tolem zivoty
+C.UTF-8|tolem |Bivoj.tolem adresar export generuj kostka odkaz stare.tolem zivoty
 C.UTF-8|tolem ge|generuj
 C.UTF-8|tolem -|--help --version -h -v
 # Names match whatever the case and marks of what was typed, in any locale.
@@ -77,6 +77,8 @@ C.UTF-8|tolem export |Bivoj.tolem adresar stare.tolem
 C.UTF-8|tolem export Bivoj.tolem |--format --help --vystup
 C.UTF-8|tolem export Bivoj.tolem --format pdf --|--help --vystup
 C.UTF-8|tolem export --format |json pdf text
+C.UTF-8|tolem odkaz |Bivoj.tolem adresar stare.tolem
+C.UTF-8|tolem odkaz Bivoj.tolem |--adresa --help
 C.UTF-8|tolem kostka |10 6
 C.UTF-8|tolem kostka --|--help --pocet --semeno
 C.UTF-8|tolem zivoty |

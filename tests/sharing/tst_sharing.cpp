@@ -834,6 +834,7 @@ void SharingTest::contextMenu()
     if (!sheetMenu)
         return;
 
+    // This build offers no link (tst_links shows those items).
     QStringList items, shortcuts;
     for (QAction* action : menu->actions()) {
         items << action->text();

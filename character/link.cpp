@@ -1,0 +1,177 @@
+#include "character/link.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace character {
+
+namespace {
+
+constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr char kindMark = 'p'; // one character; a party would take another letter
+constexpr char versionEnd = '.';
+// Room for the largest character file the reader takes, compressed, and more:
+// a longer text is refused before anything is decoded.
+constexpr std::size_t longestLinkText = 2 * 1024 * 1024;
+
+constexpr std::array<std::int8_t, 256> sextets = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < alphabet.size(); ++i)
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+    return table;
+}();
+
+void appendBase64Url(std::string& out, std::string_view bytes)
+{
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (const char byte : bytes) {
+        bits = (bits << 8) | static_cast<unsigned char>(byte);
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out += alphabet[(bits >> held) & 0x3F];
+        }
+    }
+    if (held > 0)
+        out += alphabet[(bits << (6 - held)) & 0x3F];
+}
+
+// Strict: only the alphabet, no padding, and the unused bits of the last
+// sextet zero, so that one content has one spelling.
+bool fromBase64Url(std::string_view text, std::string& out)
+{
+    if (text.size() % 4 == 1)
+        return false;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        const int sextet = sextets[static_cast<unsigned char>(c)];
+        if (sextet < 0)
+            return false;
+        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return (bits & ((1u << held) - 1)) == 0;
+}
+
+bool startsWithFolded(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view foreign = "není to odkaz na postavu";
+
+} // namespace
+
+std::string linkWith(std::string_view address, std::string_view deflated)
+{
+    std::string link(address.substr(0, address.find('#')));
+    link += '#';
+    link += kindMark;
+    link += std::to_string(linkVersion);
+    link += versionEnd;
+    appendBase64Url(link, deflated);
+    return link;
+}
+
+LinkData linkData(std::string_view link)
+{
+    link = trimmed(link);
+    if (link.size() > longestLinkText)
+        return {{}, "je příliš dlouhý"};
+    const std::size_t hash = link.find('#');
+    if (hash == std::string_view::npos)
+        return {{}, std::string(foreign)};
+    std::string_view fragment = link.substr(hash + 1);
+    const std::size_t end = fragment.find(versionEnd);
+    if (fragment.empty() || fragment.front() != kindMark || end == std::string_view::npos || end < 2)
+        return {{}, std::string(foreign)};
+    const std::string_view versionText = fragment.substr(1, end - 1);
+    if (versionText.find_first_not_of("0123456789") != std::string_view::npos)
+        return {{}, std::string(foreign)};
+    int version = 0;
+    const bool huge =
+        std::from_chars(versionText.data(), versionText.data() + versionText.size(), version).ec != std::errc();
+    if (!huge && version < 1)
+        return {{}, "neplatná verze odkazu"};
+    if (huge || version > linkVersion)
+        return {{},
+                "je z novější verze programu (verze odkazu "
+                    + (versionText.size() > 9 ? std::string(versionText.substr(0, 9)) + "…" : std::string(versionText))
+                    + ", tento program zná nejvýše " + std::to_string(linkVersion) + ")"};
+    LinkData data;
+    if (!fromBase64Url(fragment.substr(end + 1), data.deflated) || data.deflated.empty())
+        return {{}, std::string(linkDamaged())};
+    return data;
+}
+
+std::string_view linkDamaged()
+{
+    return "je poškozený nebo neúplný";
+}
+
+bool looksLikeLink(std::string_view text)
+{
+    text = trimmed(text);
+    return startsWithFolded(text, "https://") || startsWithFolded(text, "http://");
+}
+
+bool looksLikeCharacterLink(std::string_view text)
+{
+    text = trimmed(text);
+    const std::size_t hash = text.find('#');
+    return looksLikeLink(text) && hash != std::string_view::npos && hash + 2 < text.size() && text[hash + 1] == kindMark
+           && text[hash + 2] >= '0' && text[hash + 2] <= '9';
+}
+
+std::string addressProblem(std::string_view address)
+{
+    if (address.empty())
+        return "je prázdná";
+    if (address.size() > linkAddressRoom)
+        return "je delší než " + std::to_string(linkAddressRoom) + " znaků";
+    const std::size_t scheme = startsWithFolded(address, "https://") ? 8 : startsWithFolded(address, "http://") ? 7 : 0;
+    if (scheme == 0)
+        return "nezačíná https:// ani http://";
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\'
+            || c == '`')
+            return "obsahuje mezeru, uvozovky nebo jiný znak, který do adresy nepatří";
+    if (address.find('#') != std::string_view::npos)
+        return "obsahuje znak #";
+    if (address.size() == scheme || address[scheme] == '/' || address[scheme] == '?')
+        return "chybí v ní jméno serveru";
+    return {};
+}
+
+} // namespace character

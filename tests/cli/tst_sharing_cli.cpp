@@ -1,0 +1,200 @@
+// Links and party files on the command line, with the real tolem: a link
+// made by "tolem odkaz" exports as the file it came from, a party file
+// exports every character, and a damaged link gives the corpus's reasons.
+#include "character/link_deflate.h"
+#include "character/party_file.h"
+#include "cli/parse.h"
+#include "rules/character_run.h"
+#include "rules/mersenne_source.h"
+#include "tests/cli/tolem_process.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString address = QStringLiteral("https://tolem.example.org/hra/");
+
+character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
+{
+    rules::MersenneSource random(seed);
+    return {rules::runCharacter(input, std::nullopt, random).postava, input};
+}
+
+QString corpus(const QString& file)
+{
+    return QStringLiteral(CORPUS_DIR "/") + file;
+}
+
+QJsonArray corpusIndex(const char* part)
+{
+    return QJsonDocument::fromJson(fileBytes(corpus("index.json"))).object().value(part).toArray();
+}
+
+} // namespace
+
+class SharingCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linkExportsAsTheFile_data();
+    void linkExportsAsTheFile();
+    void linkNeedsAnAddress_data();
+    void linkNeedsAnAddress();
+    void partyExportsEveryCharacter();
+    void refusedLinksGiveTheFilesReasons_data();
+    void refusedLinksGiveTheFilesReasons();
+    void linkOpensTheWindows_data();
+    void linkOpensTheWindows();
+
+private:
+    QTemporaryDir folder_;
+};
+
+void SharingCommandLineTest::linkExportsAsTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QJsonValue entry : corpusIndex("accepted"))
+        QTest::newRow(qPrintable(entry["file"].toString())) << corpus(entry["file"].toString());
+}
+
+// odkaz, then export of what it printed: the same JSON and text as an export of the file itself.
+void SharingCommandLineTest::linkExportsAsTheFile()
+{
+    QFETCH(QString, file);
+    const TolemRun link = tolem({"odkaz", file, "--adresa", address});
+    QCOMPARE(link.code, 0);
+    QVERIFY(link.out.startsWith((address + "#p1.").toUtf8()));
+    QVERIFY(link.out.endsWith('\n') && link.out.count('\n') == 1);
+    QVERIFY(link.out.size() <= 1001);
+    for (const char* format : {"json", "text"}) {
+        const TolemRun fromFile = tolem({"export", file, "--format", format});
+        const TolemRun fromLink = tolem({"export", QString::fromUtf8(link.out.trimmed()), "--format", format});
+        QCOMPARE(fromLink.err, QByteArray());
+        QCOMPARE(fromLink.code, 0);
+        QCOMPARE(fromLink.out, fromFile.out);
+    }
+    // Saved as a character file again, it reads as the original does.
+    const QString copy = folder_.filePath("kopie.tolem");
+    QCOMPARE(tolem({"export", QString::fromUtf8(link.out.trimmed()), "--vystup", copy}).code, 0);
+    QCOMPARE(tolem({"export", copy, "--format", "json"}).out, tolem({"export", file, "--format", "json"}).out);
+}
+
+void SharingCommandLineTest::linkNeedsAnAddress_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString file = corpus("accepted/whole-character.tolem");
+    QTest::newRow("none built in, none given")
+        << QStringList{"odkaz", file}
+        << "tolem: Adresa webové verze, kterou odkaz začíná, není známa. Zadejte ji volbou --adresa https://…, "
+           "nebo ji při sestavení nastavte volbou CMake TOLEM_SITE_ADDRESS.\nNápověda: tolem --help\n";
+    QTest::newRow("not a web address") << QStringList{"odkaz", file, "--adresa", "tolem.example.org"}
+                                       << "tolem: Adresu „tolem.example.org“ nelze použít: nezačíná https:// ani "
+                                          "http://.\nNápověda: tolem --help\n";
+    QTest::newRow("empty") << QStringList{"odkaz", file, "--adresa="}
+                           << "tolem: Adresu „“ nelze použít: je prázdná.\nNápověda: tolem --help\n";
+}
+
+// This build knows no address (packagers set one), so the command line asks for it.
+void SharingCommandLineTest::linkNeedsAnAddress()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const TolemRun run = tolem(arguments);
+    QCOMPARE(QString::fromUtf8(run.err), message);
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out, QByteArray());
+}
+
+// A page, a text sheet, a JSON line or a link for every character, and a
+// party file again into a .tolem file.
+void SharingCommandLineTest::partyExportsEveryCharacter()
+{
+    const std::vector<character::SavedCharacter> party{
+        made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1),
+        made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2),
+        made({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3),
+    };
+    const QString file = folder_.filePath("druzina.tolem");
+    QVERIFY(writeFileBytes(file, QByteArray::fromStdString(character::partyFile(party))));
+
+    const TolemRun text = tolem({"export", file, "--format", "text"});
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.out.count('\f'), 2);
+    QVERIFY(text.out.contains("Ťapka"));
+    const TolemRun json = tolem({"export", file});
+    QCOMPARE(json.out.count('\n'), 3);
+    QCOMPARE(json.out.split('\n')[1],
+             QByteArray::fromStdString(character::characterFile(party[1], character::Layout::Compact)));
+    const QString pdf = folder_.filePath("druzina.pdf");
+    QCOMPARE(tolem({"export", file, "--vystup", pdf}).code, 0);
+    QCOMPARE(pdfPageCount(fileBytes(pdf)), 3);
+    const QString again = folder_.filePath("znovu.tolem");
+    QCOMPARE(tolem({"export", file, "--vystup", again}).code, 0);
+    QCOMPARE(fileBytes(again), fileBytes(file));
+
+    const TolemRun links = tolem({"odkaz", file, "--adresa", address});
+    QCOMPARE(links.code, 0);
+    const QList<QByteArray> lines = links.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(tolem({"export", QString::fromUtf8(lines[2]), "--format", "text"}).out, text.out.split('\f')[2]);
+}
+
+void SharingCommandLineTest::refusedLinksGiveTheFilesReasons_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("reason");
+    for (const QJsonValue entry : corpusIndex("refused")) {
+        const QByteArray bytes = fileBytes(corpus(entry["file"].toString()));
+        QTest::newRow(qPrintable(entry["file"].toString()))
+            << QString::fromStdString(character::deflatedLink(address.toStdString(), bytes.toStdString()))
+            << entry["reason"].toString();
+    }
+    const std::string good =
+        character::characterLink(address.toStdString(), made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+    QTest::newRow("cut short") << QString::fromStdString(good.substr(0, good.size() - 20))
+                               << "je poškozený nebo neúplný";
+    QTest::newRow("a web address, no character") << "https://tolem.example.org/"
+                                                 << "není to odkaz na postavu";
+    QTest::newRow("a bomb") << QString::fromStdString(
+        character::deflatedLink(address.toStdString(), std::string(20 << 20, '{')))
+                            << "je větší než 1 MiB";
+}
+
+void SharingCommandLineTest::refusedLinksGiveTheFilesReasons()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, reason);
+    const TolemRun run = tolem({"export", link});
+    QCOMPARE(QString::fromUtf8(run.err), "tolem: Odkaz nelze otevřít: " + reason + ".\n");
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+}
+
+void SharingCommandLineTest::linkOpensTheWindows_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("a link") << address + "#p1.AAAA";
+    QTest::newRow("in capitals") << "HTTPS://TOLEM.EXAMPLE.ORG/#p1.AAAA";
+    QTest::newRow("any web address") << "http://example.org/";
+}
+
+// "tolem LINK" asks for the windows with the link, which they open or refuse with a note.
+void SharingCommandLineTest::linkOpensTheWindows()
+{
+    QFETCH(QString, word);
+    const cli::Request request = cli::parse(QStringList{"tolem", word});
+    const auto* windows = std::get_if<cli::OpenWindows>(&request);
+    QVERIFY(windows);
+    QCOMPARE(windows->link, std::optional<QString>(word));
+    QCOMPARE(windows->file, std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(SharingCommandLineTest)
+#include "tst_sharing_cli.moc"
