@@ -6,6 +6,12 @@ export interface RunInput {
     level: string;
 }
 
+// The 36 texts in field order, and the inputs the character was made with.
+export interface Character {
+    fields: string[];
+    run: RunInput;
+}
+
 // The character file's bytes as the desktop writes them: its shape comes from
 // the desktop's writer, and JSON.stringify escapes a text exactly as Qt does
 // (quote, backslash, \b \f \n \r \t, other controls and lone surrogates as

@@ -15,7 +15,7 @@ const index = JSON.parse(readFileSync(`${corpus}/index.json`, "utf8")) as {
 
 async function openFile(page: Page, file: string | { name: string; mimeType: string; buffer: Buffer }): Promise<void> {
     const chooser = page.waitForEvent("filechooser");
-    await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
+    await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
     await (await chooser).setFiles(file);
 }
 
@@ -26,7 +26,7 @@ async function openRecord(page: Page): Promise<Record<string, string>> {
     return Object.fromEntries(Object.entries(file.postava).filter(([, value]) => value !== ""));
 }
 
-const notice = (page: Page) => page.locator("#notice");
+const notice = (page: Page) => page.locator("#keep-note");
 
 test("the saved file is what the desktop reads, and the desktop's file opens on the page", async ({ page }) => {
     await open(page, "?semeno=5");
@@ -34,7 +34,7 @@ test("the saved file is what the desktop reads, and the desktop's file opens on 
     await makeCharacter(page, input);
     const made = await characterFile(page);
     const saving = page.waitForEvent("download");
-    await page.getByRole("button", { name: "Uložit postavu", exact: true }).click();
+    await page.getByRole("button", { name: caption("Form2", "mnuUlozitPostavu"), exact: true }).click();
     const download = await saving;
     expect(download.suggestedFilename()).toBe("„Ája“  Elf.tolem");
     const folder = mkdtempSync(join(tmpdir(), "tolem-web-"));
@@ -98,8 +98,8 @@ test("Kopírovat jako text gives the golden text sheet", async ({ page, context 
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     await open(page);
     await openFile(page, `${corpus}/accepted/whole-character.tolem`);
-    await page.getByRole("button", { name: "Kopírovat jako text", exact: true }).click();
-    await expect(notice(page)).toHaveText("Postava je ve schránce jako text.");
+    await page.getByRole("button", { name: caption("Form2", "mnuKopirovatText"), exact: true }).click();
+    await expect(page.locator("#sheet-note")).toHaveText("Postava je ve schránce jako text.");
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     expect(copied).toBe(readFileSync(`${repository}/tests/cli/golden/whole-character.txt`, "utf8"));
 });

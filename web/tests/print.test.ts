@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { open, tolem } from "./support";
+import { caption, open, tolem } from "./support";
 
 interface Word {
     text: string;
@@ -39,7 +39,7 @@ for (const args of characters) {
 
         await open(page);
         const chooser = page.waitForEvent("filechooser");
-        await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
+        await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
         await (await chooser).setFiles(file);
         await expect(page.locator("#sheet")).toBeVisible();
         await page.pdf({ path: pages, preferCSSPageSize: true });
