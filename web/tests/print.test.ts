@@ -1,10 +1,11 @@
 // The page's print is the desktop's page: every caption and value where the
 // desktop's PDF of the same character has it, within 1 pt.
-import { expect, test } from "@playwright/test";
+
 import { execFileSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { expect, test } from "@playwright/test";
 import { caption, open, tolem } from "./support";
 
 interface Word {
@@ -17,9 +18,14 @@ function words(pdf: string): { page: number[]; words: Word[] } {
     const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
     const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
     expect(pages.length, pdf).toBe(1);
-    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-        (m) => ({ text: m[5].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"'), box: m.slice(1, 5).map(Number) }),
-    );
+    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        text: m[5]
+            .replace(/&amp;/g, "&")
+            .replace(/&lt;/g, "<")
+            .replace(/&gt;/g, ">")
+            .replace(/&quot;/g, '"'),
+        box: m.slice(1, 5).map(Number),
+    }));
     return { page: pages[0], words: found };
 }
 
@@ -46,7 +52,7 @@ for (const args of characters) {
 
         const wanted = words(desktops);
         const got = words(pages);
-        got.page.forEach((size, i) => expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1));
+        for (const [i, size] of got.page.entries()) expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1);
         // Each of the desktop's words at its place, by the nearest one of the same text.
         const left = [...got.words];
         const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
