@@ -210,8 +210,8 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
         const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
-            return fail(QStringLiteral("Pro životaschopnost „%1“ nelze životy vypočítat.")
-                            .arg(QString::fromStdString(request.vitality)),
+            return fail(QString::fromStdString(
+                            tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));

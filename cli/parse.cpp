@@ -9,6 +9,7 @@
 #include "rules/number_text.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
+#include "tools/rolls.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -352,8 +353,7 @@ Request throwDice(const Parser& parser)
     if (!positional.isEmpty()) {
         const auto expression = tools::parseDice(positional.front().toStdString());
         if (!expression)
-            return usage(QStringLiteral("Výraz %1 není hod kostkou. %2")
-                             .arg(quoted(positional.front()), QString::fromStdString(tools::diceNotationHint())));
+            return usage(QString::fromStdString(tools::diceRefusal(character::shownText(utf8(positional.front())))));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -371,8 +371,8 @@ Request monsterHitPoints(const Parser& parser)
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
     if (!rules::parseNumber(request.vitality))
-        return usage(QStringLiteral("Životaschopnost %1 není číslo (například 3, 2,5 nebo 2.5).")
-                         .arg(quoted(positional.front())));
+        return usage(
+            QString::fromStdString(tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;

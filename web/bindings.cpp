@@ -11,6 +11,7 @@
 #include "rules/character_run.h"
 #include "rules/completion.h"
 #include "rules/experience.h"
+#include "rules/generation.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
@@ -238,6 +239,31 @@ std::string diceNotationHint()
 {
     return tools::diceNotationHint();
 }
+// The command line's reasons for a notation or a vitality that gives nothing.
+std::string diceRefusal(const std::string& expression)
+{
+    return tools::diceRefusal(character::shownText(expression));
+}
+std::string vitalityRefusal(const std::string& vitality)
+{
+    return tools::vitalityRefusal(vitality, character::shownText(vitality));
+}
+
+// The main window's four texts for an opened character, as the desktop fills them.
+val inputsShown(const val& value)
+{
+    const character::SavedCharacter saved = savedOf(value);
+    const rules::RunInput shown = rules::inputsShown(saved.postava, saved.run);
+    val run = val::object();
+    run.set("race", shown.race);
+    run.set("profession", shown.profession);
+    run.set("level", shown.level);
+    val inputs = val::object();
+    inputs.set("name", shown.name);
+    inputs.set("run", run);
+    return inputs;
+}
+
 std::string sixthLevel()
 {
     return std::string(rules::sixthLevel);
@@ -313,6 +339,9 @@ EMSCRIPTEN_BINDINGS(tolem)
         .function("dice", &Page::dice)
         .function("monsterHitPoints", &Page::monsterHitPoints);
     emscripten::function("diceNotationHint", &diceNotationHint);
+    emscripten::function("diceRefusal", &diceRefusal);
+    emscripten::function("vitalityRefusal", &vitalityRefusal);
+    emscripten::function("inputsShown", &inputsShown);
     emscripten::function("sixthLevel", &sixthLevel);
     emscripten::function("races", &races);
     emscripten::function("professions", &professions);

@@ -5,7 +5,9 @@
 #include "character/character_file.h"
 #include "formkit/form_kit.h"
 #include "rules/mersenne_source.h"
+#include "sharing/sheet_menu.h"
 #include "sheet/sheet_area.h"
+#include "tools/about_window.h"
 #include "tools/dice_window.h"
 #include "tools/experience_table_picture.h"
 #include "tools/help_window.h"
@@ -146,10 +148,14 @@ int main(int argc, char** argv)
     windows.emplace_back(new ui::MainWindow);
     windows.emplace_back(new ui::SubpovolaniWindow);
     windows.emplace_back(new ui::ConfirmationWindow);
-    windows.emplace_back(new ui::SheetWindow);
+    auto* sheet = new ui::SheetWindow;
+    // The sheet's context menu: its entries are the sheet's actions.
+    new sharing::SheetMenu(*sheet);
+    windows.emplace_back(sheet);
     windows.emplace_back(new tools::DiceWindow(unused));
     windows.emplace_back(new tools::MonsterWindow(unused));
     windows.emplace_back(new tools::HelpWindow);
+    windows.emplace_back(new tools::AboutWindow);
 
     QJsonObject captions;
     for (const auto& window : windows)

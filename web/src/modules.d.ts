@@ -68,6 +68,11 @@ declare module "tolem-wasm" {
         subprofessions(profession: string): [string, string] | null;
         experienceTable(): { profession: string; steps: [number, number][] }[];
         diceNotationHint(): string;
+        // The command line's reasons, in Czech, for a refused notation or vitality.
+        diceRefusal(expression: string): string;
+        vitalityRefusal(vitality: string): string;
+        // The main window's texts for an opened character: its run's, or the record's where the file has none.
+        inputsShown(character: Character): { name: string; run: RunInput };
         fieldNames(): string[];
         // The desktop's reader: the bytes of a file and its name for the message.
         readCharacter(bytes: Uint8Array, fileName: string): ReadResult;

@@ -1,10 +1,11 @@
 // The character core the page calls through the module, held to the
 // desktop's own tables and to the command-line program: the suggested file
 // name, the text sheet and the saved file with every control character.
-import { expect, test } from "@playwright/test";
+
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { expect, test } from "@playwright/test";
 import type { Character, Tolem } from "tolem-wasm";
 import { loadModule, makeCharacter, open, repository, tolem } from "./support";
 
@@ -22,7 +23,10 @@ test("the page suggests the desktop's file name for every row of its table", asy
     await loadModule(page);
     const rows = fileNames.rows.filter((row) => row.ext === "tolem");
     expect(rows.length).toBeGreaterThan(20);
-    const suggested = await page.evaluate((names) => names.map((name) => tolemModule.suggestedFileName(name)), rows.map((row) => row.name));
+    const suggested = await page.evaluate(
+        (names) => names.map((name) => tolemModule.suggestedFileName(name)),
+        rows.map((row) => row.name),
+    );
     expect(Object.fromEntries(rows.map((row, i) => [row.row, suggested[i]]))).toEqual(
         Object.fromEntries(rows.map((row) => [row.row, row.expected])),
     );
@@ -59,8 +63,14 @@ test("every control character keeps each field in its place, in the text sheet a
             expect(tolem("export", path, "--format", "text"), label).toBe(made.sheet);
             // No control character moves a value to another caption's line.
             const lines = made.sheet.split("\n");
-            expect(lines.find((line) => line.startsWith("Povolání")), label).toMatch(/^Povolání +2 x$/);
-            expect(lines.find((line) => line.startsWith("OČ")), label).toMatch(/^OČ +26 x$/);
+            expect(
+                lines.find((line) => line.startsWith("Povolání")),
+                label,
+            ).toMatch(/^Povolání +2 x$/);
+            expect(
+                lines.find((line) => line.startsWith("OČ")),
+                label,
+            ).toMatch(/^OČ +26 x$/);
         }
     } finally {
         rmSync(folder, { recursive: true, force: true });
@@ -73,7 +83,21 @@ test("a name holding U+001F copies as the desktop's text sheet", async ({ page, 
     await makeCharacter(page, { name: "Jan\u001fNovák", race: "Hobit", profession: "Hraničář", level: "1.úroveň" });
     await page.getByRole("button", { name: "Kopírovat jako text", exact: true }).click();
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    const desktop = tolem("generuj", "--semeno", "4", "--rasa", "Hobit", "--povolani", "Hraničář", "--uroven", "1", "--jmeno", "Jan\u001fNovák", "--format", "text");
+    const desktop = tolem(
+        "generuj",
+        "--semeno",
+        "4",
+        "--rasa",
+        "Hobit",
+        "--povolani",
+        "Hraničář",
+        "--uroven",
+        "1",
+        "--jmeno",
+        "Jan\u001fNovák",
+        "--format",
+        "text",
+    );
     expect(copied).toBe(desktop);
     expect(copied.split("\n")[1]).toMatch(/^Povolání +Hraničář$/);
 });

@@ -1,9 +1,10 @@
 // The page's print is the desktop's page: every caption and value where the
 // desktop's PDF of the same character has it, within 1 pt.
-import { expect, test } from "@playwright/test";
+
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
-import { inTemporaryFolder, open, tolem } from "./support";
+import { expect, test } from "@playwright/test";
+import { caption, inTemporaryFolder, open, tolem } from "./support";
 
 interface Word {
     text: string;
@@ -15,9 +16,14 @@ function words(pdf: string): { page: number[]; words: Word[] } {
     const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
     const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
     expect(pages.length, pdf).toBe(1);
-    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-        (m) => ({ text: m[5].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"'), box: m.slice(1, 5).map(Number) }),
-    );
+    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        text: m[5]
+            .replace(/&amp;/g, "&")
+            .replace(/&lt;/g, "<")
+            .replace(/&gt;/g, ">")
+            .replace(/&quot;/g, '"'),
+        box: m.slice(1, 5).map(Number),
+    }));
     return { page: pages[0], words: found };
 }
 
@@ -37,14 +43,14 @@ for (const args of characters) {
 
             await open(page);
             const chooser = page.waitForEvent("filechooser");
-            await page.getByRole("button", { name: "Otevřít postavu", exact: true }).click();
+            await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
             await (await chooser).setFiles(file);
             await expect(page.locator("#sheet")).toBeVisible();
             await page.pdf({ path: pages, preferCSSPageSize: true });
 
             const wanted = words(desktops);
             const got = words(pages);
-            got.page.forEach((size, i) => expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1));
+            for (const [i, size] of got.page.entries()) expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1);
             // Each of the desktop's words at its place, by the nearest one of the same text.
             const left = [...got.words];
             const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));

@@ -1,0 +1,80 @@
+// Keeping and sharing the character as the desktop does: its file saved and
+// opened (by the picker or a drop), and its text sheet copied.
+import data from "tolem-site-data";
+import type { Character, Tolem } from "tolem-wasm";
+import { text } from "./captions";
+import { button, el } from "./dom";
+import { say } from "./notes";
+
+export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
+    const file = tolem.characterFile(character);
+    const link = el("a", { download: tolem.suggestedFileName(character.fields[0]) });
+    link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    say(note, "Postava je uložena do souboru ", el("bdi", {}, link.download), ".");
+}
+
+// Where the browser gives no clipboard, the text waits in a box, selected.
+export function copy(tolem: Tolem, character: Character, note: HTMLElement): void {
+    const text = tolem.sheetText(character);
+    const offer = (why: string): void => {
+        const box = el("textarea", { readonly: "", rows: "12", class: "copy-text", "aria-label": "Postava jako text" });
+        box.value = text;
+        say(note, `${why} Text je níže, označený ke zkopírování.`);
+        note.parentElement?.querySelector(".copy-text")?.remove();
+        note.after(box);
+        box.focus();
+        box.select();
+    };
+    if (!navigator.clipboard) {
+        offer("Prohlížeč tu schránku nedává: jen na adrese https:// nebo na tomto počítači (localhost).");
+        return;
+    }
+    navigator.clipboard.writeText(text).then(
+        () => say(note, "Postava je ve schránce jako text."),
+        () => offer("Text postavy nelze vložit do schránky."),
+    );
+}
+
+// "Otevřít postavu" and dropping a file anywhere on the page; a refused file
+// leaves the character on the page as it was, and says why beside the button.
+export function opening(tolem: Tolem, row: HTMLElement, note: HTMLElement, opened: (character: Character) => void): void {
+    const open = async (chosen: File): Promise<void> => {
+        let bytes: Uint8Array;
+        try {
+            // One byte past the limit is enough for the module to refuse a
+            // bigger file; reading all of a huge one would take seconds.
+            bytes = new Uint8Array(await chosen.slice(0, tolem.largestFile() + 1).arrayBuffer());
+        } catch {
+            say(note, "Soubor ", el("bdi", {}, chosen.name), " nelze přečíst.");
+            return;
+        }
+        const read = tolem.readCharacter(bytes, chosen.name);
+        if ("reason" in read) {
+            say(note, read.reason);
+            return;
+        }
+        say(note);
+        opened(read.character);
+    };
+    const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
+    picker.addEventListener("change", () => {
+        const chosen = picker.files?.[0];
+        picker.value = "";
+        if (chosen) void open(chosen);
+    });
+    row.prepend(
+        button(text("Form2", "mnuOtevritPostavu"), () => picker.click()),
+        picker,
+    );
+    document.addEventListener("dragover", (event) => {
+        if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
+    });
+    document.addEventListener("drop", (event) => {
+        const dropped = event.dataTransfer?.files[0];
+        if (!dropped) return;
+        event.preventDefault();
+        void open(dropped);
+    });
+}
