@@ -93,9 +93,10 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
         if (QFileInfo::exists(typed)) {
             // "./" keeps the command as typed; "--" before it would end the options and open the windows.
             const QString command = commands.contains(arguments.front()) ? arguments.front() + u' ' : QString();
-            return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, zadejte takto: "
-                                        "tolem %2./%3")
-                             .arg(quoted(typed), command, QString::fromStdString(character::shownText(typed.toStdString()))));
+            return usage(
+                QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, zadejte takto: "
+                               "tolem %2./%3")
+                    .arg(quoted(typed), command, QString::fromStdString(character::shownText(typed.toStdString()))));
         }
         return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(typed)));
     }
@@ -304,7 +305,8 @@ Request generate(const Parser& parser)
     request.output = std::get<Output>(out);
     // A character file holds one character: more would make a file no reader takes.
     if (request.count > 1 && request.output.format == Format::Json
-        && QFileInfo(request.output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0)
+        && QFileInfo(request.output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive)
+               == 0)
         return usage(QStringLiteral("Soubor %1 pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
                                     "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
                          .arg(quoted(request.output.file)));
