@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -107,14 +108,54 @@ private:
     bool written_ = false;
 };
 
+// A .tolem file holds one character; several make the party file, which every reader takes.
+bool intoPartyFile(const Output& output, std::size_t count)
+{
+    return count > 1 && output.format == Format::Json
+           && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
+}
+
+int writeOut(const QByteArray& bytes, const QString& file = {});
+
+// A party too big for the reader would be a file nothing opens again.
+int refuseParty(std::size_t count, const QString& file)
+{
+    return fail(QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
+                               "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                    .arg(count)
+                    .arg(QString::fromStdString(character::shownText(file.toStdString()))),
+                exitUsage);
+}
+
+int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
+{
+    const std::string bytes = character::partyFile(characters);
+    if (bytes.size() > character::largestFile)
+        return refuseParty(characters.size(), file);
+    return writeOut(QByteArray::fromStdString(bytes), file);
+}
+
 int generate(const Generate& request, rules::RandomSource& fresh)
 {
     Chance chance(request.seed, fresh);
+    const std::optional<std::string_view> subprofession =
+        request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
+    if (intoPartyFile(request.output, std::size_t(request.count))) {
+        std::vector<character::SavedCharacter> party;
+        std::size_t bytes = 0;
+        for (int i = 0; i < request.count; ++i) {
+            party.push_back(
+                {rules::runCharacter(request.input, subprofession, chance.source()).postava, request.input});
+            // Stops early: a million characters would be held in memory only to be refused.
+            bytes += character::characterFile(party.back(), character::Layout::Compact).size() + 1;
+            if (bytes > character::largestFile)
+                return refuseParty(std::size_t(request.count), request.output.file);
+        }
+        return writeParty(party, request.output.file);
+    }
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);
-    const std::optional<std::string_view> subprofession =
-        request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
     for (int i = 0; i < request.count; ++i) {
         // Made in place and gone after it is written.
         const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
@@ -138,18 +179,13 @@ storage::CharactersRead readFileOrLink(const QString& fileOrLink)
     return {{std::move(*read.character)}, {}};
 }
 
-int writeOut(const QByteArray& bytes, const QString& file = {});
-
 int exportFile(const Export& request)
 {
     const auto read = readFileOrLink(request.file);
     if (read.characters.empty())
         return fail(read.error, exitFile);
-    // A .tolem file holds one character; several make the party file, which every reader takes.
-    if (read.characters.size() > 1 && request.output.format == Format::Json
-        && QFileInfo(request.output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive)
-               == 0)
-        return writeOut(QByteArray::fromStdString(character::partyFile(read.characters)), request.output.file);
+    if (intoPartyFile(request.output, read.characters.size()))
+        return writeParty(read.characters, request.output.file);
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);

@@ -46,7 +46,7 @@ QByteArray helpText()
                           "                     stejné výsledky; bez volby pokaždé jiné\n"
                           "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
                           "                     na postavu, formát souboru .tolem; do souboru .tolem\n"
-                          "                     jen jedna postava, víc do .jsonl),\n"
+                          "                     víc postav jako družina, do 1 MiB),\n"
                           "                     text (jako \"Kopírovat jako text\", postavy oddělené znakem\n"
                           "                     nové stránky) nebo pdf (stránka na postavu, jen s --vystup)\n"
                           "  --vystup SOUBOR    zapíše výsledek do souboru; bez volby nebo se jménem -\n"

@@ -303,13 +303,6 @@ Request generate(const Parser& parser)
     if (const auto* error = std::get_if<UsageError>(&out))
         return *error;
     request.output = std::get<Output>(out);
-    // A character file holds one character: more would make a file no reader takes.
-    if (request.count > 1 && request.output.format == Format::Json
-        && QFileInfo(request.output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive)
-               == 0)
-        return usage(QStringLiteral("Soubor %1 pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
-                                    "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
-                         .arg(quoted(request.output.file)));
     return request;
 }
 

@@ -271,11 +271,9 @@ void CommandLineTest::refusals_data()
         "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, zadejte takto: tolem ./-plain");
     row("export of a file named like an option", QStringList{"export", "-plain"}, 2,
         "Soubor, jehož název začíná pomlčkou, zadejte takto: tolem export ./-plain");
-    row("characters into a character file", generate("--pocet 2 --vystup druzina.tolem"), 2,
-        "Soubor „druzina.tolem“ pojme jen jednu postavu. Víc postav zapište do souboru JSON Lines "
+    row("a party too big for a character file", generate("--pocet 2000 --vystup druzina.tolem"), 2,
+        "Družina 2000 postav se do souboru „druzina.tolem“ nevejde (nejvýše 1 MiB). Zapište ji do souboru JSON Lines "
         "(například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).");
-    row("characters into a character file in capitals", generate("--pocet 3 --format json --vystup D.TOLEM"), 2,
-        "pojme jen jednu postavu");
     row("dice notation echoed as typed", words("kostka %1"), 2, "Výraz „%1“ není hod kostkou");
     row("dice notation with a placeholder", words("kostka 3k6+%3"), 2, "Výraz „3k6+%3“ není hod kostkou");
     row("terminal escape in a value", words("generuj --povolani Zloděj --uroven 1 --rasa") << QStringLiteral("\x1b[31mOrk"), 2,

@@ -144,6 +144,13 @@ void SharingCommandLineTest::partyExportsEveryCharacter()
     const QList<QByteArray> lines = links.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(tolem({"export", QString::fromUtf8(lines[2]), "--format", "text"}).out, text.out.split('\f')[2]);
+
+    // Several generated characters into a .tolem file make a party that reads back as the same characters.
+    const QStringList generate{"generuj", "--rasa",  "Elf", "--povolani", "Válečník", "--uroven",
+                               "1",       "--pocet", "3",   "--semeno",   "5"};
+    const QString generated = folder_.filePath("nova.tolem");
+    QCOMPARE(tolem(generate + QStringList{"--vystup", generated}).code, 0);
+    QCOMPARE(tolem({"export", generated}).out, tolem(generate).out);
 }
 
 void SharingCommandLineTest::refusedLinksGiveTheFilesReasons_data()
