@@ -1,27 +1,11 @@
-// The page's print is the desktop's page: every caption and value where the
-// desktop's PDF of the same character has it, within 1 pt.
+// The page's print is the desktop's page: every caption, value and line where
+// the desktop's PDF of the same character has it, within 1 pt, on white.
 import { expect, test } from "@playwright/test";
-import { execFileSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { differentPixels, lines, render, words, type Line } from "./pdf";
 import { caption, open, tolem } from "./support";
-
-interface Word {
-    text: string;
-    box: number[]; // xMin, yMin, xMax, yMax in points
-}
-
-// The words of a PDF's only page as pdftotext places them, and the page's size.
-function words(pdf: string): { page: number[]; words: Word[] } {
-    const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
-    const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
-    expect(pages.length, pdf).toBe(1);
-    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-        (m) => ({ text: m[5].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"'), box: m.slice(1, 5).map(Number) }),
-    );
-    return { page: pages[0], words: found };
-}
 
 const characters = [
     ["--rasa", "Elf", "--povolani", "Kouzelník", "--uroven", "6", "--jmeno", "Ája <b>z Lesa</b>"],
@@ -34,6 +18,7 @@ for (const args of characters) {
         const file = join(folder, "postava.tolem");
         const desktops = join(folder, "desktop.pdf");
         const pages = join(folder, "page.pdf");
+        const withBackgrounds = join(folder, "page-backgrounds.pdf");
         tolem("generuj", "--semeno", "12", ...args, "--vystup", file);
         tolem("export", file, "--vystup", desktops);
 
@@ -42,11 +27,14 @@ for (const args of characters) {
         await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
         await (await chooser).setFiles(file);
         await expect(page.locator("#sheet")).toBeVisible();
+        // The browser's defaults print no backgrounds; with them on, the page is the same.
         await page.pdf({ path: pages, preferCSSPageSize: true });
+        await page.pdf({ path: withBackgrounds, preferCSSPageSize: true, printBackground: true });
 
         const wanted = words(desktops);
         const got = words(pages);
-        got.page.forEach((size, i) => expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1));
+        expect(got.pages).toHaveLength(1);
+        got.pages[0].forEach((size, i) => expect(Math.abs(size - wanted.pages[0][i])).toBeLessThanOrEqual(1));
         // Each of the desktop's words at its place, by the nearest one of the same text.
         const left = [...got.words];
         const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
@@ -60,5 +48,29 @@ for (const args of characters) {
         }
         expect(left.map((w) => w.text)).toEqual([]);
         expect(far).toEqual([]);
+
+        // Each of the desktop's lines (the two weapon tables, the dashes) at
+        // its place, and no other; the words are masked out of both pages.
+        const masks = [...wanted.words, ...got.words];
+        const printed = render(pages);
+        const desktopLines = lines(render(desktops), masks);
+        const pageLines = lines(printed, masks);
+        expect(desktopLines.length).toBeGreaterThanOrEqual(20);
+        const shown = (line: Line) => `${line.across ? "—" : "|"} at ${line.at.toFixed(2)} from ${line.from.toFixed(2)} to ${line.to.toFixed(2)}`;
+        const unmatched = [...pageLines];
+        const missing: string[] = [];
+        for (const line of desktopLines) {
+            const match = unmatched.find(
+                (other) =>
+                    other.across === line.across &&
+                    Math.max(Math.abs(other.at - line.at), Math.abs(other.from - line.from), Math.abs(other.to - line.to)) <= 1,
+            );
+            if (match) unmatched.splice(unmatched.indexOf(match), 1);
+            else missing.push(shown(line));
+        }
+        expect(missing).toEqual([]);
+        expect(unmatched.map(shown)).toEqual([]);
+        // On white: background graphics add nothing, no band of the screen's page colour.
+        expect(differentPixels(printed, render(withBackgrounds))).toBe(0);
     });
 }
