@@ -22,12 +22,15 @@ export function experienceTables(tolem: Tolem): HTMLElement[] {
             el("th", { scope: "col" }, headings.experience),
             el("th", { scope: "col" }, headings.price),
         );
-        const table = el("table", {}, el("caption", {}, row.profession), el("thead", {}, head), body);
+        const table = el("table", {}, el("caption", { id: `tabulka-${n}` }, row.profession), el("thead", {}, head), body);
         table.hidden = n !== 0;
         return table;
     });
-    picker.addEventListener("change", () => tables.forEach((table, n) => (table.hidden = n !== picker.selectedIndex)));
-    // A table wider than the page scrolls within its own box.
-    const box = el("div", { class: "experience", role: "region", tabindex: "0", "aria-labelledby": "tabulka-title" }, ...tables);
+    // A table wider than the page scrolls within its own box, named as the table shown.
+    const box = el("div", { class: "experience", role: "group", tabindex: "0", "aria-labelledby": "tabulka-0" }, ...tables);
+    picker.addEventListener("change", () => {
+        tables.forEach((table, n) => (table.hidden = n !== picker.selectedIndex));
+        box.setAttribute("aria-labelledby", `tabulka-${picker.selectedIndex}`);
+    });
     return [field("tabulka-povolani", "Povolání v tabulce", picker), box];
 }
