@@ -165,8 +165,8 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
         const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
-            return fail(QStringLiteral("Pro životaschopnost „%1“ nelze životy vypočítat.")
-                            .arg(QString::fromStdString(request.vitality)),
+            const QString shown = character::shownText(QString::fromStdString(request.vitality));
+            return fail(QString::fromStdString(tools::vitalityRefusal(request.vitality, shown.toStdString())),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));

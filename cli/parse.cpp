@@ -7,6 +7,7 @@
 #include "rules/number_text.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
+#include "tools/rolls.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -316,8 +317,8 @@ Request throwDice(const Parser& parser)
     if (!positional.isEmpty()) {
         const auto expression = parseDice(positional.front());
         if (!expression)
-            return usage(QStringLiteral("Výraz %1 není hod kostkou. %2")
-                             .arg(quoted(positional.front()), QString::fromStdString(tools::diceNotationHint())));
+            return usage(
+                QString::fromStdString(tools::diceRefusal(character::shownText(positional.front()).toStdString())));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -335,8 +336,8 @@ Request monsterHitPoints(const Parser& parser)
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
     if (!rules::parseNumber(request.vitality))
-        return usage(QStringLiteral("Životaschopnost %1 není číslo (například 3, 2,5 nebo 2.5).")
-                         .arg(quoted(positional.front())));
+        return usage(QString::fromStdString(
+            tools::vitalityRefusal(request.vitality, character::shownText(positional.front()).toStdString())));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;

@@ -88,6 +88,11 @@ std::string diceNotationHint()
            + std::to_string(maxSides) + " stěnách, přičíst či odečíst nejvýš " + std::to_string(maxModifier) + ").";
 }
 
+std::string diceRefusal(std::string_view shown)
+{
+    return "Výraz „" + std::string(shown) + "“ není hod kostkou. " + diceNotationHint();
+}
+
 DiceThrow throwDice(const DiceExpression& expression, rules::RandomSource& random)
 {
     DiceThrow result;

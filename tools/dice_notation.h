@@ -27,6 +27,10 @@ std::optional<DiceExpression> parseDice(std::string_view text);
 // What the notation takes, in Czech, for a refused expression.
 std::string diceNotationHint();
 
+// Why a refused expression is no throw, and what the notation takes, naming
+// it as `shown` writes it (its control characters written out).
+std::string diceRefusal(std::string_view shown);
+
 struct DiceThrow {
     int total = 0;
     std::vector<int> rolls;

@@ -23,4 +23,12 @@ std::optional<std::string> monsterHitPoints(std::string_view vitality, rules::Ra
     return rules::wholeText(hitPoints);
 }
 
+std::string vitalityRefusal(std::string_view vitality, std::string_view shown)
+{
+    const std::string named = "„" + std::string(shown) + "“";
+    if (!rules::parseNumber(vitality))
+        return "Životaschopnost " + named + " není číslo (například 3, 2,5 nebo 2.5).";
+    return "Pro životaschopnost " + named + " nelze životy vypočítat.";
+}
+
 } // namespace tools

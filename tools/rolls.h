@@ -15,4 +15,8 @@ int rollDie(int sides, rules::RandomSource& random);
 // text is no number or the result is not finite.
 std::optional<std::string> monsterHitPoints(std::string_view vitality, rules::RandomSource& random);
 
+// Why `vitality` gives no hit points, in Czech, naming it as `shown` writes it
+// (its control characters written out).
+std::string vitalityRefusal(std::string_view vitality, std::string_view shown);
+
 } // namespace tools

@@ -233,6 +233,16 @@ std::string diceNotationHint()
 {
     return tools::diceNotationHint();
 }
+// The command line's reasons for a notation or a vitality that gives nothing.
+std::string diceRefusal(const std::string& expression)
+{
+    return tools::diceRefusal(expression);
+}
+std::string vitalityRefusal(const std::string& vitality)
+{
+    return tools::vitalityRefusal(vitality, vitality);
+}
+
 std::string sixthLevel()
 {
     return std::string(rules::sixthLevel);
@@ -305,6 +315,8 @@ EMSCRIPTEN_BINDINGS(tolem)
         .function("dice", &Page::dice)
         .function("monsterHitPoints", &Page::monsterHitPoints);
     emscripten::function("diceNotationHint", &diceNotationHint);
+    emscripten::function("diceRefusal", &diceRefusal);
+    emscripten::function("vitalityRefusal", &vitalityRefusal);
     emscripten::function("sixthLevel", &sixthLevel);
     emscripten::function("races", &races);
     emscripten::function("professions", &professions);

@@ -1,28 +1,18 @@
 // Renders docs/screenshots/web-phone.png: the sheet of a sixth-level
 // character on a phone-sized page, from a fixed seed. Needs the built site
 // (scripts/web --build-only). Usage: node web/screenshot.mjs
-import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { serve } from "./serve.mjs";
 
 const repository = fileURLToPath(new URL("..", import.meta.url));
 const { chromium } = createRequire(import.meta.url)("playwright-core");
 const port = 8767;
-const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", `${repository}/build/web/site`], {
-    stdio: "ignore",
-});
+const server = await serve(`${repository}/build/web/site`, port);
 const browser = await chromium.launch({ executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox"] });
 try {
     const page = await browser.newPage({ viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true });
-    for (let i = 0; ; ++i) {
-        try {
-            await page.goto(`http://127.0.0.1:${port}/?semeno=2024`);
-            break;
-        } catch (error) {
-            if (i === 50) throw error;
-            await new Promise((resolve) => setTimeout(resolve, 100));
-        }
-    }
+    await page.goto(`http://127.0.0.1:${port}/?semeno=2024`);
     await page.waitForSelector("body[data-ready]");
     await page.getByLabel("Jméno", { exact: true }).fill("Vítek");
     await page.getByLabel("Rasa", { exact: true }).selectOption("Člověk");
@@ -38,5 +28,5 @@ try {
     await page.screenshot({ path: `${repository}/docs/screenshots/web-phone.png` });
 } finally {
     await browser.close();
-    server.kill();
+    server.close();
 }

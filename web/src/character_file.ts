@@ -29,7 +29,8 @@ export function characterFile(fields: readonly string[], run: RunInput, form: "c
 // The name the desktop's save dialog offers: the character's name without
 // path separators and control characters, no leading dot, else "postava".
 export function suggestedFileName(characterName: string, suffix: string): string {
-    let name = characterName.replace(/[\/\\\x00-\x1f\x7f-\x9f]/g, "").trim();
+    // biome-ignore lint/suspicious/noControlCharactersInRegex: control characters are what it drops
+    let name = characterName.replace(/[/\\\x00-\x1f\x7f-\x9f]/g, "").trim();
     while (name.startsWith(".")) name = name.slice(1).trim();
     return `${name || "postava"}.${suffix}`;
 }

@@ -16,6 +16,7 @@ const currentVersion = 1;
 
 // Control characters written out, so that a file's text shows as it is.
 export function shownText(text: string): string {
+    // biome-ignore lint/suspicious/noControlCharactersInRegex: control characters are what it writes out
     return text.replace(/[\x00-\x1f\x7f-\x9f]/g, (c) => {
         const code = c.charCodeAt(0);
         if (c === "\n") return "\\n";
@@ -241,7 +242,10 @@ function sortedKeys(object: JsonObject): string[] {
 }
 
 function compact(value: Json): string {
-    if (isObject(value)) return `{${sortedKeys(value).map((k) => `${JSON.stringify(k)}:${compact(value.entries.get(k)!)}`).join(",")}}`;
+    if (isObject(value))
+        return `{${sortedKeys(value)
+            .map((k) => `${JSON.stringify(k)}:${compact(value.entries.get(k) ?? null)}`)
+            .join(",")}}`;
     if (Array.isArray(value)) return `[${value.map(compact).join(",")}]`;
     return JSON.stringify(value);
 }
@@ -285,7 +289,7 @@ export function readCharacter(bytes: Uint8Array, fileName: string, fieldNames: r
     if (format === undefined) return refusal("není to soubor postavy (chybí údaj „format“)");
     if (format !== formatName) {
         const shown = typeof format === "string" ? shownText(format) : compact(format);
-        return refusal(`není to soubor postavy (formát „${shown.length > 40 ? shown.slice(0, 40) + "…" : shown}“, ne „${formatName}“)`);
+        return refusal(`není to soubor postavy (formát „${shown.length > 40 ? `${shown.slice(0, 40)}…` : shown}“, ne „${formatName}“)`);
     }
 
     const version = root.get("verze");

@@ -1,6 +1,6 @@
 // axe-core on every state of the flow and on the tools: nothing serious or critical.
 import AxeBuilder from "@axe-core/playwright";
-import { expect, test, type Page } from "@playwright/test";
+import { expect, type Page, test } from "@playwright/test";
 import { open } from "./support";
 
 async function expectNoSeriousViolation(page: Page, state: string): Promise<void> {

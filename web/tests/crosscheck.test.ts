@@ -33,7 +33,9 @@ for (const [s, seed] of seeds.entries()) {
             const subprofession = level === "6.úroveň" ? subprofessions[profession][(i + s) % 2] : undefined;
             const args = ["generuj", "--rasa", race, "--povolani", profession, "--uroven", level, "--jmeno", name];
             if (subprofession) args.push("--subpovolani", subprofession);
-            const expected = tolem(...args, "--semeno", seed, "--pocet", String(count)).trimEnd().split("\n");
+            const expected = tolem(...args, "--semeno", seed, "--pocet", String(count))
+                .trimEnd()
+                .split("\n");
             await open(page, `?semeno=${seed}`);
             for (let k = 0; k < count; ++k) {
                 await makeCharacter(page, { name, race, profession, level, subprofession });

@@ -1,5 +1,5 @@
 // The whole flow and a tool with the keyboard alone, the focus visible at every step.
-import { expect, test, type Page } from "@playwright/test";
+import { expect, type Page, test } from "@playwright/test";
 import { caption, open, siteData } from "./support";
 
 async function focusedId(page: Page): Promise<string> {

@@ -1,6 +1,6 @@
-import { defineConfig } from "@playwright/test";
 import { createHash } from "node:crypto";
 import { fileURLToPath } from "node:url";
+import { defineConfig } from "@playwright/test";
 
 const site = fileURLToPath(new URL("../../build/web/site", import.meta.url));
 const results = fileURLToPath(new URL("../../build/web/test-results", import.meta.url));
@@ -23,9 +23,8 @@ export default defineConfig({
         { name: "desktop", use: { viewport: { width: 1280, height: 800 } } },
     ],
     webServer: {
-        command: `python3 -m http.server ${port} --bind 127.0.0.1 --directory "${site}"`,
+        command: `node ../serve.mjs "${site}" ${port}`,
         url: `http://127.0.0.1:${port}/`,
         reuseExistingServer: false,
-        stderr: "ignore", // the server's request log
     },
 });

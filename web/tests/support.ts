@@ -1,9 +1,10 @@
 // What the tests share: the desktop's captions as the build wrote them, the
 // real command-line program, and the flow driven as a user drives it.
-import { expect, type Page } from "@playwright/test";
+
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
+import { expect, type Page } from "@playwright/test";
 
 export const repository = fileURLToPath(new URL("../..", import.meta.url));
 
@@ -47,8 +48,7 @@ export async function makeCharacter(page: Page, input: Input): Promise<void> {
     await form.getByLabel(caption("Form1", "Combo2"), { exact: true }).selectOption(input.profession);
     await form.getByLabel(caption("Form1", "Combo3"), { exact: true }).selectOption(input.level);
     await form.getByRole("button", { name: caption("Form1", "Command1"), exact: true }).click();
-    if (input.subprofession)
-        await page.getByRole("button", { name: input.subprofession, exact: true }).click();
+    if (input.subprofession) await page.getByRole("button", { name: input.subprofession, exact: true }).click();
     await page.getByRole("button", { name: caption("Form7", "Command1"), exact: true }).click();
     await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
 }

@@ -1,0 +1,46 @@
+// Keeps the whole site after one visit, so that the page opens and generates
+// with the network off. The build names the site's files and their digest; a
+// new digest makes a new cache, filled from the network, and drops the old.
+import { updated } from "./message";
+
+declare const SITE: { version: string; files: string[] };
+const worker = self as unknown as ServiceWorkerGlobalScope;
+
+const cacheName = `tolem-${SITE.version}`;
+
+worker.addEventListener("install", (event) => {
+    // Past the browser's HTTP cache: a host's max-age would fill the new cache
+    // with the old files.
+    const fresh = SITE.files.map((file) => new Request(file, { cache: "reload" }));
+    event.waitUntil(
+        caches
+            .open(cacheName)
+            .then((cache) => cache.addAll(fresh))
+            .then(() => worker.skipWaiting()),
+    );
+});
+
+// Having replaced an older version, it tells the pages open on that one.
+worker.addEventListener("activate", (event) => {
+    event.waitUntil(
+        (async () => {
+            const old = (await caches.keys()).filter((name) => name.startsWith("tolem-") && name !== cacheName);
+            await Promise.all(old.map((name) => caches.delete(name)));
+            await worker.clients.claim();
+            if (old.length === 0) return;
+            for (const page of await worker.clients.matchAll({ type: "window", includeUncontrolled: true })) page.postMessage(updated);
+        })(),
+    );
+});
+
+// The kept copy first; the page's address may carry ?semeno=N.
+worker.addEventListener("fetch", (event) => {
+    const request = event.request;
+    if (request.method !== "GET" || new URL(request.url).origin !== worker.location.origin) return;
+    event.respondWith(
+        caches
+            .open(cacheName)
+            .then((cache) => cache.match(request, { ignoreSearch: request.mode === "navigate" }))
+            .then((kept) => kept ?? fetch(request)),
+    );
+});
