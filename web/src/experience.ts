@@ -7,14 +7,18 @@ import { el, field, select } from "./dom";
 export function experienceTables(tolem: Tolem): HTMLElement[] {
     const headings = data.experienceHeadings;
     const rows = tolem.experienceTable();
-    const picker = select("", rows.map((row) => row.profession));
+    const picker = select(
+        "",
+        rows.map((row) => row.profession),
+    );
     picker.firstElementChild?.remove();
     picker.removeAttribute("required");
     const tables = rows.map((row, n) => {
         const body = el("tbody");
-        row.steps.forEach(([experience, price], i) =>
-            body.append(el("tr", {}, el("th", { scope: "row" }, String(i + 1)), el("td", {}, String(experience)), el("td", {}, String(price)))),
-        );
+        for (const [i, [experience, price]] of row.steps.entries())
+            body.append(
+                el("tr", {}, el("th", { scope: "row" }, String(i + 1)), el("td", {}, String(experience)), el("td", {}, String(price))),
+            );
         const head = el(
             "tr",
             {},
@@ -29,7 +33,7 @@ export function experienceTables(tolem: Tolem): HTMLElement[] {
     // A table wider than the page scrolls within its own box, named as the table shown.
     const box = el("div", { class: "experience", role: "group", tabindex: "0", "aria-labelledby": "tabulka-0" }, ...tables);
     picker.addEventListener("change", () => {
-        tables.forEach((table, n) => (table.hidden = n !== picker.selectedIndex));
+        for (const [n, table] of tables.entries()) table.hidden = n !== picker.selectedIndex;
         box.setAttribute("aria-labelledby", `tabulka-${picker.selectedIndex}`);
     });
     return [field("tabulka-povolani", "Povolání v tabulce", picker), box];

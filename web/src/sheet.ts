@@ -88,7 +88,12 @@ function tables(): HTMLElement {
             el(
                 "div",
                 { class: "table-box", role: "region", tabindex: "0", "aria-label": table.headings[0] },
-                el("table", {}, el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))), body),
+                el(
+                    "table",
+                    {},
+                    el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))),
+                    body,
+                ),
             ),
         );
     }

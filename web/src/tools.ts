@@ -2,7 +2,7 @@
 // dice, monster hit points, the experience table and the help.
 import type { Page, Tolem } from "tolem-wasm";
 import { caption, text, title } from "./captions";
-import { byId, type Child, button, el, field } from "./dom";
+import { button, byId, type Child, el, field } from "./dom";
 import { experienceTables } from "./experience";
 
 export function buildTools(tolem: Tolem, page: Page): void {

@@ -16,7 +16,14 @@ export function words(pdf: string): { pages: number[][]; words: Word[] } {
     const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
     const firstPage = html.slice(0, html.indexOf("</page>"));
     const found = [...firstPage.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-        (m) => ({ text: m[5].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"'), box: m.slice(1, 5).map(Number) }),
+        (m) => ({
+            text: m[5]
+                .replace(/&amp;/g, "&")
+                .replace(/&lt;/g, "<")
+                .replace(/&gt;/g, ">")
+                .replace(/&quot;/g, '"'),
+            box: m.slice(1, 5).map(Number),
+        }),
     );
     return { pages, words: found };
 }
@@ -55,7 +62,8 @@ export function lines(raster: Raster, masks: Word[], shortest = 4): Line[] {
     const ink = Uint8Array.from(raster.pixels, (grey) => (grey < 160 ? 1 : 0));
     for (const { box } of masks) {
         const [x1, y1, x2, y2] = box.map((v, i) => Math.round((v + (i < 2 ? -1 : 1)) / pointsPerPixel));
-        for (let y = Math.max(0, y1); y < Math.min(height, y2); ++y) ink.fill(0, y * width + Math.max(0, x1), y * width + Math.min(width, x2));
+        for (let y = Math.max(0, y1); y < Math.min(height, y2); ++y)
+            ink.fill(0, y * width + Math.max(0, x1), y * width + Math.min(width, x2));
     }
     const least = shortest / pointsPerPixel;
     const found: Line[] = [];

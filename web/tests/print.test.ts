@@ -1,10 +1,11 @@
 // The page's print is the desktop's page: every caption, value and line where
 // the desktop's PDF of the same character has it, within 1 pt, on white.
-import { expect, test } from "@playwright/test";
+
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { differentPixels, lines, render, words, type Line } from "./pdf";
+import { expect, test } from "@playwright/test";
+import { differentPixels, type Line, lines, render, words } from "./pdf";
 import { caption, open, tolem } from "./support";
 
 const characters = [
@@ -34,7 +35,7 @@ for (const args of characters) {
         const wanted = words(desktops);
         const got = words(pages);
         expect(got.pages).toHaveLength(1);
-        got.pages[0].forEach((size, i) => expect(Math.abs(size - wanted.pages[0][i])).toBeLessThanOrEqual(1));
+        for (const [i, size] of got.pages[0].entries()) expect(Math.abs(size - wanted.pages[0][i])).toBeLessThanOrEqual(1);
         // Each of the desktop's words at its place, by the nearest one of the same text.
         const left = [...got.words];
         const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
@@ -56,7 +57,8 @@ for (const args of characters) {
         const desktopLines = lines(render(desktops), masks);
         const pageLines = lines(printed, masks);
         expect(desktopLines.length).toBeGreaterThanOrEqual(20);
-        const shown = (line: Line) => `${line.across ? "—" : "|"} at ${line.at.toFixed(2)} from ${line.from.toFixed(2)} to ${line.to.toFixed(2)}`;
+        const shown = (line: Line) =>
+            `${line.across ? "—" : "|"} at ${line.at.toFixed(2)} from ${line.from.toFixed(2)} to ${line.to.toFixed(2)}`;
         const unmatched = [...pageLines];
         const missing: string[] = [];
         for (const line of desktopLines) {

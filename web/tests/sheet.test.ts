@@ -1,9 +1,10 @@
 // The sheet as a player reads it: grouped as the text sheet, every value whole
 // and apart from its neighbours at any width, text size and zoom.
-import { type Browser, type BrowserContextOptions, expect, type Page, test } from "@playwright/test";
+
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { type Browser, type BrowserContextOptions, expect, type Page, test } from "@playwright/test";
 import { caption, open, tolem } from "./support";
 
 const longName = "Bořivoj z Lipé a Veliké Lhoty nad Sázavou";
@@ -91,19 +92,25 @@ test.describe("at any size", () => {
             await openCharacter(page, ...characters[0]);
             const found = await page.evaluate(() => {
                 const width = document.documentElement.clientWidth;
-                const parts = [...document.querySelectorAll<HTMLElement>("#sheet .group > .row > *, #sheet .table-box, #sheet .actions button")];
+                const parts = [
+                    ...document.querySelectorAll<HTMLElement>("#sheet .group > .row > *, #sheet .table-box, #sheet .actions button"),
+                ];
                 const boxes = parts.map((part) => ({ part, box: part.getBoundingClientRect() }));
                 const named = (part: HTMLElement) => `${part.className || part.tagName} „${part.textContent?.slice(0, 30)}“`;
                 const overlaps: string[] = [];
                 for (let i = 0; i < boxes.length; ++i)
                     for (let j = i + 1; j < boxes.length; ++j) {
                         const [a, b] = [boxes[i].box, boxes[j].box];
-                        const apart = a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
-                        if (!apart && !boxes[i].part.contains(boxes[j].part)) overlaps.push(`${named(boxes[i].part)} × ${named(boxes[j].part)}`);
+                        const apart =
+                            a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
+                        if (!apart && !boxes[i].part.contains(boxes[j].part))
+                            overlaps.push(`${named(boxes[i].part)} × ${named(boxes[j].part)}`);
                     }
                 const outside = boxes.filter(({ box }) => box.left < -0.5 || box.right > width + 0.5).map(({ part }) => named(part));
                 const cut = parts.filter((part) => part.scrollWidth > part.clientWidth + 1 && !part.matches(".table-box")).map(named);
-                const columns = new Set([...document.querySelectorAll("#sheet .group")].map((group) => Math.round(group.getBoundingClientRect().left)));
+                const columns = new Set(
+                    [...document.querySelectorAll("#sheet .group")].map((group) => Math.round(group.getBoundingClientRect().left)),
+                );
                 return { overlaps, outside, cut, columns: columns.size, scrollWidth: document.scrollingElement!.scrollWidth, width };
             });
             expect(found.overlaps).toEqual([]);
@@ -113,7 +120,9 @@ test.describe("at any size", () => {
             expect(setting.columns(found.columns), `${found.columns} columns`).toBe(true);
             // The long name is there whole, and the experience table, one
             // profession at a time, keeps the page from scrolling sideways too.
-            await expect(page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true })).toHaveText(longName);
+            await expect(page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true })).toHaveText(
+                longName,
+            );
             await page.locator("#tabulka").scrollIntoViewIfNeeded();
             expect(await page.evaluate(() => document.scrollingElement!.scrollWidth <= document.documentElement.clientWidth)).toBe(true);
             await page.context().close();
