@@ -76,3 +76,37 @@ for (const args of characters) {
         expect(differentPixels(printed, render(withBackgrounds))).toBe(0);
     });
 }
+
+// Printing while a tool is in view: the sheet when a character is at hand,
+// else the experience table, every profession's, on one page.
+test("printed with a tool in view, the page gives the sheet or the experience table", async ({ page }) => {
+    const folder = mkdtempSync(join(tmpdir(), "tolem-print-"));
+    const tableLink = page.getByRole("link", { name: caption("Form1", "mnuTabulka"), exact: true });
+
+    await open(page);
+    const professions = await page.getByLabel("Povolání v tabulce").locator("option").allTextContents();
+    expect(professions).toHaveLength(5);
+    await tableLink.click();
+    const table = join(folder, "table.pdf");
+    await page.pdf({ path: table, preferCSSPageSize: true });
+    const tableWords = words(table);
+    expect(tableWords.pages).toHaveLength(1);
+    const tableTexts = tableWords.words.map((word) => word.text);
+    for (const profession of professions) expect(tableTexts).toContain(profession);
+    expect(tableTexts).not.toContain(caption("Form1", "Command1"));
+
+    const file = join(folder, "postava.tolem");
+    tolem("generuj", "--semeno", "12", "--rasa", "Elf", "--povolani", "Hraničář", "--uroven", "1", "--jmeno", "Hedvika", "--vystup", file);
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
+    await (await chooser).setFiles(file);
+    await expect(page.locator("#sheet")).toBeVisible();
+    await tableLink.click();
+    const sheet = join(folder, "sheet.pdf");
+    await page.pdf({ path: sheet, preferCSSPageSize: true });
+    const sheetWords = words(sheet);
+    expect(sheetWords.pages).toHaveLength(1);
+    const sheetTexts = sheetWords.words.map((word) => word.text);
+    expect(sheetTexts).toContain("Hedvika");
+    for (const profession of professions.filter((name) => name !== "Hraničář")) expect(sheetTexts).not.toContain(profession);
+});
