@@ -28,7 +28,8 @@ const types = {
  */
 export function serve(folder, port) {
     const root = resolve(folder);
-    const server = createServer((request, response) => {
+    // Room for a long address (a seed of many digits), as the page must cope with one.
+    const server = createServer({ maxHeaderSize: 1 << 20 }, (request, response) => {
         const path = decodeURIComponent(new URL(request.url ?? "/", "http://host").pathname);
         const file = resolve(root, `.${path.endsWith("/") ? `${path}index.html` : path}`);
         if (file !== root && !file.startsWith(root + sep)) {

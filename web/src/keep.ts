@@ -2,9 +2,9 @@
 // opened (by the picker or a drop), and its text sheet copied.
 import data from "tolem-site-data";
 import type { Tolem } from "tolem-wasm";
+import { text } from "./captions";
 import { type Character, characterFile, suggestedFileName } from "./character_file";
 import { readCharacter } from "./character_reader";
-import { text } from "./captions";
 import { button, el } from "./dom";
 import { say } from "./notes";
 
@@ -47,12 +47,7 @@ export function copy(tolem: Tolem, character: Character, note: HTMLElement): voi
 
 // "Otevřít postavu" and dropping a file anywhere on the page; a refused file
 // leaves the character on the page as it was, and says why beside the button.
-export function opening(
-    tolem: Tolem,
-    row: HTMLElement,
-    note: HTMLElement,
-    opened: (character: Character) => void,
-): void {
+export function opening(tolem: Tolem, row: HTMLElement, note: HTMLElement, opened: (character: Character) => void): void {
     const fieldNames = tolem.fieldNames();
     const open = async (chosen: File): Promise<void> => {
         let bytes: Uint8Array;
@@ -76,7 +71,10 @@ export function opening(
         picker.value = "";
         if (chosen) void open(chosen);
     });
-    row.prepend(button(text("Form2", "mnuOtevritPostavu"), () => picker.click()), picker);
+    row.prepend(
+        button(text("Form2", "mnuOtevritPostavu"), () => picker.click()),
+        picker,
+    );
     document.addEventListener("dragover", (event) => {
         if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
     });

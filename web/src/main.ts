@@ -1,12 +1,13 @@
 // The page: the main window's flow (inputs, sub-profession, confirmation,
 // sheet) with the phone's Back, kept in this browser; the tools beside it.
 import createTolem, { type Page, type Tolem } from "tolem-wasm";
+import { updated } from "../sw/message";
 import { text, title } from "./captions";
 import { type Character, characterFile } from "./character_file";
-import { button, byId, el } from "./dom";
+import { button, byId, type Child, el } from "./dom";
 import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form";
 import { copy, opening, save } from "./keep";
-import { noteArea, quoted, say } from "./notes";
+import { noteArea, quoted, say, tell } from "./notes";
 import { renderSheet } from "./sheet";
 import { keep, recall } from "./store";
 import { buildTools } from "./tools";
@@ -25,18 +26,16 @@ function main(tolem: Tolem): void {
     const kept = recall(fieldCount);
     let character: Character | null = kept.character;
 
-    document.title = title("Form1");
-    byId("title").textContent = title("Form1");
     const flow = byId<HTMLDivElement>("flow");
     const keepRow = byId<HTMLDivElement>("keep");
     const keepNote = noteArea("keep-note");
     keepRow.after(keepNote);
-    byId("start-note").replaceChildren();
+    if ("loading" in byId("start-note").dataset) startNote();
 
     const form = runForm(tolem, byId<HTMLFormElement>("run"), generate);
     if (kept.inputs) form.fill(kept.inputs);
     if (seedText !== null) {
-        say(
+        tell(
             form.note,
             ...(page.seeded()
                 ? ["Semeno ", quoted(seedText), ": postavy, hody i životy jdou jako z příkazu tolem se semenem ", quoted(seedText), "."]
@@ -82,8 +81,7 @@ function main(tolem: Tolem): void {
     function viewOf(view: View | null): HTMLElement | null {
         const inputs = form.values();
         const pair = tolem.subprofessions(inputs.run.profession);
-        if (view === "choice" && pair && inputs.run.level === tolem.sixthLevel())
-            return subprofessionChoice(pair, (i) => make(inputs, i));
+        if (view === "choice" && pair && inputs.run.level === tolem.sixthLevel()) return subprofessionChoice(pair, (i) => make(inputs, i));
         if (view === "confirmation" && character) return confirmation(() => go("sheet"), back);
         if (view === "sheet" && character) return sheetView(character);
         return null;
@@ -155,15 +153,33 @@ function main(tolem: Tolem): void {
     performance.mark("tolem-ready");
 }
 
-function startNote(...content: string[]): void {
-    const note = document.getElementById("start-note");
-    if (note) note.textContent = content.join("");
+function startNote(...content: Child[]): void {
+    const note = byId("start-note");
+    delete note.dataset.loading;
+    note.replaceChildren(...content);
 }
 
-if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch((error: unknown) => {
-        startNote(`Stránka nebude fungovat bez sítě: ${String(error)}`);
+// The service worker tells when a new version took over from the one on
+// screen; a reload shows it, and loses nothing.
+function keepSiteOffline(): void {
+    if (!window.isSecureContext || !("serviceWorker" in navigator)) {
+        startNote("Tato adresa není zabezpečená (https): stránka se neuloží pro práci bez sítě.");
+        return;
+    }
+    const container = navigator.serviceWorker;
+    container.addEventListener("message", (event) => {
+        if (event.data === updated)
+            startNote(
+                "Je tu nová verze stránky. ",
+                button("Načíst novou verzi", () => location.reload()),
+            );
     });
+    container.register("sw.js", { updateViaCache: "none" }).then(
+        // Without the network there is nothing newer to look for.
+        (registration) => registration.update().catch(() => undefined),
+        (error: unknown) => startNote(`Stránka se neuloží pro práci bez sítě: ${String(error)}`),
+    );
 }
 
+keepSiteOffline();
 createTolem().then(main, (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`));

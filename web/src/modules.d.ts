@@ -68,6 +68,9 @@ declare module "tolem-wasm" {
         subprofessions(profession: string): [string, string] | null;
         experienceTable(): { profession: string; steps: [number, number][] }[];
         diceNotationHint(): string;
+        // The command line's reasons, in Czech, for a refused notation or vitality.
+        diceRefusal(expression: string): string;
+        vitalityRefusal(vitality: string): string;
         benchmarkCharacters(count: number): number;
         // The desktop's text sheet of the 36 fields joined by "\x1f".
         sheetText(fields: string): string | null;

@@ -11,8 +11,15 @@ export function noteArea(id?: string): HTMLParagraphElement {
     return area;
 }
 
-// Replaces whatever note the page showed last, wherever it was.
+// Replaces whatever note the page showed last, wherever it was, and scrolls
+// it into view if a large text pushed it out.
 export function say(area: HTMLElement, ...content: Child[]): void {
+    tell(area, ...content);
+    if (content.length > 0) area.scrollIntoView({ block: "nearest" });
+}
+
+// The same where nothing was clicked: the page as it opens stays where it is.
+export function tell(area: HTMLElement, ...content: Child[]): void {
     if (shown && shown !== area) shown.replaceChildren();
     area.replaceChildren(...content);
     shown = area;
@@ -29,9 +36,7 @@ export function unsay(): void {
 export function quoted(outside: string, most = 40): HTMLElement {
     const characters = Array.from(outside);
     const shownText =
-        characters.length <= most
-            ? outside
-            : `${characters.slice(0, most / 2).join("")}…${characters.slice(-most / 4).join("")}`;
+        characters.length <= most ? outside : `${characters.slice(0, most / 2).join("")}…${characters.slice(-most / 4).join("")}`;
     const isolated = el("bdi", {}, shownText);
     if (shownText !== outside) isolated.title = `${characters.length} znaků`;
     return isolated;

@@ -1,9 +1,11 @@
 // The tools menu's windows as sections, each named like its menu entry: the
 // dice, monster hit points, the experience table and the help.
+import data from "tolem-site-data";
 import type { Page, Tolem } from "tolem-wasm";
 import { caption, text, title } from "./captions";
 import { button, byId, type Child, el, field } from "./dom";
 import { experienceTables } from "./experience";
+import { noteArea, say } from "./notes";
 
 export function buildTools(tolem: Tolem, page: Page): void {
     const tools = byId<HTMLDivElement>("tools");
@@ -19,19 +21,32 @@ export function buildTools(tolem: Tolem, page: Page): void {
         );
     }
 
-    function result(form: string): HTMLOutputElement {
-        return el("output", { "aria-label": caption(form, "Label1"), "aria-live": "polite" });
+    // A result named for its tool, as both windows call theirs the same.
+    function result(form: string, what: string): HTMLOutputElement {
+        return el("output", { "aria-label": `${caption(form, "Label1")} ${what}`, "aria-live": "polite" });
     }
 
-    // Dice: the window's two throws, and the command line's notation.
-    const diceResult = result("Form9");
-    const diceHint = el("p", { id: "dice-hint", class: "hint" });
-    const throwDice = (expression: string): void => {
-        const thrown = page.dice(expression);
-        diceResult.textContent = thrown ?? "";
-        diceHint.textContent = thrown === null ? `„${expression}“ není hod kostkou. ${tolem.diceNotationHint()}` : "";
-    };
-    const notation = el("input", { type: "text", autocomplete: "off", spellcheck: "false", "aria-describedby": "dice-hint" });
+    // Why an input gave nothing: the note to place under its form, and what
+    // says the reason there and marks the input.
+    function refusal(input: HTMLInputElement, id: string): [HTMLElement, (reason: string | null) => void] {
+        const note = noteArea(id);
+        input.setAttribute("aria-describedby", id);
+        const tell = (reason: string | null): void => {
+            if (reason === null) {
+                input.removeAttribute("aria-invalid");
+                say(note);
+            } else {
+                input.setAttribute("aria-invalid", "true");
+                say(note, reason);
+            }
+        };
+        return [note, tell];
+    }
+
+    // Dice: the window's two throws, and the command line's notation; the
+    // result names what was thrown.
+    const diceResult = result("Form9", "hodu");
+    const notation = el("input", { type: "text", autocomplete: "off", spellcheck: "false" });
     notation.value = "3k6+1";
     const notationForm = el(
         "form",
@@ -39,9 +54,15 @@ export function buildTools(tolem: Tolem, page: Page): void {
         field("kostka-zapis", "Hod podle zápisu", notation),
         el("button", { type: "submit" }, "Hoď"),
     );
+    const [notationNote, refuseNotation] = refusal(notation, "dice-hint");
+    const throwDice = (expression: string, typed: boolean): void => {
+        const thrown = page.dice(expression);
+        diceResult.textContent = thrown === null ? "" : `${expression.replace(/\s/g, "")} = ${thrown}`;
+        refuseNotation(thrown === null && typed ? tolem.diceRefusal(expression) : null);
+    };
     notationForm.addEventListener("submit", (event) => {
         event.preventDefault();
-        throwDice(notation.value);
+        throwDice(notation.value, true);
     });
     section(
         "kostka",
@@ -50,29 +71,33 @@ export function buildTools(tolem: Tolem, page: Page): void {
         el(
             "div",
             { class: "actions" },
-            button(text("Form9", "Command1"), () => throwDice("6")),
-            button(text("Form9", "Command2"), () => throwDice("10")),
+            button(text("Form9", "Command1"), () => throwDice("k6", false)),
+            button(text("Form9", "Command2"), () => throwDice("k10", false)),
         ),
         notationForm,
+        notationNote,
         el("p", { class: "result" }, diceResult),
-        diceHint,
     );
 
     // Monster hit points from the vitality, by the window's number rules.
     const vitality = el("input", { type: "text", inputmode: "decimal", autocomplete: "off" });
     vitality.placeholder = text("Form5", "Text1");
-    const hitPoints = result("Form5");
+    const hitPoints = result("Form5", "životů");
     const monsterForm = el(
         "form",
         { class: "inline" },
         field("zivotaschopnost", caption("Form5", "Text1"), vitality),
-        el("button", { type: "submit" }, text("Form5", "Command1")),
+        // Named apart from the main window's "Generuj", beginning as it shows.
+        el("button", { type: "submit", "aria-label": `${text("Form5", "Command1")} životy nestvůry` }, text("Form5", "Command1")),
     );
+    const [vitalityNote, refuseVitality] = refusal(vitality, "vitality-hint");
     monsterForm.addEventListener("submit", (event) => {
         event.preventDefault();
-        hitPoints.textContent = page.monsterHitPoints(vitality.value) ?? "";
+        const made = page.monsterHitPoints(vitality.value);
+        hitPoints.textContent = made ?? "";
+        refuseVitality(made === null ? tolem.vitalityRefusal(vitality.value) : null);
     });
-    section("zivoty", title("Form5"), text("Form1", "mnuVZN"), monsterForm, el("p", { class: "result" }, hitPoints));
+    section("zivoty", title("Form5"), text("Form1", "mnuVZN"), monsterForm, vitalityNote, el("p", { class: "result" }, hitPoints));
 
     section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), ...experienceTables(tolem));
 
@@ -92,10 +117,42 @@ export function buildTools(tolem: Tolem, page: Page): void {
             el(
                 "li",
                 {},
+                `${text("Form2", "mnuUlozitPostavu")} stáhne postavu jako soubor .${data.suffix}, který otevře i program na počítači; ` +
+                    `${text("Form2", "mnuOtevritPostavu")} ho načte zpět, stejně jako soubor přetažený na stránku.`,
+            ),
+            el(
+                "li",
+                {},
+                "Zadání i poslední postava zůstávají v tomto prohlížeči i po obnovení stránky. Tlačítko Zpět v telefonu " +
+                    "zavře deník a vrátí vás k zadání; Ukázat postavu ji ukáže znovu.",
+            ),
+            el(
+                "li",
+                {},
+                "Práce bez sítě a kopírování do schránky potřebují zabezpečenou adresu (https:// nebo tento počítač); " +
+                    "jinde to stránka řekne a text postavy nabídne k označení.",
+            ),
+            el(
+                "li",
+                {},
                 "S adresou končící ?semeno=N dává stránka tytéž postavy, hody i životy jako příkazy tolem generuj, " +
                     "tolem kostka a tolem zivoty s volbou --semeno N.",
             ),
         ),
         el("p", {}, text("Form8", "Label7")),
+    );
+
+    // The desktop's "O Programu" window, in its words.
+    const about = (control: string): HTMLParagraphElement => el("p", {}, text("Form3", control));
+    section(
+        "o-programu",
+        title("Form3"),
+        text("Form1", "Command2"),
+        el("p", { class: "about-name" }, text("Form3", "Label1")),
+        about("Label2"),
+        el("p", {}, `${text("Form3", "Label3")} ${text("Form3", "Label5")}`),
+        about("Label6"),
+        about("Label7"),
+        about("Label8"),
     );
 }

@@ -7,7 +7,8 @@ import { open } from "./support";
 async function expectNoViolation(page: Page, state: string): Promise<void> {
     const results = await new AxeBuilder({ page }).analyze();
     const found = results.violations.map(
-        (violation) => `${state}: ${violation.id} (${violation.impact}) at ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`,
+        (violation) =>
+            `${state}: ${violation.id} (${violation.impact}) at ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`,
     );
     expect(found).toEqual([]);
 }

@@ -17,11 +17,13 @@ const characters = [
     { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" },
     { name: "Ája", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" },
     { name: "Ája", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Čaroděj" },
-    { name: "<b>Zlá</b> \"Ruka\"", race: "Kudůk", profession: "Zloděj", level: "6.úroveň", subprofession: "Sicco" },
+    { name: '<b>Zlá</b> "Ruka"', race: "Kudůk", profession: "Zloděj", level: "6.úroveň", subprofession: "Sicco" },
 ];
 
 for (const input of characters) {
-    test(`every value under its caption: ${input.race}, ${input.profession}, ${input.level} ${input.subprofession ?? ""}`, async ({ page }) => {
+    test(`every value under its caption: ${input.race}, ${input.profession}, ${input.level} ${input.subprofession ?? ""}`, async ({
+        page,
+    }) => {
         await open(page, "?semeno=11");
         await makeCharacter(page, input);
         const file = JSON.parse(await characterFile(page)) as { postava: Record<string, string> };
@@ -58,7 +60,10 @@ test("Zpět leaves the confirmation and the sheet for the main form", async ({ p
     const generuj = page.locator("#run").getByRole("button", { name: "Generuj", exact: true });
 
     await makeCharacter(page, input);
-    await page.locator("#sheet").getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
+    await page
+        .locator("#sheet")
+        .getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true })
+        .click();
     await expect(page.locator("#sheet")).toHaveCount(0);
     await expect(generuj).toBeFocused();
 
@@ -81,12 +86,27 @@ test("Generuj without a choice says what is missing and makes nothing", async ({
     await expect(page.locator("#flow")).toBeEmpty();
 });
 
-test("a seed the command line refuses is said, and the page still works", async ({ page }) => {
-    await open(page, "?semeno=18446744073709551616");
-    await expect(page.locator("#notice")).toContainText("18446744073709551616");
-    await makeCharacter(page, { name: "X", race: "Kroll", profession: "Válečník", level: "1.úroveň" });
-    await expect(page.getByRole("heading", { name: sheetTitle })).toBeVisible();
-});
+// Odd seeds are named shortened and isolated: the note stays short, in one
+// direction, within the page's width.
+const seeds: { what: string; seed: string; shown: RegExp }[] = [
+    { what: "one past the largest", seed: "18446744073709551616", shown: /^18446744073709551616$/ },
+    { what: "200 000 digits", seed: "9".repeat(200_000), shown: /^9{20}…9{10}$/ },
+    { what: "a right-to-left override", seed: "\u202e12", shown: /^\u202e12$/ },
+    { what: "a long word", seed: "x".repeat(39), shown: /^x{39}$/ },
+];
+
+for (const { what, seed, shown } of seeds) {
+    test(`a seed the command line refuses is said, ${what}, and the page still works`, async ({ page }) => {
+        await open(page, `?semeno=${encodeURIComponent(seed)}`);
+        const note = page.locator("#notice");
+        await expect(note).toContainText("není celé číslo");
+        expect(await note.evaluate((p) => p.textContent?.startsWith("Semeno „"))).toBe(true);
+        await expect(note.locator("bdi")).toHaveText(shown);
+        await expectPhoneFriendly(page);
+        await makeCharacter(page, { name: "X", race: "Kroll", profession: "Válečník", level: "1.úroveň" });
+        await expect(page.getByRole("heading", { name: sheetTitle })).toBeVisible();
+    });
+}
 
 test("at 200 % zoom the page reflows into one column", async ({ page }, info) => {
     test.skip(info.project.name !== "desktop", "zoom is a desktop user's need");

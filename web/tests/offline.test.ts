@@ -1,7 +1,7 @@
 // After one visit the page opens and generates with the network off; it asks
 // nothing of another origin, and its content security policy forbids it.
 import { expect, test } from "@playwright/test";
-import { caption, characterFile, makeCharacter, open } from "./support";
+import { caption, characterFile, makeCharacter, open, siteData } from "./support";
 
 test("after one visit the page reloads and generates with the network off", async ({ page, context }) => {
     await open(page, "?semeno=4");
@@ -24,9 +24,19 @@ test("the manifest makes the page installable", async ({ page, request }) => {
     const href = await page.locator('link[rel="manifest"]').getAttribute("href");
     const manifest = await (await request.get(href!)).json();
     expect(manifest).toMatchObject({ name: expect.any(String), start_url: expect.any(String), display: "standalone" });
-    const sizes = (manifest.icons as { sizes: string }[]).map((icon) => icon.sizes);
-    expect(sizes).toContain("any");
-    for (const icon of manifest.icons as { src: string }[]) expect((await request.get(icon.src)).ok(), icon.src).toBe(true);
+    const icons = manifest.icons as { src: string; sizes: string; purpose?: string }[];
+    const offered = icons.map((icon) => `${icon.sizes} ${icon.purpose ?? "any"}`);
+    for (const wanted of ["any any", "192x192 any", "512x512 any", "192x192 maskable", "512x512 maskable"])
+        expect(offered).toContain(wanted);
+    for (const icon of icons) {
+        const answer = await request.get(icon.src);
+        expect(answer.ok(), icon.src).toBe(true);
+        // A PNG is as large as it says.
+        if (icon.src.endsWith(".png")) {
+            const png = await answer.body();
+            expect(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.src).toBe(icon.sizes);
+        }
+    }
 });
 
 test("no request leaves the page's origin, and the policy forbids one", async ({ page }) => {
@@ -39,7 +49,10 @@ test("no request leaves the page's origin, and the policy forbids one", async ({
     await open(page, "?semeno=8");
     await makeCharacter(page, { name: "Doma", race: "Kroll", profession: "Válečník", level: "6.úroveň", subprofession: "Šermíř" });
     await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
-    await page.getByRole("link", { name: caption("Form1", "mnuKostka"), exact: true }).first().click();
+    await page
+        .getByRole("link", { name: caption("Form1", "mnuKostka"), exact: true })
+        .first()
+        .click();
     expect(elsewhere).toEqual([]);
 
     const refused = await page.evaluate(async () => {
@@ -50,4 +63,12 @@ test("no request leaves the page's origin, and the policy forbids one", async ({
         return violation;
     });
     expect(refused).toBe("connect-src");
+});
+
+test("the heading and a word on loading are there before the script runs", async ({ page }) => {
+    await page.route("**/app.js", (route) => route.abort());
+    await page.goto("");
+    await expect(page.getByRole("heading", { level: 1 })).toHaveText(siteData.windows.Form1.title);
+    await expect(page).toHaveTitle(siteData.windows.Form1.title);
+    await expect(page.getByRole("status")).toHaveText("Stránka se načítá…");
 });
