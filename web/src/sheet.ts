@@ -6,10 +6,9 @@ import { el } from "./dom";
 
 // The printed page: the desktop's sheet at full size, each caption and value
 // where the desktop draws it, in its font, and the lines, all from the build's data.
-function printedSheet(fields: readonly string[]): HTMLElement {
+function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     const layout = data.sheetPage;
     const px = (n: number): string => `${n}px`;
-    const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
     const measure = document.createElement("canvas").getContext("2d");
     page.style.width = px(layout.size[0]);
     page.style.height = px(layout.size[1]);
@@ -41,7 +40,6 @@ function printedSheet(fields: readonly string[]): HTMLElement {
         });
         page.append(line);
     }
-    return page;
 }
 
 // One value as the desktop's read-only box: its accessible name, its text
@@ -102,6 +100,16 @@ function tables(): HTMLElement {
 
 export function renderSheet(fields: readonly string[]): DocumentFragment {
     const sheet = document.createDocumentFragment();
-    sheet.append(groups(fields), tables(), printedSheet(fields));
+    // The printed page is not seen on screen: it is made once the sheet is
+    // painted, or at once when printing starts, so that a tap shows the sheet sooner.
+    const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
+    const fill = (): void => {
+        if (page.hasChildNodes()) return;
+        fillPrintedSheet(page, fields);
+        removeEventListener("beforeprint", fill);
+    };
+    addEventListener("beforeprint", fill);
+    requestAnimationFrame(() => setTimeout(fill));
+    sheet.append(groups(fields), tables(), page);
     return sheet;
 }
