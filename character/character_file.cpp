@@ -1,396 +1,513 @@
 #include "character/character_file.h"
 
-#include "storage/atomic_file.h"
 #include "character/shown_text.h"
+#include "character/utf8.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonParseError>
-#include <QJsonValue>
-#include <QStringDecoder>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <initializer_list>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace character {
 
 namespace {
 
-constexpr QLatin1StringView formatKey{"format"};
-constexpr QLatin1StringView formatName{"tolem-postava"};
-constexpr QLatin1StringView versionKey{"verze"};
-constexpr QLatin1StringView postavaKey{"postava"};
-constexpr QLatin1StringView runKey{"vstup"};
-constexpr QLatin1StringView raceKey{"rasa"};
-constexpr QLatin1StringView professionKey{"povolani"};
-constexpr QLatin1StringView levelKey{"uroven"};
+constexpr std::string_view formatKey = "format";
+constexpr std::string_view formatName = "tolem-postava";
+constexpr std::string_view versionKey = "verze";
+constexpr std::string_view postavaKey = "postava";
+constexpr std::string_view runKey = "vstup";
+constexpr std::string_view raceKey = "rasa";
+constexpr std::string_view professionKey = "povolani";
+constexpr std::string_view levelKey = "uroven";
 constexpr int currentVersion = 1;
-constexpr qint64 largestFile = 1024 * 1024;
+// Deeper than any character file, shallow enough that no stack grows without bound.
+constexpr std::size_t deepest = 1024;
 
-QLatin1StringView keyOf(const rules::PostavaField& field)
+// The record's fields in the order the file lists them: sorted by name.
+constexpr auto sortedFields = [] {
+    std::array<std::size_t, rules::Postava::fieldCount> order{};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [](std::size_t a, std::size_t b) { return rules::postavaFields[a].name < rules::postavaFields[b].name; });
+    return order;
+}();
+
+// The run input's texts, sorted by key as the file lists them.
+constexpr std::array<std::pair<std::string_view, std::string rules::RunInput::*>, 3> runFields{{
+    {professionKey, &rules::RunInput::profession},
+    {raceKey, &rules::RunInput::race},
+    {levelKey, &rules::RunInput::level},
+}};
+
+void appendString(std::string& out, std::string_view text)
 {
-    return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
+    out += '"';
+    appendJsonText(out, text);
+    out += '"';
 }
 
-// Most texts are plain ASCII numbers, which skip the trip through UTF-16.
-QJsonValue jsonText(const std::string& text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return QString::fromStdString(text);
-    return QLatin1StringView(text.data(), qsizetype(text.size()));
-}
+// ---- reading ----
 
-// An object holding every field name, and which field sits at each of its
-// (sorted) positions: filling a copy in place is much cheaper than 36 inserts.
-struct PostavaTemplate {
-    QJsonObject object;
-    std::array<std::string rules::Postava::*, rules::Postava::fieldCount> memberAt{};
+// What the reader keeps of a value: objects and texts to the depth of the
+// record's fields, of anything deeper only that it was there.
+struct Node {
+    enum class Kind { Object, Array, String, Number, Boolean, Null } kind = Kind::Null;
+    std::string text;                   // a string's
+    double number = 0;                  // a number's
+    std::map<std::string, Node> fields; // an object's, at depth 0 and 1
 };
 
-const PostavaTemplate& postavaTemplate()
-{
-    static const PostavaTemplate made = [] {
-        PostavaTemplate t;
-        for (const rules::PostavaField& field : rules::postavaFields)
-            t.object.insert(keyOf(field), QString());
-        std::size_t position = 0;
-        for (auto it = t.object.constBegin(); it != t.object.constEnd(); ++it, ++position) {
-            const auto found = std::find_if(rules::postavaFields.begin(), rules::postavaFields.end(),
-                                            [&](const rules::PostavaField& field) { return keyOf(field) == it.key(); });
-            t.memberAt[position] = found->member;
+// The bytes handed to the parser, remembering how far it has read, so that
+// a value refused by the reader is placed like a syntax error.
+struct Cursor {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+    const char** furthest = nullptr;
+
+    reference operator*() const { return *at; }
+    Cursor& operator++()
+    {
+        *furthest = std::max(*furthest, ++at);
+        return *this;
+    }
+    Cursor operator++(int)
+    {
+        Cursor before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const Cursor& other) const { return at == other.at; }
+    bool operator!=(const Cursor& other) const { return at != other.at; }
+};
+
+// Builds the Node tree through the parser's events: a key is compared after
+// its escapes are decoded, so a key given twice is found however it is spelled.
+class Collector final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Collector(const char* text, const char* const* furthest) : text_(text), furthest_(furthest) {}
+
+    Node root;
+    std::string repeatedKey;   // the first key given twice in one object
+    bool tooDeep = false;      // nesting past `deepest`
+    std::size_t errorAt = 0;   // bytes read when the text was refused
+    std::string loneSurrogate; // the escape of half a UTF-16 pair, when that was the error
+    std::string formatJson;    // the top object's "format" as written
+
+    bool null() override { return value(Node::Kind::Null); }
+    bool boolean(bool) override { return value(Node::Kind::Boolean); }
+    bool number_integer(number_integer_t n) override { return number(double(n)); }
+    bool number_unsigned(number_unsigned_t n) override { return number(double(n)); }
+    bool number_float(number_float_t n, const string_t&) override { return number(n); }
+    bool string(string_t& text) override
+    {
+        if (Node* node = place(Node::Kind::String))
+            node->text = std::move(text);
+        return ended(Node::Kind::String);
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(place(Node::Kind::Object), true); }
+    bool key(string_t& name) override
+    {
+        Frame& frame = frames_.back();
+        if (!frame.keys.insert(name).second && repeatedKey.empty())
+            repeatedKey = name;
+        frame.pendingKey = std::move(name);
+        if (frames_.size() == 1 && frame.pendingKey == formatKey)
+            formatFrom_ = read();
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(place(Node::Kind::Array), false); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& error) override
+    {
+        errorAt = position;
+        if (std::string_view(error.what()).find("surrogate") != std::string_view::npos)
+            loneSurrogate = lastSurrogateEscape(lastToken);
+        return false;
+    }
+
+private:
+    struct Frame {
+        Node* node = nullptr; // null below the depth that is kept
+        bool object = false;
+        std::string pendingKey;
+        std::set<std::string> keys;
+    };
+
+    const char* text_;
+    const char* const* furthest_;
+    std::vector<Frame> frames_;
+    std::size_t formatFrom_ = std::string::npos;
+
+    std::size_t read() const { return std::size_t(*furthest_ - text_); }
+
+    // Where the next value goes in the tree, or null where nothing is kept.
+    Node* place(Node::Kind kind)
+    {
+        Node* node = nullptr;
+        if (frames_.empty())
+            node = &root;
+        else if (Frame& frame = frames_.back(); frame.node && frame.object)
+            node = &frame.node->fields[frame.pendingKey];
+        if (node) {
+            *node = Node{};
+            node->kind = kind;
         }
-        return t;
-    }();
-    return made;
+        return node;
+    }
+
+    bool number(double n)
+    {
+        if (Node* node = place(Node::Kind::Number))
+            node->number = n;
+        return ended(Node::Kind::Number);
+    }
+
+    bool value(Node::Kind kind)
+    {
+        place(kind);
+        return ended(kind);
+    }
+
+    bool open(Node* node, bool object)
+    {
+        if (frames_.size() >= deepest) {
+            tooDeep = true;
+            errorAt = read();
+            return false;
+        }
+        frames_.push_back({frames_.size() < 2 ? node : nullptr, object, {}, {}});
+        return true;
+    }
+
+    bool close()
+    {
+        const Node::Kind kind = frames_.back().object ? Node::Kind::Object : Node::Kind::Array;
+        frames_.pop_back();
+        return ended(kind);
+    }
+
+    // A value is whole: the format's, when it ends in the top object, is kept as written.
+    bool ended(Node::Kind kind)
+    {
+        if (frames_.size() != 1 || formatFrom_ == std::string::npos)
+            return true;
+        std::string_view written(text_ + formatFrom_, read() - formatFrom_);
+        if (kind == Node::Kind::Number || kind == Node::Kind::Boolean || kind == Node::Kind::Null)
+            written.remove_suffix(1); // the parser read one byte past a number or a word
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':'; };
+        while (!written.empty() && blank(written.front()))
+            written.remove_prefix(1);
+        while (!written.empty() && blank(written.back()))
+            written.remove_suffix(1);
+        formatJson = utf8Prefix(written);
+        formatFrom_ = std::string::npos;
+        return true;
+    }
+
+    // Enough of a long value to show its start.
+    static std::string utf8Prefix(std::string_view text)
+    {
+        constexpr std::size_t most = 400;
+        if (text.size() <= most)
+            return std::string(text);
+        std::size_t end = most;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        return std::string(text.substr(0, end)) + "…";
+    }
+
+    // The \uXXXX of half a pair nearest the end of the token the parser refused.
+    static std::string lastSurrogateEscape(std::string_view token)
+    {
+        const auto isHalf = [](std::string_view hex) {
+            return (hex[0] == 'd' || hex[0] == 'D')
+                   && std::string_view("89abcdefABCDEF").find(hex[1]) != std::string_view::npos;
+        };
+        for (std::size_t at = token.size(); at >= 6; --at) {
+            const std::size_t from = at - 6;
+            if (token[from] == '\\' && token[from + 1] == 'u' && isHalf(token.substr(from + 2, 4)))
+                return std::string(token.substr(from, 6));
+        }
+        return {};
+    }
+};
+
+std::string lineOf(std::string_view text, std::size_t read)
+{
+    // `read` counts the byte at fault: the lines before it, and its own.
+    const std::size_t before = std::min(read == 0 ? 0 : read - 1, text.size());
+    return std::to_string(std::count(text.begin(), text.begin() + std::ptrdiff_t(before), '\n') + 1);
 }
 
-QString shownName(const QString& fileName)
+ReadResult refused(std::string_view fileName, std::string_view reason)
 {
-    return shownText(QDir::toNativeSeparators(fileName));
+    return {std::nullopt, refusal(fileName, reason)};
 }
 
-ReadResult refusal(const QString& fileName, const QString& reason)
+std::string inQuotes(std::string_view text)
 {
-    return {std::nullopt, QStringLiteral("Soubor „%1“ nelze otevřít: %2.").arg(shownName(fileName), reason)};
+    return "„" + shownPiece(text) + "“";
 }
 
-QString notText(QLatin1StringView key)
+// A version as a number says it: 2, not 2.0.
+std::string versionText(double number)
 {
-    return QStringLiteral("údaj „%1“ není text").arg(key);
+    char text[32];
+    const int length = number < 1e15 ? std::snprintf(text, sizeof text, "%.0f", number)
+                                     : std::snprintf(text, sizeof text, "%.17g", number);
+    return std::string(text, std::size_t(std::max(length, 0)));
 }
 
-// Reads `key` of `object` into `target`; a missing key reads as empty.
-bool readText(const QJsonObject& object, QLatin1StringView key, std::string& target)
+// The first key, in the file's sorted order, that `known` lacks.
+const std::string* unknownKey(const Node& object, std::initializer_list<std::string_view> known)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined()) {
+    for (const auto& [key, value] : object.fields)
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            return &key;
+    return nullptr;
+}
+
+bool readText(const Node& object, std::string_view key, std::string& target)
+{
+    const auto found = object.fields.find(std::string(key));
+    if (found == object.fields.end()) {
         target.clear();
         return true;
     }
-    if (!value.isString())
+    if (found->second.kind != Node::Kind::String)
         return false;
-    target = value.toString().toStdString();
+    target = found->second.text;
     return true;
 }
 
-bool isDigit(char c)
+bool isBlank(char c)
 {
-    return c >= '0' && c <= '9';
-}
-
-// A number as JSON writes one: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool strictNumber(QByteArrayView n)
-{
-    qsizetype i = 0;
-    const auto digits = [&] {
-        const qsizetype from = i;
-        while (i < n.size() && isDigit(n[i]))
-            ++i;
-        return i - from;
-    };
-    if (i < n.size() && n[i] == '-')
-        ++i;
-    if (i < n.size() && n[i] == '0')
-        ++i;
-    else if (digits() == 0)
-        return false;
-    if (i < n.size() && n[i] == '.') {
-        ++i;
-        if (digits() == 0)
-            return false;
-    }
-    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
-        ++i;
-        if (i < n.size() && (n[i] == '+' || n[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == n.size();
-}
-
-struct Stray {
-    qsizetype offset = -1;      // -1: none
-    QByteArrayView repeatedKey; // set when the stray is a key given twice in one object
-};
-
-// Where a text that Qt has parsed strays from JSON as RFC 8259 defines it: Qt
-// takes raw control characters and unknown escapes in strings, numbers such as
-// "1." and ".5", and a key given twice (keeping the last), which a damaged or
-// spliced file may hold.
-Stray firstStray(QByteArrayView text)
-{
-    constexpr QByteArrayView escapes = "\"\\/bfnrtu";
-    constexpr QByteArrayView blanks = " \t\n\r";
-    constexpr QByteArrayView outside = "[],:";
-    constexpr QByteArrayView numberBytes = "0123456789+-.eE";
-    std::vector<std::set<QByteArrayView>> keys; // of each object open at this point
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"') {
-            const qsizetype start = ++i;
-            for (; i < text.size() && text[i] != '"'; ++i) {
-                if (static_cast<unsigned char>(text[i]) < 0x20)
-                    return {i, {}};
-                if (text[i] == '\\') {
-                    if (i + 1 >= text.size() || !escapes.contains(text[i + 1]))
-                        return {i, {}};
-                    ++i;
-                }
-            }
-            const QByteArrayView string = text.sliced(start, i - start);
-            ++i;
-            qsizetype next = i;
-            while (next < text.size() && blanks.contains(text[next]))
-                ++next;
-            if (next < text.size() && text[next] == ':' && !keys.empty() && !keys.back().insert(string).second)
-                return {start - 1, string};
-        } else if (numberBytes.contains(c)) {
-            const qsizetype start = i;
-            while (i < text.size() && numberBytes.contains(text[i]))
-                ++i;
-            if (!strictNumber(text.sliced(start, i - start)))
-                return {start, {}};
-        } else if (c == '{') {
-            keys.emplace_back();
-            ++i;
-        } else if (c == '}') {
-            if (!keys.empty())
-                keys.pop_back();
-            ++i;
-        } else if (blanks.contains(c) || outside.contains(c) || (c >= 'a' && c <= 'z')) {
-            ++i;
-        } else {
-            return {i, {}};
-        }
-    }
-    return {};
-}
-
-ReadResult notJson(const QString& fileName, QByteArrayView text, qsizetype offset)
-{
-    return refusal(fileName, QStringLiteral("není to platný JSON (chyba na řádku %1)")
-                                 .arg(text.first(qBound(qsizetype(0), offset, text.size())).count('\n') + 1));
-}
-
-// A key the reader does not know, in a file of a version it knows, is damage.
-std::optional<QString> unknownKey(const QJsonObject& object, std::initializer_list<QLatin1StringView> known,
-                                  const QString& prefix = {})
-{
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        if (std::find(known.begin(), known.end(), it.key()) == known.end())
-            return QStringLiteral("neznámý údaj „%1%2“").arg(prefix, shownText(it.key()));
-    return std::nullopt;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 } // namespace
 
-QJsonObject toJson(const SavedCharacter& saved)
+void appendJsonText(std::string& out, std::string_view text)
 {
-    const PostavaTemplate& shape = postavaTemplate();
-    QJsonObject postava = shape.object;
-    std::size_t position = 0;
-    for (auto it = postava.begin(); it != postava.end(); ++it, ++position)
-        *it = jsonText(saved.postava.*shape.memberAt[position]);
-
-    QJsonObject run;
-    run.insert(professionKey, jsonText(saved.run.profession));
-    run.insert(raceKey, jsonText(saved.run.race));
-    run.insert(levelKey, jsonText(saved.run.level));
-
-    QJsonObject object;
-    object.insert(formatKey, formatName);
-    object.insert(postavaKey, postava);
-    object.insert(versionKey, currentVersion);
-    object.insert(runKey, run);
-    return object;
+    static constexpr char hex[] = "0123456789abcdef";
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            const std::size_t from = at;
+            if (utf8::next(text, at) == utf8::replacement && at - from == 1)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(text.substr(from, at - from));
+            continue;
+        }
+        ++at;
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+            } else {
+                out += char(byte);
+            }
+        }
+    }
 }
 
-QByteArray toBytes(const SavedCharacter& saved, QJsonDocument::JsonFormat format)
+void appendCharacterFile(std::string& out, const SavedCharacter& saved, Layout layout)
 {
-    return QJsonDocument(toJson(saved)).toJson(format);
+    const bool indented = layout == Layout::Indented;
+    const std::string_view open = indented ? "{\n" : "{";
+    const std::string_view colon = indented ? ": " : ":";
+    const std::string_view comma = indented ? ",\n" : ",";
+    const std::string_view end = indented ? "\n" : "";
+    const std::string_view outer = indented ? "    " : "";
+    const std::string_view inner = indented ? "        " : "";
+    const auto member = [&](std::string_view indent, std::string_view key) {
+        out += indent;
+        appendString(out, key);
+        out += colon;
+    };
+
+    out += open;
+    member(outer, formatKey);
+    appendString(out, formatName);
+    out += comma;
+    member(outer, postavaKey);
+    out += open;
+    for (std::size_t i = 0; i < sortedFields.size(); ++i) {
+        const rules::PostavaField& field = rules::postavaFields[sortedFields[i]];
+        member(inner, field.name);
+        appendString(out, saved.postava.*field.member);
+        out += i + 1 < sortedFields.size() ? comma : end;
+    }
+    out += outer;
+    out += '}';
+    out += comma;
+    member(outer, versionKey);
+    out += std::to_string(currentVersion);
+    out += comma;
+    member(outer, runKey);
+    out += open;
+    for (std::size_t i = 0; i < runFields.size(); ++i) {
+        member(inner, runFields[i].first);
+        appendString(out, saved.run.*runFields[i].second);
+        out += i + 1 < runFields.size() ? comma : end;
+    }
+    out += outer;
+    out += '}';
+    out += end;
+    out += '}';
+    out += end;
 }
 
-ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName)
+std::string characterFile(const SavedCharacter& saved, Layout layout)
+{
+    std::string out;
+    out.reserve(2048);
+    appendCharacterFile(out, saved, layout);
+    return out;
+}
+
+std::string refusal(std::string_view fileName, std::string_view reason)
+{
+    return "Soubor „" + shownEnd(fileName, 100) + "“ nelze otevřít: " + std::string(reason) + ".";
+}
+
+std::string tooBig(std::string_view fileName)
+{
+    return refusal(fileName, "je větší než 1 MiB");
+}
+
+ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
 {
     if (bytes.size() > largestFile)
-        return refusal(fileName, QStringLiteral("je větší než 1 MiB"));
+        return {std::nullopt, tooBig(fileName)};
 
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    if (text.trimmed().isEmpty())
-        return refusal(fileName, QStringLiteral("soubor je prázdný"));
+    std::string_view text = bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (std::all_of(text.begin(), text.end(), isBlank))
+        return refused(fileName, "soubor je prázdný");
+    if (!utf8::valid(text))
+        return refused(fileName, "text není v kódování UTF-8");
 
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = decoder(text);
-    if (decoder.hasError())
-        return refusal(fileName, QStringLiteral("text není v kódování UTF-8"));
-
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return notJson(fileName, text, parseError.offset);
-    if (const Stray stray = firstStray(text); !stray.repeatedKey.isNull())
-        return refusal(
-            fileName,
-            QStringLiteral("údaj „%1“ je v souboru dvakrát").arg(shownText(QString::fromUtf8(stray.repeatedKey))));
-    else if (stray.offset >= 0)
-        return notJson(fileName, text, stray.offset);
-    if (!document.isObject())
-        return refusal(fileName, QStringLiteral("není to soubor postavy"));
-
-    const QJsonObject root = document.object();
-    const QJsonValue format = root.value(formatKey);
-    if (format.isUndefined())
-        return refusal(fileName, QStringLiteral("není to soubor postavy (chybí údaj „%1“)").arg(formatKey));
-    if (format != QJsonValue(formatName)) {
-        const QString shown =
-            format.isString()
-                ? shownText(format.toString())
-                : QString::fromUtf8(
-                    QJsonDocument(QJsonArray{format}).toJson(QJsonDocument::Compact).sliced(1).chopped(1));
-        return refusal(fileName, QStringLiteral("není to soubor postavy (formát „%1“, ne „%2“)")
-                                     .arg(shown.size() > 40 ? shown.first(40) + u'…' : shown, formatName));
+    const char* furthest = text.data();
+    Collector collector(text.data(), &furthest);
+    const Cursor first{text.data(), &furthest};
+    const Cursor last{text.data() + text.size(), &furthest};
+    // The parser takes a NUL byte for the end of the text: what follows it is unread.
+    const bool parsed = nlohmann::json::sax_parse(first, last, &collector);
+    if (const std::size_t nul = text.find('\0'); parsed && nul != std::string_view::npos)
+        return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, nul + 1) + ")");
+    if (!parsed) {
+        if (!collector.loneSurrogate.empty())
+            return refused(fileName, "text obsahuje osamocenou polovinu znaku " + inQuotes(collector.loneSurrogate)
+                                         + " (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
+        return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
     }
+    if (!collector.repeatedKey.empty())
+        return refused(fileName, "údaj " + inQuotes(collector.repeatedKey) + " je v souboru dvakrát");
 
-    const QJsonValue version = root.value(versionKey);
-    const double number = version.toDouble(-1);
-    if (!version.isDouble() || number < 1 || std::floor(number) != number)
-        return refusal(fileName, QStringLiteral("neplatná verze formátu"));
-    if (number > currentVersion)
-        return refusal(fileName, QStringLiteral("je z novější verze programu (verze formátu %1, tento program zná "
-                                                "nejvýše %2)")
-                                     .arg(version.toVariant().toString())
-                                     .arg(currentVersion));
-    if (const auto unknown = unknownKey(root, {formatKey, versionKey, postavaKey, runKey}))
-        return refusal(fileName, *unknown);
+    const Node& root = collector.root;
+    if (root.kind != Node::Kind::Object)
+        return refused(fileName, "není to soubor postavy");
+    const auto field = [&](std::string_view key) -> const Node* {
+        const auto found = root.fields.find(std::string(key));
+        return found == root.fields.end() ? nullptr : &found->second;
+    };
 
-    const QJsonValue postavaValue = root.value(postavaKey);
-    if (!postavaValue.isObject())
-        return refusal(fileName, postavaValue.isUndefined() ? QStringLiteral("chybí údaje postavy")
-                                                            : QStringLiteral("údaje postavy nejsou objekt JSON"));
-    const QJsonValue runValue = root.value(runKey);
-    if (!runValue.isUndefined() && !runValue.isObject())
-        return refusal(fileName, QStringLiteral("údaj „%1“ není objekt JSON").arg(runKey));
+    const Node* format = field(formatKey);
+    if (!format)
+        return refused(fileName, "není to soubor postavy (chybí údaj „" + std::string(formatKey) + "“)");
+    if (format->kind != Node::Kind::String || format->text != formatName)
+        return refused(fileName,
+                       "není to soubor postavy (formát "
+                           + inQuotes(format->kind == Node::Kind::String ? format->text : collector.formatJson)
+                           + ", ne „" + std::string(formatName) + "“)");
 
+    const Node* version = field(versionKey);
+    if (!version || version->kind != Node::Kind::Number || !(version->number >= 1)
+        || std::floor(version->number) != version->number)
+        return refused(fileName, "neplatná verze formátu");
+    if (version->number > currentVersion)
+        return refused(fileName, "je z novější verze programu (verze formátu " + versionText(version->number)
+                                     + ", tento program zná nejvýše " + std::to_string(currentVersion) + ")");
+    if (const std::string* unknown = unknownKey(root, {formatKey, versionKey, postavaKey, runKey}))
+        return refused(fileName, "neznámý údaj " + inQuotes(*unknown));
+
+    const Node* postava = field(postavaKey);
+    if (!postava)
+        return refused(fileName, "chybí údaje postavy");
+    if (postava->kind != Node::Kind::Object)
+        return refused(fileName, "údaje postavy nejsou objekt JSON");
+    const Node* run = field(runKey);
+    if (run && run->kind != Node::Kind::Object)
+        return refused(fileName, "údaj „" + std::string(runKey) + "“ není objekt JSON");
+
+    if (postava->fields.empty())
+        return refused(fileName, "postava nemá žádný údaj");
+    for (const auto& entry : postava->fields) {
+        const bool known = std::any_of(rules::postavaFields.begin(), rules::postavaFields.end(),
+                                       [&](const rules::PostavaField& f) { return f.name == entry.first; });
+        if (!known)
+            return refused(fileName, "neznámý údaj postavy " + inQuotes(entry.first));
+    }
     SavedCharacter saved;
-    const QJsonObject postava = postavaValue.toObject();
-    if (postava.isEmpty())
-        return refusal(fileName, QStringLiteral("postava nemá žádný údaj"));
-    for (auto it = postava.constBegin(); it != postava.constEnd(); ++it) {
-        const auto field = std::find_if(rules::postavaFields.begin(), rules::postavaFields.end(),
-                                        [&](const rules::PostavaField& f) { return keyOf(f) == it.key(); });
-        if (field == rules::postavaFields.end())
-            return refusal(fileName, QStringLiteral("neznámý údaj postavy „%1“").arg(shownText(it.key())));
-    }
-    for (const rules::PostavaField& field : rules::postavaFields)
-        if (!readText(postava, keyOf(field), saved.postava.*field.member))
-            return refusal(fileName, notText(keyOf(field)));
+    for (const rules::PostavaField& f : rules::postavaFields)
+        if (!readText(*postava, f.name, saved.postava.*f.member))
+            return refused(fileName, "údaj „" + std::string(f.name) + "“ není text");
 
-    const QJsonObject run = runValue.toObject();
-    if (const auto unknown = unknownKey(run, {raceKey, professionKey, levelKey}, runKey + QLatin1Char('.')))
-        return refusal(fileName, *unknown);
-    const std::pair<QLatin1StringView, std::string*> runFields[] = {
+    const Node noRun{Node::Kind::Object, {}, 0, {}};
+    const Node& runObject = run ? *run : noRun;
+    if (const std::string* unknown = unknownKey(runObject, {raceKey, professionKey, levelKey}))
+        return refused(fileName, "neznámý údaj " + inQuotes(std::string(runKey) + "." + *unknown));
+    const std::pair<std::string_view, std::string*> runTexts[] = {
         {raceKey, &saved.run.race}, {professionKey, &saved.run.profession}, {levelKey, &saved.run.level}};
-    for (const auto& [key, target] : runFields)
-        if (!readText(run, key, *target))
-            return refusal(fileName, QStringLiteral("údaj „%1.%2“ není text").arg(runKey, key));
+    for (const auto& [key, target] : runTexts)
+        if (!readText(runObject, key, *target))
+            return refused(fileName, "údaj „" + std::string(runKey) + "." + std::string(key) + "“ není text");
     saved.run.name = saved.postava.Jmeno;
 
     return {std::move(saved), {}};
-}
-
-namespace {
-
-// Why `path` cannot be opened for reading, from the system's own answer.
-QString whyUnreadable(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0) {
-        switch (errno) {
-        case ELOOP:
-            return QStringLiteral("symbolické odkazy tvoří smyčku");
-        case EACCES:
-            return QStringLiteral("chybí oprávnění ke vstupu do složky");
-        case ENAMETOOLONG:
-            return QStringLiteral("název je příliš dlouhý");
-        case ENOENT:
-            if (::lstat(name.constData(), &status) == 0)
-                return QStringLiteral("odkaz vede na soubor, který neexistuje");
-            [[fallthrough]];
-        default:
-            return QStringLiteral("soubor neexistuje");
-        }
-    }
-    if (S_ISDIR(status.st_mode))
-        return QStringLiteral("je to složka, ne soubor");
-    // A pipe or a device could block or never end.
-    if (!S_ISREG(status.st_mode))
-        return QStringLiteral("není to obyčejný soubor");
-    if (::access(name.constData(), R_OK) != 0 && (errno == EACCES || errno == EPERM))
-        return QStringLiteral("chybí oprávnění ke čtení");
-    return {};
-}
-
-} // namespace
-
-ReadResult readCharacterFile(const QString& path)
-{
-    if (const QString reason = whyUnreadable(path); !reason.isEmpty())
-        return refusal(path, reason);
-    if (QFileInfo(path).size() > largestFile)
-        return refusal(path, QStringLiteral("je větší než 1 MiB"));
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = whyUnreadable(path);
-        return refusal(path, reason.isEmpty() ? QStringLiteral("soubor nelze přečíst") : reason);
-    }
-    // clang-format on
-    // The file may have grown since it was measured.
-    const QByteArray bytes = file.read(largestFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refusal(path, QStringLiteral("soubor nelze přečíst"));
-    return parseCharacter(bytes, path);
-}
-
-QString writeCharacterFile(const QString& path, const SavedCharacter& saved)
-{
-    return storage::saveAtomically(path, toBytes(saved));
 }
 
 } // namespace character

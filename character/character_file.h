@@ -3,19 +3,17 @@
 #include "rules/generation.h"
 #include "rules/postava.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLatin1StringView>
-#include <QString>
-#include <QStringView>
-
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace character {
 
-inline constexpr QLatin1StringView mimeType{"application/x-tolem-postava"};
-inline constexpr QLatin1StringView suffix{"tolem"};
+inline constexpr std::string_view mimeType = "application/x-tolem-postava";
+inline constexpr std::string_view suffix = "tolem";
+// A character file is a few KiB; a bigger one is refused before it is read.
+inline constexpr std::size_t largestFile = 1024 * 1024;
 
 // The record and the run input that made it, so the sheet can be completed again.
 struct SavedCharacter {
@@ -23,19 +21,32 @@ struct SavedCharacter {
     rules::RunInput run; // run.name is postava.Jmeno when read
 };
 
-QJsonObject toJson(const SavedCharacter&);
-QByteArray toBytes(const SavedCharacter&, QJsonDocument::JsonFormat format = QJsonDocument::Indented);
+enum class Layout {
+    Indented, // a file: keys one a line, a newline at the end
+    Compact,  // one line, no newline: a line of JSON Lines
+};
+
+// The file's bytes (UTF-8 JSON, keys sorted), as the program has always written them.
+std::string characterFile(const SavedCharacter&, Layout layout = Layout::Indented);
+void appendCharacterFile(std::string& out, const SavedCharacter&, Layout layout = Layout::Indented);
+
+// `text` as it stands between the quotes of a JSON string in the file.
+void appendJsonText(std::string& out, std::string_view text);
 
 struct ReadResult {
     std::optional<SavedCharacter> character;
-    QString error; // Czech; names the file and the reason
+    std::string error; // Czech: names the file and the reason
 };
 
-// `fileName` only names the file in a message.
-ReadResult parseCharacter(const QByteArray& bytes, const QString& fileName);
-ReadResult readCharacterFile(const QString& path);
+// The whole sentence that refuses the file `fileName` for `reason`.
+std::string refusal(std::string_view fileName, std::string_view reason);
 
-// Empty on success, else a Czech message; a failed write leaves any old file as it was.
-QString writeCharacterFile(const QString& path, const SavedCharacter&);
+// The sentence that refuses a file over `largestFile`, for a reader that
+// knows the size before it has the bytes.
+std::string tooBig(std::string_view fileName);
+
+// Reads the bytes of a character file strictly; `fileName` only names the
+// file in a message. Linear in the size of `bytes`, whatever they hold.
+ReadResult parseCharacter(std::string_view bytes, std::string_view fileName);
 
 } // namespace character

@@ -1,13 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace character {
 
-// A text from the user or a file as a message shows it: control characters
-// (a terminal's escape sequences among them) written out as \n, \t, \x1B or
-// \u0085, so that nothing in a message acts on the terminal or breaks a line.
-QString shownText(QStringView text);
+// A text from the user or a file as a message shows it (UTF-8 in and out):
+// control characters (a terminal's escape sequences among them) and the
+// controls that turn the direction of text written out as \n, \t, \x1B,
+// \u0085 or \u202E, so that nothing in a message acts on the terminal, breaks
+// a line or shows its neighbours reversed.
+std::string shownText(std::string_view text);
+
+// A piece of what a message refuses: its first `most` characters as
+// shownText writes them, and "…" where it goes on, so that a message stays
+// short however long the piece.
+std::string shownPiece(std::string_view text, std::size_t most = 40);
+
+// The same for a path, whose end says most: its last `most` characters.
+std::string shownEnd(std::string_view text, std::size_t most);
 
 } // namespace character

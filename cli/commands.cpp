@@ -1,14 +1,17 @@
 #include "cli/commands.h"
 
-#include "character/character_file.h"
-#include "character/sheet_text.h"
+#include "character/sheet_text_lines.h"
 #include "character/shown_text.h"
+#include "cli/byte_room.h"
 #include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "storage/character_storage.h"
 #include "tools/rolls.h"
+
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -23,7 +26,8 @@ int fail(const QString& message, int code)
 {
     QString shown;
     for (const QString& line : message.split(u'\n'))
-        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + character::shownText(line);
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
+                 + QString::fromStdString(character::shownText(line.toStdString()));
     const QByteArray text = QStringLiteral("tolem: %1\n").arg(shown).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return code;
@@ -69,7 +73,10 @@ public:
         case Format::Text:
             if (written_)
                 sink_.buffer() += '\f';
-            character::appendSheetTextUtf8(sink_.buffer(), postava);
+            {
+                ByteRoom room(sink_.buffer(), qsizetype(character::text::mostBytes(postava)));
+                character::text::writeSheetText(room, postava);
+            }
             sink_.wrote();
             break;
         case Format::Pdf:
@@ -118,7 +125,7 @@ int generate(const Generate& request, rules::RandomSource& fresh)
 
 int exportFile(const Export& request)
 {
-    const auto read = character::readCharacterFile(request.file);
+    const auto read = storage::readCharacterFile(request.file);
     if (!read.character)
         return fail(read.error, exitFile);
     CharacterWriter writer(request.output);
@@ -165,8 +172,8 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
         const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
-            const QString shown = character::shownText(QString::fromStdString(request.vitality));
-            return fail(QString::fromStdString(tools::vitalityRefusal(request.vitality, shown.toStdString())),
+            return fail(QString::fromStdString(
+                            tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));

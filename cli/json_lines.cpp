@@ -1,9 +1,6 @@
 #include "cli/json_lines.h"
 
-#include "character/byte_room.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "cli/byte_room.h"
 
 #include <algorithm>
 
@@ -40,7 +37,7 @@ JsonLines::JsonLines()
     character::SavedCharacter probe;
     for (std::size_t i = 0; i < texts.size(); ++i)
         (texts[i].field ? probe.postava.*texts[i].field : probe.run.*texts[i].runField) = marker(i).toStdString();
-    const QByteArray shape = character::toBytes(probe, QJsonDocument::Compact);
+    const QByteArray shape = QByteArray::fromStdString(character::characterFile(probe, character::Layout::Compact));
 
     // Cut the probe's line at its markers, in the order they stand there.
     qsizetype at = 0;
@@ -72,8 +69,9 @@ std::string_view JsonLines::escaped(const std::string& text)
     if (found == escaped_.end()) {
         if (escaped_.size() >= keptEscapes)
             escaped_.clear();
-        const QByteArray array = QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
-        found = escaped_.emplace(text, array.mid(2, array.size() - 4)).first;
+        std::string escaped;
+        character::appendJsonText(escaped, text);
+        found = escaped_.emplace(text, QByteArray::fromStdString(escaped)).first;
     }
     return {found->second.constData(), std::size_t(found->second.size())};
 }
@@ -81,7 +79,7 @@ std::string_view JsonLines::escaped(const std::string& text)
 void JsonLines::append(const rules::Postava& postava, const rules::RunInput& run, QByteArray& out)
 {
     if (slots_.empty()) {
-        out += character::toBytes(character::SavedCharacter{postava, run}, QJsonDocument::Compact);
+        out += QByteArray::fromStdString(character::characterFile({postava, run}, character::Layout::Compact));
         out += '\n';
         return;
     }
@@ -92,7 +90,7 @@ void JsonLines::append(const rules::Postava& postava, const rules::RunInput& run
         texts_[i] = verbatim(text) ? std::string_view(text) : escaped(text);
         most += qsizetype(texts_[i].size());
     }
-    character::ByteRoom room(out, most);
+    ByteRoom room(out, most);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         room.put(pieces_[i]);
         room.put(texts_[i]);

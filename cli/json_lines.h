@@ -14,8 +14,8 @@ namespace cli {
 
 // The character file's compact form of many characters, a line each, at the
 // cost of a few copies per character instead of a QJsonDocument: the shape
-// is learnt once from character::toBytes and Qt writes every text that needs
-// escaping, so each line is byte for byte character::toBytes(…, Compact).
+// is learnt once from character::characterFile and the core escapes every text
+// that needs it, so each line is byte for byte characterFile(…, Compact).
 class JsonLines {
 public:
     JsonLines();

@@ -57,7 +57,7 @@ QString dashed(const QString& name)
 
 QString quoted(const QString& text)
 {
-    return QStringLiteral("„%1“").arg(character::shownText(text));
+    return QStringLiteral("„%1“").arg(QString::fromStdString(character::shownText(text.toStdString())));
 }
 
 // The option word as the user typed it: "-dash.tolem" stays single-dashed.
@@ -87,7 +87,7 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
         if (QFileInfo::exists(typed))
             return usage(QStringLiteral("Neznámá volba %1. Soubor, jehož název začíná pomlčkou, otevřete takto: "
                                         "tolem -- %2")
-                             .arg(quoted(typed), character::shownText(typed)));
+                             .arg(quoted(typed), QString::fromStdString(character::shownText(typed.toStdString()))));
         return usage(QStringLiteral("Neznámá volba %1.").arg(quoted(typed)));
     }
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -193,7 +193,8 @@ std::optional<Format> formatOfSuffix(const QString& file)
         return Format::Pdf;
     if (suffix == QLatin1String("txt"))
         return Format::Text;
-    if (suffix == character::suffix || suffix == QLatin1String("json") || suffix == QLatin1String("jsonl"))
+    if (suffix == QLatin1StringView(character::suffix.data(), qsizetype(character::suffix.size()))
+        || suffix == QLatin1String("json") || suffix == QLatin1String("jsonl"))
         return Format::Json;
     return std::nullopt;
 }
@@ -317,8 +318,7 @@ Request throwDice(const Parser& parser)
     if (!positional.isEmpty()) {
         const auto expression = parseDice(positional.front());
         if (!expression)
-            return usage(
-                QString::fromStdString(tools::diceRefusal(character::shownText(positional.front()).toStdString())));
+            return usage(QString::fromStdString(tools::diceRefusal(character::shownText(utf8(positional.front())))));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -336,8 +336,8 @@ Request monsterHitPoints(const Parser& parser)
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
     if (!rules::parseNumber(request.vitality))
-        return usage(QString::fromStdString(
-            tools::vitalityRefusal(request.vitality, character::shownText(positional.front()).toStdString())));
+        return usage(
+            QString::fromStdString(tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;

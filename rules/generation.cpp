@@ -40,6 +40,13 @@ std::string levelOfUroven(std::string_view uroven)
     return std::string(uroven);
 }
 
+RunInput inputsShown(const Postava& postava, const RunInput& run)
+{
+    if (run.race.empty() && run.profession.empty() && run.level.empty())
+        return {postava.Jmeno, postava.Rasa, postava.Povolani, levelOfUroven(postava.Uroven)};
+    return {postava.Jmeno, run.race, run.profession, run.level};
+}
+
 Generated rollPostava(const RunInput& input, RandomSource& random)
 {
     Generated result;

@@ -1,6 +1,5 @@
 #include "sharing/character_sharing.h"
 
-#include "storage/atomic_file.h"
 #include "character/character_file.h"
 #include "character/file_name.h"
 #include "character/sheet_text.h"
@@ -10,6 +9,8 @@
 #include "sharing/file_drop.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_page.h"
+#include "storage/atomic_file.h"
+#include "storage/character_storage.h"
 #include "ui/generation_flow.h"
 #include "ui/main_window.h"
 #include "ui/sheet_window.h"
@@ -32,6 +33,7 @@ namespace {
 const QString characterFilter = QStringLiteral("Postavy Tolem (*.tolem)");
 const QString pdfFilter = QStringLiteral("Dokumenty PDF (*.pdf)");
 const QString allFilesFilter = QStringLiteral("Všechny soubory (*)");
+const QString characterSuffix = QString::fromUtf8(character::suffix.data(), qsizetype(character::suffix.size()));
 
 character::SavedCharacter current(const ui::GenerationFlow& flow)
 {
@@ -84,9 +86,9 @@ void CharacterSharing::attach(ui::SheetWindow* sheet)
 // asked: a generation while the dialog is up does not change them.
 void CharacterSharing::saveCharacter()
 {
-    askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, character::suffix,
+    askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, characterSuffix,
                    [this, saved = current(flow_)](const QString& path) {
-                       const QString error = character::writeCharacterFile(path, saved);
+                       const QString error = storage::writeCharacterFile(path, saved);
                        if (error.isEmpty())
                            remember(path);
                        else
@@ -116,8 +118,9 @@ void CharacterSharing::copyAsText()
 {
     const character::SavedCharacter saved = current(flow_);
     auto* data = new QMimeData;
-    data->setText(character::sheetText(saved.postava));
-    data->setData(character::mimeType, character::toBytes(saved));
+    data->setText(QString::fromStdString(character::sheetText(saved.postava)));
+    data->setData(QString::fromUtf8(character::mimeType.data(), qsizetype(character::mimeType.size())),
+                  storage::characterBytes(saved));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -134,7 +137,7 @@ void CharacterSharing::openWithDialog(QWidget* window)
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 {
-    character::ReadResult read = character::readCharacterFile(path);
+    storage::CharacterRead read = storage::readCharacterFile(path);
     if (!read.character) {
         complain(parent && parent->isVisible() ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
         return false;
@@ -148,7 +151,8 @@ void CharacterSharing::askForSavePath(const QString& title, const QString& filte
                                       std::function<void(const QString& path)> save)
 {
     const QString folder = startFolder();
-    const QString name = character::suggestedFileName(QString::fromStdString(flow_.postava().Jmeno), suffix);
+    const QString name =
+        QString::fromStdString(character::suggestedFileName(flow_.postava().Jmeno, suffix.toStdString()));
     ui::SheetWindow& sheet = flow_.sheetWindow();
     ask_(&sheet, {FileQuestion::Save, title, QDir(folder).filePath(name), {filter}, suffix, blocks(&sheet)},
          [suffix, save = std::move(save)](const QString& path) {

@@ -85,10 +85,7 @@ void GenerationFlow::dismissConfirmation()
 
 void GenerationFlow::takeCharacter(rules::Postava postava, rules::RunInput run)
 {
-    // A file without its run's texts: the record's own stand in for them.
-    if (run.race.empty() && run.profession.empty() && run.level.empty())
-        run = {postava.Jmeno, postava.Rasa, postava.Povolani, rules::levelOfUroven(postava.Uroven)};
-    run_ = std::move(run);
+    run_ = rules::inputsShown(postava, run);
     madeByRun_ = false;
     // The generation in progress ends here: its next step would change the opened record.
     for (QWidget* window : std::initializer_list<QWidget*>{subpovolani_.get(), confirmation_.get()}) {

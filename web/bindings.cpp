@@ -1,11 +1,17 @@
-// The rules for the page. Characters, dice and monster hit points each draw
-// from their own source: with a seed, each repeats the command line's
-// sequence for that seed (generuj, kostka, zivoty), whatever the user does
-// in between; without one, each draws from the browser's crypto.getRandomValues.
-#include "character/sheet_text_lines.h"
+// The rules and the character core for the page. Characters, dice and
+// monster hit points each draw from their own source: with a seed, each
+// repeats the command line's sequence for that seed (generuj, kostka,
+// zivoty), whatever the user does in between; without one, each draws from
+// the browser's crypto.getRandomValues. A character crosses as
+// { fields: string[36], run: { race, profession, level } }.
+#include "character/character_file.h"
+#include "character/file_name.h"
+#include "character/sheet_text.h"
+#include "character/shown_text.h"
 #include "rules/character_run.h"
 #include "rules/completion.h"
 #include "rules/experience.h"
+#include "rules/generation.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
@@ -81,10 +87,37 @@ bool within(int index, std::size_t size)
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
+val characterValue(const character::SavedCharacter& saved)
+{
+    val fields = val::array();
+    for (int n = 1; n <= rules::Postava::fieldCount; ++n)
+        fields.call<void>("push", saved.postava.field(n));
+    val run = val::object();
+    run.set("race", saved.run.race);
+    run.set("profession", saved.run.profession);
+    run.set("level", saved.run.level);
+    val value = val::object();
+    value.set("fields", fields);
+    value.set("run", run);
+    return value;
+}
+
+// What the page holds as a character; a field it lacks reads as empty.
+character::SavedCharacter savedOf(const val& value)
+{
+    character::SavedCharacter saved;
+    const val fields = value["fields"];
+    const int count = fields["length"].as<int>();
+    for (int n = 1; n <= rules::Postava::fieldCount && n <= count; ++n)
+        saved.postava.field(n) = fields[n - 1].as<std::string>();
+    const val run = value["run"];
+    saved.run = {saved.postava.Jmeno, run["race"].as<std::string>(), run["profession"].as<std::string>(),
+                 run["level"].as<std::string>()};
+    return saved;
+}
+
 class Page {
 public:
-    static constexpr char separator = '\x1f';
-
     // An empty `seed` draws from crypto; so does one the command line refuses.
     explicit Page(const std::string& seed)
         : seed_(seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)), monsters_(sourceFor(seed_))
@@ -92,25 +125,16 @@ public:
 
     bool seeded() const { return seed_.has_value(); }
 
-    // The record's texts after the name (fields 2 to 36, which the rules
-    // write from their tables and numbers) joined by '\x1f': one string
-    // across the boundary instead of 36. Race, profession and level are
-    // indices into their lists; `subprofession` 0 or 1 picks from the pair
-    // at sixth level, -1 leaves it to chance. Empty for an input not on offer.
+    // Race, profession and level are indices into their lists; `subprofession`
+    // 0 or 1 picks from the pair at sixth level, -1 leaves it to chance. Null
+    // for an input not on offer.
     val character(const std::string& name, int race, int profession, int level, int subprofession)
-    {
-        texts_.clear();
-        return utf16(make(name, race, profession, level, subprofession));
-    }
-
-private:
-    const std::string& make(const std::string& name, int race, int profession, int level, int subprofession)
     {
         const auto races = rules::raceNames();
         const auto professions = rules::professionNames();
         const auto levels = rules::levelNames();
         if (!within(race, races.size()) || !within(profession, professions.size()) || !within(level, levels.size()))
-            return texts_;
+            return val::null();
         const rules::RunInput input{name, std::string(races[std::size_t(race)]),
                                     std::string(professions[std::size_t(profession)]),
                                     std::string(levels[std::size_t(level)])};
@@ -119,43 +143,10 @@ private:
         if (subprofession >= 0) {
             pair = rules::subpovolaniFor(input.profession);
             if (input.level != rules::sixthLevel || !pair || subprofession > 1)
-                return texts_;
+                return val::null();
             chosen = subprofession == 0 ? pair->first : pair->second;
         }
-        const rules::Generated generated = rules::runCharacter(input, chosen, *characters_);
-        for (int n = 2; n <= rules::Postava::fieldCount; ++n) {
-            const std::string& text = generated.postava.field(n);
-            if (text.find(separator) != std::string::npos) {
-                texts_.clear();
-                break;
-            }
-            if (n > 2)
-                texts_ += separator;
-            texts_ += text;
-        }
-        return texts_;
-    }
-
-    // The texts as UTF-16 code units, a view into the module's memory that
-    // String.fromCharCode reads much faster than a UTF-8 string is decoded.
-    val utf16(const std::string& text)
-    {
-        units_.clear();
-        for (std::size_t i = 0; i < text.size();) {
-            const unsigned char lead = static_cast<unsigned char>(text[i]);
-            const int extra = lead < 0x80 ? 0 : lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
-            char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
-            for (int k = 1; k <= extra && i + k < text.size(); ++k)
-                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-            i += static_cast<std::size_t>(extra) + 1;
-            if (c >= 0x10000) {
-                units_.push_back(static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10)));
-                units_.push_back(static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff)));
-            } else {
-                units_.push_back(static_cast<char16_t>(c));
-            }
-        }
-        return val(emscripten::typed_memory_view(units_.size(), reinterpret_cast<const std::uint16_t*>(units_.data())));
+        return characterValue({rules::runCharacter(input, chosen, *characters_).postava, input});
     }
 
 public:
@@ -178,46 +169,55 @@ public:
 private:
     std::optional<std::uint64_t> seed_;
     std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
-    std::string texts_; // the last character's, kept for their capacity
-    std::u16string units_;
 };
 
-// Grows as the text is written; the desktop writes into room made beforehand.
-class StringRoom {
-public:
-    explicit StringRoom(std::string& out) : out_(out) {}
-    void put(std::string_view text) { out_ += text; }
-    void put(char c, std::ptrdiff_t count = 1) { out_.append(std::size_t(count), c); }
-    const char* here() const { return out_.data() + out_.size(); }
-    void trimSpaces(const char* from)
-    {
-        std::size_t end = out_.size();
-        while (end > std::size_t(from - out_.data()) && out_[end - 1] == ' ')
-            --end;
-        out_.resize(end);
-    }
-
-private:
-    std::string& out_;
-};
-
-// The desktop's text sheet of the record whose 36 texts are joined by '\x1f'.
-val sheetText(const std::string& joined)
+// The bytes of a file the user opened: refused for its size before they are
+// copied out of JavaScript, else read as the desktop reads them.
+val readCharacter(const val& bytes, const std::string& fileName)
 {
-    rules::Postava postava;
-    std::size_t from = 0;
-    for (int n = 1; n <= rules::Postava::fieldCount; ++n) {
-        const std::size_t end = n < rules::Postava::fieldCount ? joined.find(Page::separator, from) : joined.size();
-        if (end == std::string::npos)
-            return val::null();
-        postava.field(n) = joined.substr(from, end - from);
-        from = end + 1;
+    val result = val::object();
+    const std::size_t size = bytes["length"].as<std::size_t>();
+    if (size > character::largestFile) {
+        result.set("reason", character::tooBig(fileName));
+        return result;
     }
-    std::string text;
-    text.reserve(character::text::mostBytes(postava));
-    StringRoom room(text);
-    character::text::writeSheetText(room, postava);
-    return val(text);
+    std::string data(size, '\0');
+    val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(data.data()))).call<void>("set", bytes);
+    character::ReadResult read = character::parseCharacter(data, fileName);
+    if (read.character)
+        result.set("character", characterValue(*read.character));
+    else
+        result.set("reason", read.error);
+    return result;
+}
+
+// The bytes the desktop saves, copied into a Uint8Array of their own.
+val characterFile(const val& value)
+{
+    const std::string file = character::characterFile(savedOf(value));
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(file.size(), reinterpret_cast<const unsigned char*>(file.data())));
+}
+
+// The line of JSON that `tolem generuj` prints for the character.
+std::string characterLine(const val& value)
+{
+    return character::characterFile(savedOf(value), character::Layout::Compact);
+}
+
+std::string suggestedFileName(const std::string& name)
+{
+    return character::suggestedFileName(name, character::suffix);
+}
+
+std::string sheetText(const val& value)
+{
+    return character::sheetText(savedOf(value).postava);
+}
+
+std::string shownText(const std::string& text)
+{
+    return character::shownText(text);
 }
 
 // The record's field names as the character file writes them, in field order.
@@ -236,11 +236,26 @@ std::string diceNotationHint()
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
-    return tools::diceRefusal(expression);
+    return tools::diceRefusal(character::shownText(expression));
 }
 std::string vitalityRefusal(const std::string& vitality)
 {
-    return tools::vitalityRefusal(vitality, vitality);
+    return tools::vitalityRefusal(vitality, character::shownText(vitality));
+}
+
+// The main window's four texts for an opened character, as the desktop fills them.
+val inputsShown(const val& value)
+{
+    const character::SavedCharacter saved = savedOf(value);
+    const rules::RunInput shown = rules::inputsShown(saved.postava, saved.run);
+    val run = val::object();
+    run.set("race", shown.race);
+    run.set("profession", shown.profession);
+    run.set("level", shown.level);
+    val inputs = val::object();
+    inputs.set("name", shown.name);
+    inputs.set("run", run);
+    return inputs;
 }
 
 std::string sixthLevel()
@@ -289,8 +304,10 @@ val experienceTable()
     return table;
 }
 
+#ifdef TOLEM_WEB_BENCH
 // What the native character benchmark times, the same way inside the module:
-// `count` sixth-level human warriors from the seeded source.
+// `count` sixth-level human warriors from the seeded source. Only in the
+// benchmark's own build of the module.
 int benchmarkCharacters(int count)
 {
     const rules::RunInput input{"Bořek", "Člověk", "Válečník", std::string(rules::sixthLevel)};
@@ -303,6 +320,7 @@ int benchmarkCharacters(int count)
     }
     return static_cast<int>(bytes);
 }
+#endif
 
 } // namespace
 
@@ -317,13 +335,21 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("diceNotationHint", &diceNotationHint);
     emscripten::function("diceRefusal", &diceRefusal);
     emscripten::function("vitalityRefusal", &vitalityRefusal);
+    emscripten::function("inputsShown", &inputsShown);
     emscripten::function("sixthLevel", &sixthLevel);
     emscripten::function("races", &races);
     emscripten::function("professions", &professions);
     emscripten::function("levels", &levels);
     emscripten::function("subprofessions", &subprofessions);
     emscripten::function("experienceTable", &experienceTable);
-    emscripten::function("sheetText", &sheetText);
     emscripten::function("fieldNames", &fieldNames);
+    emscripten::function("readCharacter", &readCharacter);
+    emscripten::function("characterFile", &characterFile);
+    emscripten::function("characterLine", &characterLine);
+    emscripten::function("suggestedFileName", &suggestedFileName);
+    emscripten::function("sheetText", &sheetText);
+    emscripten::function("shownText", &shownText);
+#ifdef TOLEM_WEB_BENCH
     emscripten::function("benchmarkCharacters", &benchmarkCharacters);
+#endif
 }

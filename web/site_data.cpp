@@ -1,6 +1,6 @@
 // Writes what the web edition shows but cannot compile in: the captions and
 // accessible names of the desktop's windows, read off the windows themselves,
-// and the shape of the character file's compact JSON, learnt from its writer.
+// the sheet's page, the record's field names and the character file's type.
 #include "app/fonts.h"
 #include "character/character_file.h"
 #include "character/sheet_text_lines.h"
@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,48 +38,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int raceSlot = rules::Postava::fieldCount + 1;
-constexpr int professionSlot = raceSlot + 1;
-constexpr int levelSlot = raceSlot + 2;
-
-std::string& slotText(character::SavedCharacter& saved, int slot)
-{
-    switch (slot) {
-    case raceSlot:
-        return saved.run.race;
-    case professionSlot:
-        return saved.run.profession;
-    case levelSlot:
-        return saved.run.level;
-    default:
-        return saved.postava.field(slot);
-    }
-}
-
-// The file cut at its texts: pieces[0] slots[0] pieces[1] ... pieces[n], each
-// slot the number of a record field or the name of a run input's text.
-QJsonObject characterShape(QJsonDocument::JsonFormat format)
-{
-    character::SavedCharacter probe;
-    for (int slot = 1; slot <= levelSlot; ++slot)
-        slotText(probe, slot) = "@@" + std::to_string(slot) + "@@";
-    const QString shape = QString::fromUtf8(character::toBytes(probe, format));
-    QJsonArray pieces, places;
-    qsizetype at = 0;
-    for (qsizetype start; (start = shape.indexOf(QLatin1String("\"@@"), at)) >= 0;) {
-        const qsizetype end = shape.indexOf(QLatin1String("@@\""), start + 3);
-        const int slot = shape.mid(start + 3, end - start - 3).toInt();
-        pieces.append(shape.mid(at, start + 1 - at));
-        places.append(slot == raceSlot         ? QJsonValue("race")
-                      : slot == professionSlot ? QJsonValue("profession")
-                      : slot == levelSlot      ? QJsonValue("level")
-                                               : QJsonValue(slot));
-        at = end + 2;
-    }
-    pieces.append(shape.mid(at));
-    return {{"pieces", pieces}, {"slots", places}};
-}
 
 // A text box also says where it is, for the order of the sheet's values.
 QJsonObject captionOf(const QString& text, const QWidget* widget)
@@ -278,15 +237,17 @@ int main(int argc, char** argv)
     const QJsonObject experienceHeadings{{"level", fromStd(tools::levelHeading)},
                                          {"experience", fromStd(tools::experienceHeading)},
                                          {"price", fromStd(tools::priceHeading)}};
-    const QJsonObject data{{"character", QJsonObject{{"compact", characterShape(QJsonDocument::Compact)},
-                                                     {"indented", characterShape(QJsonDocument::Indented)}}},
-                           {"windows", captions},
+    QJsonArray fieldNames;
+    for (const rules::PostavaField& field : rules::postavaFields)
+        fieldNames.append(fromStd(field.name));
+    const QJsonObject data{{"windows", captions},
+                           {"fieldNames", fieldNames},
                            {"experienceHeadings", experienceHeadings},
                            {"sheetPage", sheetPage()},
                            {"sheetText", sheetTextLines()},
                            {"sheetTables", sheetTables()},
-                           {"mimeType", QString(character::mimeType)},
-                           {"suffix", QString(character::suffix)}};
+                           {"mimeType", fromStd(character::mimeType)},
+                           {"suffix", fromStd(character::suffix)}};
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {

@@ -7,7 +7,8 @@
 //              the rules alone inside the module) per round beside
 //              bench_character's characterComplete, against 2×.
 // Usage: node bench/web/page_bench.mjs SITE_ROOT BENCH_CHARACTER [ROUNDS]
-// SITE_ROOT serves the site under /site/ and the module under /wasm/web/.
+// SITE_ROOT serves the site under /site/ and the module under /wasm/web/ (its
+// bench build, tolem-bench.mjs, which adds the rules loop).
 import { execFileSync, spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
@@ -94,7 +95,7 @@ try {
         await page.goto(`${origin}/site/`);
         await page.waitForSelector("body[data-ready]");
         await page.evaluate(async () => {
-            const { default: createTolem } = await import("/wasm/web/tolem.mjs");
+            const { default: createTolem } = await import("/wasm/web/tolem-bench.mjs");
             const tolem = await createTolem();
             const page = new tolem.Page("1");
             const perCharacter = (count, make) => {
@@ -105,7 +106,7 @@ try {
             // Člověk, Válečník, 6.úroveň, the sub-profession by chance.
             window.benchRound = () => ({
                 call: perCharacter(100_000, (n) => {
-                    for (let i = 0; i < n; ++i) String.fromCharCode.apply(null, page.character("Bořek", 4, 0, 1, -1)).split("\x1f");
+                    for (let i = 0; i < n; ++i) page.character("Bořek", 4, 0, 1, -1);
                 }),
                 rules: perCharacter(400_000, (n) => tolem.benchmarkCharacters(n)),
             });

@@ -6,6 +6,7 @@
 #include "rules/completion.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
+#include "storage/character_storage.h"
 #include "tests/support/files.h"
 #include "tests/support/postava_compare.h"
 #include "tests/support/scripted_random.h"
@@ -50,6 +51,28 @@ SavedCharacter sampleCharacter()
     const RunInput run{"Bořek „Kladivo“ \\ Stavitel", "Trpaslík", "Válečník", "6.úroveň"};
     rules::MersenneSource random(7);
     return {rules::runCharacter(run, "Šermíř", random).postava, run};
+}
+
+QByteArray bytesOf(const SavedCharacter& saved, character::Layout layout = character::Layout::Indented)
+{
+    return QByteArray::fromStdString(character::characterFile(saved, layout));
+}
+
+struct Parsed {
+    std::optional<SavedCharacter> character;
+    QString error;
+};
+
+Parsed parse(const QByteArray& bytes, const QString& fileName)
+{
+    character::ReadResult read =
+        character::parseCharacter({bytes.constData(), std::size_t(bytes.size())}, fileName.toStdString());
+    return {std::move(read.character), QString::fromStdString(read.error)};
+}
+
+QString sheetText(const Postava& postava)
+{
+    return QString::fromStdString(character::sheetText(postava));
 }
 
 QJsonObject corpusIndex()
@@ -162,15 +185,15 @@ private slots:
                     const SavedCharacter saved{rules::runCharacter(run, std::nullopt, random).postava, run};
                     const QString label = qt(race) + ' ' + qt(profession) + ' ' + qt(level);
 
-                    const QString path = dir.filePath(character::suggestedFileName(label, QString(character::suffix)));
-                    QCOMPARE(character::writeCharacterFile(path, saved), QString());
-                    const auto fromFile = character::readCharacterFile(path);
+                    const QString path =
+                        dir.filePath(qt(character::suggestedFileName(label.toStdString(), character::suffix)));
+                    QCOMPARE(storage::writeCharacterFile(path, saved), QString());
+                    const auto fromFile = storage::readCharacterFile(path);
                     QVERIFY2(fromFile.character, qPrintable(fromFile.error));
                     COMPARE_POSTAVA(fromFile.character->postava, saved.postava);
                     QVERIFY2(sameRun(fromFile.character->run, saved.run), qPrintable(label));
 
-                    const auto compact =
-                        character::parseCharacter(character::toBytes(saved, QJsonDocument::Compact), label);
+                    const auto compact = parse(bytesOf(saved, character::Layout::Compact), label);
                     QVERIFY2(compact.character, qPrintable(compact.error));
                     COMPARE_POSTAVA(compact.character->postava, saved.postava);
                     QVERIFY2(sameRun(compact.character->run, saved.run), qPrintable(label));
@@ -197,7 +220,7 @@ private slots:
         saved.postava.Jmeno = saved.run.name = text.toStdString();
         saved.postava.Uroven = text.toStdString();
         saved.run.race = text.toStdString();
-        const auto read = character::parseCharacter(character::toBytes(saved), "x.tolem");
+        const auto read = parse(bytesOf(saved), "x.tolem");
         QVERIFY2(read.character, qPrintable(read.error));
         COMPARE_POSTAVA(read.character->postava, saved.postava);
         QVERIFY(sameRun(read.character->run, saved.run));
@@ -206,10 +229,10 @@ private slots:
     void fileShape()
     {
         const SavedCharacter saved = sampleCharacter();
-        const QByteArray bytes = character::toBytes(saved);
+        const QByteArray bytes = bytesOf(saved);
         QVERIFY(bytes.startsWith('{'));      // no byte-order mark
         QVERIFY(bytes.contains("Trpaslík")); // UTF-8, not escaped
-        QVERIFY(!character::toBytes(saved, QJsonDocument::Compact).contains('\n'));
+        QVERIFY(!bytesOf(saved, character::Layout::Compact).contains('\n'));
 
         const QJsonObject root = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(root.keys(), QStringList({"format", "postava", "verze", "vstup"}));
@@ -282,8 +305,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QJsonObject, expected);
         const QString path = QStringLiteral(CORPUS_DIR "/") + file;
-        const auto read = character::readCharacterFile(path);
-        const auto parsed = character::parseCharacter(fileBytes(path), "jiný název.tolem");
+        const auto read = storage::readCharacterFile(path);
+        const auto parsed = parse(fileBytes(path), "jiný název.tolem");
         if (expected.contains("reason")) {
             const QString reason = expected.value("reason").toString();
             QVERIFY(!read.character);
@@ -315,7 +338,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason"); // empty: accepted
 
-        const QByteArray good = character::toBytes(sampleCharacter());
+        const QByteArray good = bytesOf(sampleCharacter());
         QByteArray full = good;
         full.insert(1, QByteArray(1024 * 1024 - good.size(), ' '));
         QTest::newRow("exactly 1 MiB") << "file" << full << QString();
@@ -369,7 +392,7 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
 
-        const auto read = character::readCharacterFile(path);
+        const auto read = storage::readCharacterFile(path);
         if (reason.isEmpty()) {
             QVERIFY2(read.character, qPrintable(read.error));
             return;
@@ -398,7 +421,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFileBytes(dir.filePath("soubor"), "obsah"));
         const QString path = dir.filePath(target);
-        const QString message = character::writeCharacterFile(path, sampleCharacter());
+        const QString message = storage::writeCharacterFile(path, sampleCharacter());
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(fileBytes(dir.filePath("soubor")), QByteArray("obsah"));
@@ -406,22 +429,66 @@ private slots:
                  QStringList{"soubor"});
     }
 
+    // --- The suggested file name ---
+
+    // The table the page is tested against too.
+    void suggestedFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        const QJsonArray rows =
+            QJsonDocument::fromJson(fileBytes(QStringLiteral(FILE_NAMES))).object().value("rows").toArray();
+        QVERIFY(!rows.isEmpty());
+        for (const QJsonValue& row : rows)
+            QTest::newRow(qPrintable(row["row"].toString()))
+                << row["name"].toString() << row["ext"].toString() << row["expected"].toString();
+    }
+
+    void suggestedFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(qt(character::suggestedFileName(name.toStdString(), ext.toStdString())), expected);
+    }
+
+    void suggestedFileNameFitsItsLength_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two-byte letters") << QString(300, u'ř');
+        QTest::newRow("four-byte letters") << QString("🐉").repeated(100);
+        QTest::newRow("a space at the cut") << QString(248, u'a') + "     b";
+        QTest::newRow("a dot at the cut") << QString(248, u'a') + ".....b";
+    }
+
+    void suggestedFileNameFitsItsLength()
+    {
+        QFETCH(QString, name);
+        const QString file = qt(character::suggestedFileName(name.toStdString(), "tolem"));
+        QVERIFY(file.endsWith(".tolem"));
+        QVERIFY(file.toUtf8().size() <= 255);
+        QVERIFY(file.toUtf8().size() > 240);
+        QVERIFY(!file.contains(" .") && !file.contains("..")); // no dot nor space before the suffix
+        QCOMPARE(QString::fromUtf8(file.toUtf8()), file);      // no half of a surrogate pair
+        QVERIFY(name.startsWith(file.chopped(6)));
+    }
+
     // --- The text form ---
 
     // The golden text is the one the web edition's copy is tested against too.
     void sheetTextLayout()
     {
-        const auto parsed = character::parseCharacter(
-            fileBytes(QStringLiteral(CORPUS_DIR "/accepted/whole-character.tolem")), "whole-character.tolem");
+        const auto parsed =
+            parse(fileBytes(QStringLiteral(CORPUS_DIR "/accepted/whole-character.tolem")), "whole-character.tolem");
         QVERIFY2(parsed.character, qPrintable(parsed.error));
         const QByteArray expected = fileBytes(QStringLiteral(GOLDEN_DIR "/whole-character.txt"));
-        QCOMPARE(character::sheetTextUtf8(parsed.character->postava), expected);
-        QCOMPARE(character::sheetText(parsed.character->postava), QString::fromUtf8(expected));
+        QCOMPARE(QByteArray::fromStdString(character::sheetText(parsed.character->postava)), expected);
     }
 
     void sheetTextLeavesEmptyFieldsEmpty()
     {
-        const QString text = character::sheetText(Postava{});
+        const QString text = sheetText(Postava{});
         QCOMPARE(text, QStringLiteral("Jméno\nPovolání\nSubpovolání\nRasa\nÚroveň       IIIIII\n\nŽivoty\nMagenergie\n"
                                       "Zkušenost\nPeníze\n\nSíla\nOdolnost\nObratnost\nInteligence\nCharisma\n"
                                       "Pohyblivost\n  mírné\n  střední\n  velké\n\nPostřeh\n  Objekty\n    náhodný\n"
@@ -450,7 +517,7 @@ private slots:
     {
         QFETCH(FieldTexts, fields);
         QFETCH(QStringList, lines);
-        const QString text = character::sheetText(postavaWith(fields));
+        const QString text = sheetText(postavaWith(fields));
         QVERIFY(text.endsWith('\n'));
         const QStringList all = text.chopped(1).split('\n');
         QCOMPARE(all.size(), 35);

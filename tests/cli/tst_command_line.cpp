@@ -59,7 +59,7 @@ QByteArrayList jsonLines(const QByteArray& out)
 
 std::optional<character::SavedCharacter> readLine(const QByteArray& line)
 {
-    return character::parseCharacter(line, QStringLiteral("stdout")).character;
+    return character::parseCharacter({line.constData(), std::size_t(line.size())}, "stdout").character;
 }
 
 std::string text(const QString& value)
@@ -457,16 +457,18 @@ void CommandLineTest::charactersAreTheRulesOwn()
     rules::MersenneSource random(12345);
     QByteArray expected;
     for (int i = 0; i < 40; ++i)
-        expected += character::toBytes({rules::runCharacter(input, std::nullopt, random).postava, input},
-                                       QJsonDocument::Compact)
+        expected += QByteArray::fromStdString(character::characterFile(
+                        {rules::runCharacter(input, std::nullopt, random).postava, input}, character::Layout::Compact))
                     + '\n';
     QCOMPARE(run.out, expected);
 
     const TolemRun asText =
         tolem(arguments.mid(0, 7) + arguments.mid(9) + QStringList{"--pocet", "2", "--format", "text"});
     rules::MersenneSource again(12345);
-    const QByteArray first = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
-    const QByteArray second = character::sheetTextUtf8(rules::runCharacter(input, std::nullopt, again).postava);
+    const QByteArray first =
+        QByteArray::fromStdString(character::sheetText(rules::runCharacter(input, std::nullopt, again).postava));
+    const QByteArray second =
+        QByteArray::fromStdString(character::sheetText(rules::runCharacter(input, std::nullopt, again).postava));
     QCOMPARE(asText.out, first + '\f' + second);
 }
 

@@ -10,6 +10,7 @@
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/character_sharing.h"
+#include "storage/character_storage.h"
 #include "tests/support/files.h"
 #include "tests/support/flow_session.h"
 #include "tests/support/vocabulary.h"
@@ -199,10 +200,6 @@ private slots:
     void refusedFileChangesNothing();
     void saveThenOpenThroughTheWindows_data();
     void saveThenOpenThroughTheWindows();
-    void suggestedFileNameSuitsEveryFileSystem_data();
-    void suggestedFileNameSuitsEveryFileSystem();
-    void suggestedFileNameFitsItsLength_data();
-    void suggestedFileNameFitsItsLength();
     void dialogsStartInTheDocumentsFolder_data();
     void dialogsStartInTheDocumentsFolder();
     void failedSaveSaysSo_data();
@@ -270,7 +267,7 @@ void SharingTest::openShowsTheFileAsSaved()
 {
     QFETCH(character::SavedCharacter, saved);
     const QString path = folder_.filePath("open.tolem");
-    QCOMPARE(character::writeCharacterFile(path, saved), QString());
+    QCOMPARE(storage::writeCharacterFile(path, saved), QString());
 
     FlowSession session; // scripts no draws: opening must roll nothing
     QVERIFY(session.program->openCharacterFile(path));
@@ -311,7 +308,7 @@ void SharingTest::openedTextsOnTheMainWindow()
     QFETCH(character::SavedCharacter, saved);
     QFETCH(bool, withRun);
     QFETCH(QStringList, expected);
-    QJsonObject json = character::toJson(saved);
+    QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(character::characterFile(saved))).object();
     if (!withRun)
         json.remove("vstup");
     QTemporaryDir here;
@@ -353,7 +350,7 @@ void SharingTest::openingEndsTheGenerationInProgress()
     QTemporaryDir here;
     const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Kouzelník", "6.úroveň"), 11);
     const QString path = here.filePath("jan.tolem");
-    QCOMPARE(character::writeCharacterFile(path, saved), QString());
+    QCOMPARE(storage::writeCharacterFile(path, saved), QString());
 
     FlowSession session;
     ScriptedAnswers answers{path, {}};
@@ -470,7 +467,7 @@ void SharingTest::saveThenOpenThroughTheWindows()
     QCOMPARE(question.kind, sharing::FileQuestion::Save);
     QCOMPARE(question.filters, QStringList{"Postavy Tolem (*.tolem)"});
     QCOMPARE(QFileInfo(question.startPath).fileName(),
-             character::suggestedFileName(QString::fromStdString(input.name), u"tolem"));
+             QString::fromStdString(character::suggestedFileName(input.name, "tolem")));
     QVERIFY2(QFileInfo::exists(here.filePath(fileName)), qPrintable(QDir(here.path()).entryList().join(", ")));
 
     // Another character and other boxes; then Ctrl+O on the main window brings the saved one back.
@@ -489,111 +486,6 @@ void SharingTest::saveThenOpenThroughTheWindows()
     COMPARE_SHEET(session.sheet(), saved);
     QCOMPARE(boxes(session.main()), texts(input));
     QCOMPARE(texts(session.flow().lastRun()), texts(input));
-}
-
-void SharingTest::suggestedFileNameSuitsEveryFileSystem_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("ext");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("plain") << "Bořek"
-                           << "tolem"
-                           << "Bořek.tolem";
-    QTest::newRow("inner spaces kept") << "Velký  Kroll"
-                                       << "tolem"
-                                       << "Velký  Kroll.tolem";
-    QTest::newRow("no name typed") << "<Jméno>"
-                                   << "tolem"
-                                   << "postava.tolem";
-    QTest::newRow("empty") << ""
-                           << "pdf"
-                           << "postava.pdf";
-    QTest::newRow("nothing left") << " /\t\\ "
-                                  << "tolem"
-                                  << "postava.tolem";
-    QTest::newRow("a separator between words") << "AC/DC"
-                                               << "tolem"
-                                               << "AC-DC.tolem";
-    QTest::newRow("both separators") << "Ája/Bája\\Cája"
-                                     << "pdf"
-                                     << "Ája-Bája-Cája.pdf";
-    QTest::newRow("a run of them") << "Ája//|Bája"
-                                   << "pdf"
-                                   << "Ája-Bája.pdf";
-    QTest::newRow("a line break") << "Jan\nNovák"
-                                  << "tolem"
-                                  << "Jan Novák.tolem";
-    QTest::newRow("Windows line break and tab") << "A\tB\r\nC"
-                                                << "tolem"
-                                                << "A B C.tolem";
-    QTest::newRow("other line breaks") << QString("A\u2028B\u0085C") << "tolem"
-                                       << "A B C.tolem";
-    QTest::newRow("quotes") << "Jan \"Kladivo\" Novák"
-                            << "tolem"
-                            << "Jan Kladivo Novák.tolem";
-    QTest::newRow("a question") << "Kdo? Já!"
-                                << "tolem"
-                                << "Kdo Já!.tolem";
-    QTest::newRow("colons") << "Čas: 12:30"
-                            << "tolem"
-                            << "Čas 12-30.tolem";
-    QTest::newRow("angle brackets and star") << "<Elf*>"
-                                             << "tolem"
-                                             << "Elf.tolem";
-    QTest::newRow("a dot inside kept") << "Sv. Jiří"
-                                       << "tolem"
-                                       << "Sv. Jiří.tolem";
-    QTest::newRow("trailing dots and spaces") << "Jiří. . "
-                                              << "tolem"
-                                              << "Jiří.tolem";
-    QTest::newRow("climbing up") << "../../etc/passwd"
-                                 << "tolem"
-                                 << "etc-passwd.tolem";
-    QTest::newRow("hidden file") << ".profil"
-                                 << "tolem"
-                                 << "profil.tolem";
-    QTest::newRow("looks like an option") << "-rf"
-                                          << "tolem"
-                                          << "rf.tolem";
-    QTest::newRow("a device name") << "Con"
-                                   << "tolem"
-                                   << "Con postava.tolem";
-    QTest::newRow("a device name with a dot") << "lpt1.x"
-                                              << "pdf"
-                                              << "lpt1.x postava.pdf";
-    QTest::newRow("like a device name") << "Connor"
-                                        << "tolem"
-                                        << "Connor.tolem";
-}
-
-void SharingTest::suggestedFileNameSuitsEveryFileSystem()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, ext);
-    QFETCH(QString, expected);
-    QCOMPARE(character::suggestedFileName(name, ext), expected);
-}
-
-void SharingTest::suggestedFileNameFitsItsLength_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("two-byte letters") << QString(300, u'ř');
-    QTest::newRow("four-byte letters") << QString("🐉").repeated(100);
-    QTest::newRow("a space at the cut") << QString(248, u'a') + "     b";
-    QTest::newRow("a dot at the cut") << QString(248, u'a') + ".....b";
-}
-
-void SharingTest::suggestedFileNameFitsItsLength()
-{
-    QFETCH(QString, name);
-    const QString file = character::suggestedFileName(name, u"tolem");
-    QVERIFY(file.endsWith(".tolem"));
-    QVERIFY(file.toUtf8().size() <= 255);
-    QVERIFY(file.toUtf8().size() > 240);
-    QVERIFY(!file.contains(" .") && !file.contains("..")); // no dot nor space before the suffix
-    QCOMPARE(QString::fromUtf8(file.toUtf8()), file);      // no half of a surrogate pair
-    QVERIFY(name.startsWith(file.chopped(6)));
 }
 
 void SharingTest::dialogsStartInTheDocumentsFolder_data()
@@ -627,8 +519,10 @@ void SharingTest::dialogsStartInTheDocumentsFolder()
     QVERIFY(activate(session.main()));
     QTest::keyClick(&session.main(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(answers.asked.size(), 3);
-    QCOMPARE(answers.asked[0].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"tolem"));
-    QCOMPARE(answers.asked[1].startPath, folder + "/" + character::suggestedFileName("Jan/Malý", u"pdf"));
+    QCOMPARE(answers.asked[0].startPath,
+             folder + "/" + QString::fromStdString(character::suggestedFileName("Jan/Malý", "tolem")));
+    QCOMPARE(answers.asked[1].startPath,
+             folder + "/" + QString::fromStdString(character::suggestedFileName("Jan/Malý", "pdf")));
     QCOMPARE(answers.asked[2].startPath, folder);
 }
 
@@ -1020,7 +914,7 @@ void SharingTest::ctrlOOpensFromEitherWindow()
     QFETCH(bool, onSheet);
     QTemporaryDir here;
     const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Hraničář", "6.úroveň"), 11);
-    QCOMPARE(character::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
+    QCOMPARE(storage::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
 
     FlowSession session;
     ScriptedAnswers answers{here.filePath("jan.tolem"), {}};
@@ -1050,10 +944,13 @@ void SharingTest::copyPutsTextAndJsonOnTheClipboard()
     QTest::keyClick(&session.sheet(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data);
-    QCOMPARE(data->text(), character::sheetText(session.postava()));
+    QCOMPARE(data->text(), QString::fromStdString(character::sheetText(session.postava())));
     QVERIFY(data->text().contains("Ďobřinka"));
-    const character::ReadResult read = character::parseCharacter(data->data(character::mimeType), "schránka");
-    QVERIFY2(read.character, qPrintable(read.error));
+    const QByteArray copied =
+        data->data(QString::fromUtf8(character::mimeType.data(), qsizetype(character::mimeType.size())));
+    const character::ReadResult read =
+        character::parseCharacter({copied.constData(), std::size_t(copied.size())}, "schránka");
+    QVERIFY2(read.character, read.error.c_str());
     COMPARE_POSTAVA(read.character->postava, session.postava());
     QCOMPARE(texts(read.character->run), texts(input));
 }
@@ -1129,7 +1026,7 @@ void SharingTest::dropOpensOneLocalFile()
     QFETCH(QString, outcome);
     QTemporaryDir here;
     const character::SavedCharacter saved = finished(runInput("Jan", "Barbar", "Hraničář", "6.úroveň"), 11);
-    QCOMPARE(character::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
+    QCOMPARE(storage::writeCharacterFile(here.filePath("jan.tolem"), saved), QString());
     write(here, "poznámky.txt", "Nákup: chleba\n");
 
     FlowSession session;

@@ -1,9 +1,9 @@
 // Writing all or nothing, whatever the path a user names: a full disk, a size
 // limit, devices, pipes, open descriptors and links.
-#include "storage/atomic_file.h"
 #include "character/character_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "storage/atomic_file.h"
 
 #include "tests/support/files.h"
 
@@ -31,7 +31,8 @@ QByteArray characterBytes(std::uint32_t seed)
 {
     const rules::RunInput run{"Bořek „Kladivo“ Stavitel", "Trpaslík", "Válečník", "6.úroveň"};
     rules::MersenneSource random(seed);
-    return character::toBytes({rules::runCharacter(run, "Šermíř", random).postava, run});
+    return QByteArray::fromStdString(
+        character::characterFile({rules::runCharacter(run, "Šermíř", random).postava, run}));
 }
 
 QStringList entries(const QString& folder)

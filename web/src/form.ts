@@ -1,8 +1,7 @@
 // The main window's inputs and its "Generuj", the sub-profession window and
 // the confirmation, as parts of the page.
-import type { Tolem } from "tolem-wasm";
+import type { RunInput, Tolem } from "tolem-wasm";
 import { caption, text, title } from "./captions";
-import type { RunInput } from "./character_file";
 import { button, el, field, select } from "./dom";
 import { noteArea, say } from "./notes";
 

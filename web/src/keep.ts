@@ -1,18 +1,14 @@
 // Keeping and sharing the character as the desktop does: its file saved and
 // opened (by the picker or a drop), and its text sheet copied.
 import data from "tolem-site-data";
-import type { Tolem } from "tolem-wasm";
+import type { Character, Tolem } from "tolem-wasm";
 import { text } from "./captions";
-import { type Character, characterFile, suggestedFileName } from "./character_file";
-import { readCharacter } from "./character_reader";
 import { button, el } from "./dom";
 import { say } from "./notes";
 
-const largestRead = 1024 * 1024 + 1;
-
-export function save(character: Character, note: HTMLElement): void {
-    const file = characterFile(character.fields, character.run, "indented");
-    const link = el("a", { download: suggestedFileName(character.fields[0], data.suffix) });
+export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
+    const file = tolem.characterFile(character);
+    const link = el("a", { download: tolem.suggestedFileName(character.fields[0]) });
     link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
@@ -21,11 +17,7 @@ export function save(character: Character, note: HTMLElement): void {
 
 // Where the browser gives no clipboard, the text waits in a box, selected.
 export function copy(tolem: Tolem, character: Character, note: HTMLElement): void {
-    const text = tolem.sheetText(character.fields.join("\x1f"));
-    if (text === null) {
-        say(note, "Text postavy nelze sestavit.");
-        return;
-    }
+    const text = tolem.sheetText(character);
     const offer = (why: string): void => {
         const box = el("textarea", { readonly: "", rows: "12", class: "copy-text", "aria-label": "Postava jako text" });
         box.value = text;
@@ -48,18 +40,18 @@ export function copy(tolem: Tolem, character: Character, note: HTMLElement): voi
 // "Otevřít postavu" and dropping a file anywhere on the page; a refused file
 // leaves the character on the page as it was, and says why beside the button.
 export function opening(tolem: Tolem, row: HTMLElement, note: HTMLElement, opened: (character: Character) => void): void {
-    const fieldNames = tolem.fieldNames();
     const open = async (chosen: File): Promise<void> => {
         let bytes: Uint8Array;
         try {
-            bytes = new Uint8Array(await chosen.slice(0, largestRead).arrayBuffer());
+            // The module refuses a file over its size limit by the length alone.
+            bytes = new Uint8Array(await chosen.arrayBuffer());
         } catch {
             say(note, "Soubor ", el("bdi", {}, chosen.name), " nelze přečíst.");
             return;
         }
-        const read = readCharacter(bytes, chosen.name, fieldNames);
-        if ("error" in read) {
-            say(note, read.error);
+        const read = tolem.readCharacter(bytes, chosen.name);
+        if ("reason" in read) {
+            say(note, read.reason);
             return;
         }
         say(note);

@@ -1,9 +1,8 @@
 // The page: the main window's flow (inputs, sub-profession, confirmation,
 // sheet) with the phone's Back, kept in this browser; the tools beside it.
-import createTolem, { type Page, type Tolem } from "tolem-wasm";
+import createTolem, { type Character, type Page, type Tolem } from "tolem-wasm";
 import { updated } from "../sw/message";
 import { text, title } from "./captions";
-import { type Character, characterFile } from "./character_file";
 import { button, byId, type Child, el } from "./dom";
 import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form";
 import { copy, opening, save } from "./keep";
@@ -39,7 +38,7 @@ function main(tolem: Tolem): void {
             form.note,
             ...(page.seeded()
                 ? ["Semeno ", quoted(seedText), ": postavy, hody i životy jdou jako z příkazu tolem se semenem ", quoted(seedText), "."]
-                : ["Semeno „", quoted(seedText), "“ není celé číslo od 0 do 18446744073709551615; hází se náhodně."]),
+                : ["Semeno „", quoted(tolem.shownText(seedText)), "“ není celé číslo od 0 do 18446744073709551615; hází se náhodně."]),
         );
     }
 
@@ -67,14 +66,14 @@ function main(tolem: Tolem): void {
                 { class: "actions" },
                 button(text("Form2", "mnuTisk"), () => window.print()),
                 button(text("Form2", "mnuZpet"), back),
-                button(text("Form2", "mnuUlozitPostavu"), () => save(shown, note)),
+                button(text("Form2", "mnuUlozitPostavu"), () => save(tolem, shown, note)),
                 button(text("Form2", "mnuKopirovatText"), () => copy(tolem, shown, note)),
             ),
             note,
             renderSheet(shown.fields),
         );
         // The character file's compact form, as the command line writes it.
-        view.dataset.characterFile = characterFile(shown.fields, shown.run, "compact");
+        view.dataset.characterFile = tolem.characterLine(shown);
         return view;
     }
 
@@ -87,12 +86,14 @@ function main(tolem: Tolem): void {
         return null;
     }
 
-    // Shows a view of the flow, or the inputs alone; the focus goes to its
-    // first control, to the inputs' Generuj when there is none.
-    function render(view: View | null): void {
+    // Shows a view of the flow, or the inputs alone. After a click the focus
+    // goes to its first control, to the inputs' Generuj when there is none;
+    // a page that opens leaves it where the browser puts it.
+    function render(view: View | null, moveFocus = true): void {
         const shown = viewOf(view);
         flow.replaceChildren(...(shown ? [shown] : []));
         showAgain.hidden = !character || view === "sheet";
+        if (!moveFocus) return;
         const focus = shown?.querySelector<HTMLElement>("h2[tabindex], button") ?? form.generate;
         focus.focus();
         shown?.scrollIntoView({ block: "nearest" });
@@ -125,13 +126,11 @@ function main(tolem: Tolem): void {
             tolem.levels().indexOf(inputs.run.level),
             subprofession,
         );
-        if (made.length === 0) {
+        if (made === null) {
             say(form.note, "Postavu z těchto zadání nelze vytvořit.");
             return;
         }
-        // apply() reads the view directly; spreading it would iterate it.
-        const texts = String.fromCharCode.apply(null, made as unknown as number[]);
-        take({ fields: [inputs.name, ...texts.split("\x1f")], run: inputs.run });
+        take(made);
         go("confirmation");
     }
 
@@ -142,13 +141,13 @@ function main(tolem: Tolem): void {
     }
 
     opening(tolem, keepRow, keepNote, (opened) => {
-        form.fill({ name: opened.fields[0], run: opened.run });
+        form.fill(tolem.inputsShown(opened));
         take(opened);
         go("sheet");
     });
 
     buildTools(tolem, page);
-    render(viewInHistory());
+    render(viewInHistory(), false);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
 }

@@ -11,13 +11,9 @@ declare module "tolem-site-data" {
         title: string;
         controls: Record<string, Caption>;
     }
-    interface FileShape {
-        pieces: string[];
-        slots: (number | "race" | "profession" | "level")[];
-    }
     const data: {
-        character: { compact: FileShape; indented: FileShape };
         windows: Record<string, WindowCaptions>;
+        fieldNames: string[]; // the character file's key of each field, field 1 first
         experienceHeadings: { level: string; experience: string; price: string };
         mimeType: string;
         // The sheet's page in pixels of a 96 dpi screen: each caption and
@@ -48,13 +44,23 @@ declare module "tolem-site-data" {
 }
 
 declare module "tolem-wasm" {
+    export interface RunInput {
+        race: string;
+        profession: string;
+        level: string;
+    }
+    // The record's 36 texts in field order (fieldNames()), and the run input that made it.
+    export interface Character {
+        fields: string[];
+        run: RunInput;
+    }
+    // The character, or the whole Czech sentence the desktop shows for a refused file.
+    export type ReadResult = { character: Character } | { reason: string };
     export interface Page {
         seeded(): boolean;
-        // Fields 2 to 36 joined by "\x1f", as UTF-16 code units in a view
-        // that the next call overwrites; indices into races(), professions(),
-        // levels(); subprofession 0 or 1 at sixth level, else -1. Empty for
-        // an input not on offer.
-        character(name: string, race: number, profession: number, level: number, subprofession: number): Uint16Array;
+        // Indices into races(), professions(), levels(); subprofession 0 or 1
+        // at sixth level, else -1. Null for an input not on offer.
+        character(name: string, race: number, profession: number, level: number, subprofession: number): Character | null;
         dice(expression: string): string | null;
         monsterHitPoints(vitality: string): string | null;
         delete(): void;
@@ -71,10 +77,21 @@ declare module "tolem-wasm" {
         // The command line's reasons, in Czech, for a refused notation or vitality.
         diceRefusal(expression: string): string;
         vitalityRefusal(vitality: string): string;
-        benchmarkCharacters(count: number): number;
-        // The desktop's text sheet of the 36 fields joined by "\x1f".
-        sheetText(fields: string): string | null;
+        // The main window's texts for an opened character: its run's, or the record's where the file has none.
+        inputsShown(character: Character): { name: string; run: RunInput };
         fieldNames(): string[];
+        // The desktop's reader: the bytes of a file and its name for the message.
+        readCharacter(bytes: Uint8Array, fileName: string): ReadResult;
+        // Exactly the bytes the desktop saves.
+        characterFile(character: Character): Uint8Array<ArrayBuffer>;
+        // The one line of JSON that `tolem generuj` prints for the character.
+        characterLine(character: Character): string;
+        // The desktop's suggested file name, with ".tolem".
+        suggestedFileName(name: string): string;
+        // The desktop's text sheet.
+        sheetText(character: Character): string;
+        // A text as a message shows it: control characters written out.
+        shownText(text: string): string;
     }
     export default function createTolem(): Promise<Tolem>;
 }

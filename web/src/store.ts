@@ -1,6 +1,6 @@
 // What the page keeps in this browser only, so that a reload or a tab the
 // phone discarded comes back as it was left: the inputs and the character.
-import type { Character } from "./character_file";
+import type { Character } from "tolem-wasm";
 import type { Inputs } from "./form";
 
 const key = "tolem-stav";

@@ -5,13 +5,8 @@ import { caption, characterFile, expectPhoneFriendly, makeCharacter, open, siteD
 
 const sheetTitle = siteData.windows.Form2.title;
 
-// The record's field behind each slot of the file's shape: `"Sila":"` ends the piece before it.
-const compact = (JSON.parse(JSON.stringify(siteData)) as { character: { compact: { pieces: string[]; slots: (number | string)[] } } })
-    .character.compact;
-const fieldKeys = new Map<number, string>();
-compact.slots.forEach((slot, i) => {
-    if (typeof slot === "number") fieldKeys.set(slot, /"(\w+)":"$/.exec(compact.pieces[i])![1]);
-});
+// The file's key of each field, field 1 first.
+const fieldKeys = (JSON.parse(JSON.stringify(siteData)) as { fieldNames: string[] }).fieldNames;
 
 const characters = [
     { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" },
@@ -33,7 +28,7 @@ for (const input of characters) {
         await expect(sheet.getByRole("textbox")).toHaveCount(36);
         for (let n = 1; n <= 36; ++n) {
             const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}`), exact: true });
-            await expect(box).toHaveText(file.postava[fieldKeys.get(n)!]);
+            await expect(box).toHaveText(file.postava[fieldKeys[n - 1]]);
             await expect(box).not.toBeEditable();
         }
         await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeVisible();
@@ -91,7 +86,7 @@ test("Generuj without a choice says what is missing and makes nothing", async ({
 const seeds: { what: string; seed: string; shown: RegExp }[] = [
     { what: "one past the largest", seed: "18446744073709551616", shown: /^18446744073709551616$/ },
     { what: "200 000 digits", seed: "9".repeat(200_000), shown: /^9{20}…9{10}$/ },
-    { what: "a right-to-left override", seed: "\u202e12", shown: /^\u202e12$/ },
+    { what: "a right-to-left override", seed: "\u202e12", shown: /^\\u202E12$/ },
     { what: "a long word", seed: "x".repeat(39), shown: /^x{39}$/ },
 ];
 

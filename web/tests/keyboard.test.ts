@@ -78,11 +78,11 @@ test("the dice by keyboard, from the tools menu", async ({ page }) => {
     const dice = page.getByRole("region", { name: siteData.windows.Form9.title });
     await expect(dice.getByRole("button", { name: caption("Form9", "Command1") })).toBeFocused();
     await page.keyboard.press("Enter");
-    await expect(dice.getByRole("status", { name: caption("Form9", "Label1") })).toHaveText(/^[1-6]$/);
+    await expect(dice.getByRole("status", { name: caption("Form9", "Label1") })).toHaveText(/^k6 = [1-6]$/);
     await tab(page);
     await tab(page);
     await page.keyboard.press("ControlOrMeta+A");
     await page.keyboard.type("2k10+1");
     await page.keyboard.press("Enter");
-    await expect(dice.getByRole("status", { name: caption("Form9", "Label1") })).toHaveText(/^\d+ \(\d+, \d+\)$/);
+    await expect(dice.getByRole("status", { name: caption("Form9", "Label1") })).toHaveText(/^2k10\+1 = \d+ \(\d+, \d+\)$/);
 });

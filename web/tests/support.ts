@@ -53,6 +53,18 @@ export async function makeCharacter(page: Page, input: Input): Promise<void> {
     await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
 }
 
+// The page's own module, loaded beside the page for calls the page makes on
+// a user's click: window.tolemModule once this returns.
+export async function loadModule(page: Page): Promise<void> {
+    await page.route("**/module-under-test.mjs", (route) =>
+        route.fulfill({ path: `${repository}/build/web/wasm/web/tolem.mjs`, contentType: "text/javascript" }),
+    );
+    await page.evaluate(async () => {
+        const { default: createTolem } = await import(`${location.origin}/module-under-test.mjs`);
+        (window as unknown as { tolemModule: unknown }).tolemModule = await createTolem();
+    });
+}
+
 export async function characterFile(page: Page): Promise<string> {
     return (await page.locator("#sheet").getAttribute("data-character-file")) ?? "";
 }

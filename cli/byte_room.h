@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace character {
+namespace cli {
 
 // Appends many short pieces to a QByteArray at the cost of one resize: room
 // for the most they can take is made first, every copy is checked against its
@@ -53,4 +53,4 @@ private:
     char* end_ = nullptr;
 };
 
-} // namespace character
+} // namespace cli
