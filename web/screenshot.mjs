@@ -1,4 +1,4 @@
-// Renders docs/screenshots/web-phone.png: the sheet of a sixth-level
+// Renders docs/screenshots/web-phone.png: the whole sheet of a sixth-level
 // character on a phone-sized page, from a fixed seed. Needs the built site
 // (scripts/web --build-only). Usage: node web/screenshot.mjs
 import { createRequire } from "node:module";
@@ -21,11 +21,16 @@ try {
     await page.locator("#run").getByRole("button", { name: "Generuj" }).click();
     await page.getByRole("button", { name: "Druid" }).click();
     await page.getByRole("button", { name: "Podívat" }).click();
-    await page.locator("#sheet").evaluate((sheet) => {
-        sheet.scrollIntoView({ block: "start" });
-        window.scrollBy(0, -16);
+    // The whole sheet as a phone shows it, scrolled through.
+    const sheet = await page.locator("#sheet").evaluate((element) => {
+        const box = element.getBoundingClientRect();
+        return { top: box.top + window.scrollY, height: box.height };
     });
-    await page.screenshot({ path: `${repository}/docs/screenshots/web-phone.png` });
+    await page.screenshot({
+        path: `${repository}/docs/screenshots/web-phone.png`,
+        fullPage: true,
+        clip: { x: 0, y: sheet.top - 16, width: 360, height: sheet.height + 32 },
+    });
 } finally {
     await browser.close();
     server.close();

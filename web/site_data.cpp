@@ -3,6 +3,7 @@
 // the sheet's page, the record's field names and the character file's type.
 #include "app/fonts.h"
 #include "character/character_file.h"
+#include "character/sheet_text_lines.h"
 #include "formkit/form_kit.h"
 #include "rules/mersenne_source.h"
 #include "sharing/sheet_menu.h"
@@ -32,6 +33,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -133,6 +135,78 @@ QString fromStd(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The text sheet's lines, which group the values as a player reads them:
+// each caption (its indent apart), its value's and bonus's field, its unit,
+// and whether it opens a group.
+QJsonArray sheetTextLines()
+{
+    QJsonArray lines;
+    for (const character::text::Line& line : character::text::lines) {
+        const QString caption = fromStd(line.caption);
+        const QString trimmed = caption.trimmed();
+        QJsonObject row{{"caption", trimmed}, {"depth", int(caption.indexOf(trimmed)) / 2}};
+        if (line.field != 0)
+            row.insert("field", line.field);
+        if (line.bonusField != 0)
+            row.insert("bonus", line.bonusField);
+        if (!line.unit.empty())
+            row.insert("unit", fromStd(line.unit));
+        if (line.groupStart)
+            row.insert("group", true);
+        lines.append(row);
+    }
+    return lines;
+}
+
+// The sheet's empty tables (the weapons), found as the lines that cross each
+// other: their column headings, the captions just above them, and their rows.
+QJsonArray sheetTables()
+{
+    sheet::SheetArea area;
+    const QList<formkit::LineControl*> lines = area.findChildren<formkit::LineControl*>();
+    QList<QRect> tables;
+    for (const formkit::LineControl* line : lines) {
+        const QRect span = QRect(line->from(), line->to()).normalized();
+        // A line joins the first table it touches; the outline comes first in each.
+        auto touching = std::find_if(tables.begin(), tables.end(), [&span](const QRect& table) {
+            return table.adjusted(0, 0, 1, 1).intersects(span.adjusted(0, 0, 1, 1));
+        });
+        if (touching != tables.end())
+            *touching |= span;
+        else
+            tables.append(span);
+    }
+    QJsonArray found;
+    for (const QRect& table : std::as_const(tables)) {
+        QList<int> rows;
+        for (const formkit::LineControl* line : lines) {
+            const QRect span = QRect(line->from(), line->to()).normalized();
+            if (line->from().y() == line->to().y() && table.contains(span) && !rows.contains(span.y()))
+                rows.append(span.y());
+        }
+        if (table.height() == 1 || table.width() == 1 || rows.size() < 2)
+            continue;
+        // The row of captions nearest above the table heads its columns.
+        QList<const QLabel*> headings;
+        int headingTop = -1;
+        for (const QLabel* label : area.findChildren<QLabel*>()) {
+            const QRect r = label->geometry();
+            if (r.bottom() >= table.top() || r.center().x() <= table.left() || r.center().x() >= table.right())
+                continue;
+            if (r.top() > headingTop)
+                headings.clear(), headingTop = r.top();
+            if (r.top() == headingTop)
+                headings.append(label);
+        }
+        std::sort(headings.begin(), headings.end(), [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+        QJsonArray texts;
+        for (const QLabel* heading : std::as_const(headings))
+            texts.append(formkit::spokenCaption(heading->text()).trimmed());
+        found.append(QJsonObject{{"headings", texts}, {"rows", int(rows.size()) - 1}});
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +244,8 @@ int main(int argc, char** argv)
                            {"fieldNames", fieldNames},
                            {"experienceHeadings", experienceHeadings},
                            {"sheetPage", sheetPage()},
+                           {"sheetText", sheetTextLines()},
+                           {"sheetTables", sheetTables()},
                            {"mimeType", fromStd(character::mimeType)},
                            {"suffix", fromStd(character::suffix)}};
 

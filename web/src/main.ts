@@ -180,5 +180,12 @@ function keepSiteOffline(): void {
     );
 }
 
-keepSiteOffline();
-createTolem().then(main, (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`));
+// The service worker fills its cache from the network once the page has
+// started, not competing with the page's own files on a slow line.
+createTolem().then(
+    (tolem) => {
+        main(tolem);
+        keepSiteOffline();
+    },
+    (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`),
+);

@@ -32,6 +32,12 @@ declare module "tolem-site-data" {
             }[];
             lines: [number, number, number, number][];
         };
+        // The text sheet's lines in order: a caption, indented by depth,
+        // with its value's and bonus's field numbers and its unit; group
+        // opens a group of lines.
+        sheetText: { caption: string; depth: number; field?: number; bonus?: number; unit?: string; group?: boolean }[];
+        // The sheet's empty tables: their column headings and rows.
+        sheetTables: { headings: string[]; rows: number }[];
         suffix: string;
     };
     export default data;

@@ -2,14 +2,13 @@
 // desktop's page as it prints.
 import data from "tolem-site-data";
 import { caption } from "./captions";
-import { el, field } from "./dom";
+import { el } from "./dom";
 
 // The printed page: the desktop's sheet at full size, each caption and value
 // where the desktop draws it, in its font, and the lines, all from the build's data.
-function printedSheet(fields: readonly string[]): HTMLElement {
+function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     const layout = data.sheetPage;
     const px = (n: number): string => `${n}px`;
-    const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
     const measure = document.createElement("canvas").getContext("2d");
     page.style.width = px(layout.size[0]);
     page.style.height = px(layout.size[1]);
@@ -41,24 +40,76 @@ function printedSheet(fields: readonly string[]): HTMLElement {
         });
         page.append(line);
     }
-    return page;
 }
 
-// The 36 texts in field order: each read-only box named as on the desktop,
-// in the desktop's screen order, then the printed page.
-export function renderSheet(fields: readonly string[]): DocumentFragment {
-    const boxes = Array.from({ length: fields.length }, (_, i) => i + 1).sort((a, b) => {
-        const [ax, ay] = data.windows.Form2.controls[`Text${a}`].box ?? [0, 0];
-        const [bx, by] = data.windows.Form2.controls[`Text${b}`].box ?? [0, 0];
-        return ay - by || ax - bx;
-    });
-    const list = el("div", { class: "sheet-fields" });
-    for (const n of boxes) {
-        const value = el("input", { type: "text", readonly: "" });
-        value.value = fields[n - 1];
-        list.append(field(`pole${n}`, caption("Form2", `Text${n}`), value));
+// One value as the desktop's read-only box: its accessible name, its text
+// wrapping instead of being cut.
+function value(fields: readonly string[], n: number, kind: "value" | "bonus"): HTMLElement {
+    return el(
+        "span",
+        { class: kind, role: "textbox", "aria-readonly": "true", tabindex: "0", "aria-label": caption("Form2", `Text${n}`) },
+        fields[n - 1] ?? "",
+    );
+}
+
+// The values grouped as the text sheet groups them, each caption beside its
+// value, its unit and its bonus; a line without a value heads the lines under it.
+function groups(fields: readonly string[]): HTMLElement {
+    const list = el("div", { class: "sheet-groups" });
+    let group: HTMLElement | null = null;
+    for (const line of data.sheetText) {
+        if (line.group || !group) {
+            group = el("div", { class: "group" });
+            list.append(group);
+        }
+        const row = el("div", { class: `row depth${line.depth}${line.field || line.bonus ? "" : " heading"}` });
+        row.append(el("span", { class: "caption" }, line.caption));
+        if (line.field) {
+            const shown = el("span", { class: "shown" }, value(fields, line.field, "value"));
+            if (line.unit) shown.append(" ", el("span", { class: "unit" }, line.unit));
+            row.append(shown);
+        }
+        if (line.bonus) row.append(value(fields, line.bonus, "bonus"));
+        group.append(row);
     }
+    return list;
+}
+
+// The sheet's empty tables for the weapons, to be filled in by hand; each
+// scrolls within its own box where the page is too narrow for it.
+function tables(): HTMLElement {
+    const all = el("div", { class: "sheet-tables" });
+    for (const table of data.sheetTables) {
+        const body = el("tbody");
+        for (let i = 0; i < table.rows; ++i) body.append(el("tr", {}, ...table.headings.map(() => el("td"))));
+        all.append(
+            el(
+                "div",
+                { class: "table-box", role: "region", tabindex: "0", "aria-label": table.headings[0] },
+                el(
+                    "table",
+                    {},
+                    el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))),
+                    body,
+                ),
+            ),
+        );
+    }
+    return all;
+}
+
+export function renderSheet(fields: readonly string[]): DocumentFragment {
     const sheet = document.createDocumentFragment();
-    sheet.append(list, printedSheet(fields));
+    // The printed page is not seen on screen: it is made once the sheet is
+    // painted, or at once when printing starts, so that a tap shows the sheet sooner.
+    const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
+    const fill = (): void => {
+        if (page.hasChildNodes()) return;
+        fillPrintedSheet(page, fields);
+        removeEventListener("beforeprint", fill);
+    };
+    addEventListener("beforeprint", fill);
+    requestAnimationFrame(() => setTimeout(fill));
+    sheet.append(groups(fields), tables(), page);
     return sheet;
 }

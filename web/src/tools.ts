@@ -4,6 +4,7 @@ import data from "tolem-site-data";
 import type { Page, Tolem } from "tolem-wasm";
 import { caption, text, title } from "./captions";
 import { button, byId, type Child, el, field } from "./dom";
+import { experienceTables } from "./experience";
 import { noteArea, say } from "./notes";
 
 export function buildTools(tolem: Tolem, page: Page): void {
@@ -98,36 +99,7 @@ export function buildTools(tolem: Tolem, page: Page): void {
     });
     section("zivoty", title("Form5"), text("Form1", "mnuVZN"), monsterForm, vitalityNote, el("p", { class: "result" }, hitPoints));
 
-    // The experience table, one small table per profession.
-    const headings = data.experienceHeadings;
-    const tables = el("div", { class: "experience" });
-    for (const row of tolem.experienceTable()) {
-        const body = el("tbody");
-        for (const [i, [experience, price]] of row.steps.entries())
-            body.append(
-                el("tr", {}, el("th", { scope: "row" }, String(i + 1)), el("td", {}, String(experience)), el("td", {}, String(price))),
-            );
-        tables.append(
-            el(
-                "table",
-                {},
-                el("caption", {}, row.profession),
-                el(
-                    "thead",
-                    {},
-                    el(
-                        "tr",
-                        {},
-                        el("th", { scope: "col" }, headings.level),
-                        el("th", { scope: "col" }, headings.experience),
-                        el("th", { scope: "col" }, headings.price),
-                    ),
-                ),
-                body,
-            ),
-        );
-    }
-    section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), tables);
+    section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), ...experienceTables(tolem));
 
     // A short help, in the desktop's words where it has them.
     const names = ["Text1", "Combo1", "Combo2", "Combo3"].map((control) => caption("Form1", control));

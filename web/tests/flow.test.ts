@@ -28,7 +28,7 @@ for (const input of characters) {
         await expect(sheet.getByRole("textbox")).toHaveCount(36);
         for (let n = 1; n <= 36; ++n) {
             const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}`), exact: true });
-            await expect(box).toHaveValue(file.postava[fieldKeys[n - 1]]);
+            await expect(box).toHaveText(file.postava[fieldKeys[n - 1]]);
             await expect(box).not.toBeEditable();
         }
         await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeVisible();

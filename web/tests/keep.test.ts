@@ -73,7 +73,7 @@ test("the saved file is what the desktop reads, and the desktop's file opens on 
         expect(await characterFile(page)).toBe(readFileSync(desktops, "utf8").trimEnd());
         // Markup in a file's texts is shown as text.
         const name = page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true });
-        await expect(name).toHaveValue("<b>Zlá</b>");
+        await expect(name).toHaveText("<b>Zlá</b>");
         await expect(page.locator("#sheet b")).toHaveCount(0);
     });
 });

@@ -56,9 +56,9 @@ test("a sixth-level character from start to sheet and back by keyboard", async (
 
     const sheet = page.locator("#sheet");
     await expect(sheet.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();
-    await expect(sheet.getByRole("textbox", { name: "Jméno", exact: true })).toHaveValue("Květa");
-    await expect(sheet.getByRole("textbox", { name: "Rasa", exact: true })).toHaveValue("Člověk");
-    await expect(sheet.getByRole("textbox", { name: "Subpovolání", exact: true })).toHaveValue("Chodec");
+    await expect(sheet.getByRole("textbox", { name: "Jméno", exact: true })).toHaveText("Květa");
+    await expect(sheet.getByRole("textbox", { name: "Rasa", exact: true })).toHaveText("Člověk");
+    await expect(sheet.getByRole("textbox", { name: "Subpovolání", exact: true })).toHaveText("Chodec");
     await tab(page);
     await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeFocused();
     await tab(page);

@@ -1,31 +1,10 @@
-// The page's print is the desktop's page: every caption and value where the
-// desktop's PDF of the same character has it, within 1 pt.
+// The page's print is the desktop's page: every caption, value and line where
+// the desktop's PDF of the same character has it, within 1 pt, on white.
 
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
+import { differentPixels, type Line, lines, render, words } from "./pdf";
 import { caption, inTemporaryFolder, open, tolem } from "./support";
-
-interface Word {
-    text: string;
-    box: number[]; // xMin, yMin, xMax, yMax in points
-}
-
-// The words of a PDF's only page as pdftotext places them, and the page's size.
-function words(pdf: string): { page: number[]; words: Word[] } {
-    const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
-    const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
-    expect(pages.length, pdf).toBe(1);
-    const found = [...html.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
-        text: m[5]
-            .replace(/&amp;/g, "&")
-            .replace(/&lt;/g, "<")
-            .replace(/&gt;/g, ">")
-            .replace(/&quot;/g, '"'),
-        box: m.slice(1, 5).map(Number),
-    }));
-    return { page: pages[0], words: found };
-}
 
 const characters = [
     ["--rasa", "Elf", "--povolani", "Kouzelník", "--uroven", "6", "--jmeno", "Ája <b>z Lesa</b>"],
@@ -38,6 +17,7 @@ for (const args of characters) {
             const file = join(folder, "postava.tolem");
             const desktops = join(folder, "desktop.pdf");
             const pages = join(folder, "page.pdf");
+            const withBackgrounds = join(folder, "page-backgrounds.pdf");
             tolem("generuj", "--semeno", "12", ...args, "--vystup", file);
             tolem("export", file, "--vystup", desktops);
 
@@ -46,11 +26,14 @@ for (const args of characters) {
             await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
             await (await chooser).setFiles(file);
             await expect(page.locator("#sheet")).toBeVisible();
+            // The browser's defaults print no backgrounds; with them on, the page is the same.
             await page.pdf({ path: pages, preferCSSPageSize: true });
+            await page.pdf({ path: withBackgrounds, preferCSSPageSize: true, printBackground: true });
 
             const wanted = words(desktops);
             const got = words(pages);
-            for (const [i, size] of got.page.entries()) expect(Math.abs(size - wanted.page[i])).toBeLessThanOrEqual(1);
+            expect(got.pages).toHaveLength(1);
+            for (const [i, size] of got.pages[0].entries()) expect(Math.abs(size - wanted.pages[0][i])).toBeLessThanOrEqual(1);
             // Each of the desktop's words at its place, by the nearest one of the same text.
             const left = [...got.words];
             const distance = (a: number[], b: number[]) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
@@ -66,6 +49,80 @@ for (const args of characters) {
             }
             expect(left.map((w) => w.text)).toEqual([]);
             expect(far).toEqual([]);
+
+            // Each of the desktop's lines (the two weapon tables, the dashes) at
+            // its place, and no other; the words are masked out of both pages.
+            const masks = [...wanted.words, ...got.words];
+            const printed = render(pages);
+            const desktopLines = lines(render(desktops), masks);
+            const pageLines = lines(printed, masks);
+            expect(desktopLines.length).toBeGreaterThanOrEqual(20);
+            const shown = (line: Line) =>
+                `${line.across ? "—" : "|"} at ${line.at.toFixed(2)} from ${line.from.toFixed(2)} to ${line.to.toFixed(2)}`;
+            const unmatched = [...pageLines];
+            const missing: string[] = [];
+            for (const line of desktopLines) {
+                const match = unmatched.find(
+                    (other) =>
+                        other.across === line.across &&
+                        Math.max(Math.abs(other.at - line.at), Math.abs(other.from - line.from), Math.abs(other.to - line.to)) <= 1,
+                );
+                if (match) unmatched.splice(unmatched.indexOf(match), 1);
+                else missing.push(shown(line));
+            }
+            expect(missing).toEqual([]);
+            expect(unmatched.map(shown)).toEqual([]);
+            // On white: background graphics add nothing, no band of the screen's page colour.
+            expect(differentPixels(printed, render(withBackgrounds))).toBe(0);
         });
     });
 }
+
+// Printing while a tool is in view: the sheet when a character is at hand,
+// else the experience table, every profession's, on one page.
+test("printed with a tool in view, the page gives the sheet or the experience table", async ({ page }) => {
+    await inTemporaryFolder(async (folder) => {
+        const tableLink = page.getByRole("link", { name: caption("Form1", "mnuTabulka"), exact: true });
+
+        await open(page);
+        const professions = await page.getByLabel("Povolání v tabulce").locator("option").allTextContents();
+        expect(professions).toHaveLength(5);
+        await tableLink.click();
+        const table = join(folder, "table.pdf");
+        await page.pdf({ path: table, preferCSSPageSize: true });
+        const tableWords = words(table);
+        expect(tableWords.pages).toHaveLength(1);
+        const tableTexts = tableWords.words.map((word) => word.text);
+        for (const profession of professions) expect(tableTexts).toContain(profession);
+        expect(tableTexts).not.toContain(caption("Form1", "Command1"));
+
+        const file = join(folder, "postava.tolem");
+        tolem(
+            "generuj",
+            "--semeno",
+            "12",
+            "--rasa",
+            "Elf",
+            "--povolani",
+            "Hraničář",
+            "--uroven",
+            "1",
+            "--jmeno",
+            "Hedvika",
+            "--vystup",
+            file,
+        );
+        const chooser = page.waitForEvent("filechooser");
+        await page.getByRole("button", { name: caption("Form2", "mnuOtevritPostavu"), exact: true }).click();
+        await (await chooser).setFiles(file);
+        await expect(page.locator("#sheet")).toBeVisible();
+        await tableLink.click();
+        const sheet = join(folder, "sheet.pdf");
+        await page.pdf({ path: sheet, preferCSSPageSize: true });
+        const sheetWords = words(sheet);
+        expect(sheetWords.pages).toHaveLength(1);
+        const sheetTexts = sheetWords.words.map((word) => word.text);
+        expect(sheetTexts).toContain("Hedvika");
+        for (const profession of professions.filter((name) => name !== "Hraničář")) expect(sheetTexts).not.toContain(profession);
+    });
+});

@@ -160,14 +160,20 @@ for (const [what, vitality] of noNumbers) {
     });
 }
 
-test("the experience table has each profession's eighteen levels", async ({ page }) => {
+test("the experience table shows each profession's eighteen levels, picked by name", async ({ page }) => {
     await open(page);
     const section = page.getByRole("region", { name: caption("Form1", "mnuTabulka") });
-    const tables = section.getByRole("table");
-    await expect(tables).toHaveCount(5);
+    const picker = section.getByRole("combobox");
+    const professions = await picker.locator("option").allTextContents();
+    expect(professions).toHaveLength(5);
     const headings = (siteData as unknown as { experienceHeadings: Record<string, string> }).experienceHeadings;
-    for (const table of await tables.all()) {
-        const profession = (await table.locator("caption").textContent())!;
+    for (const profession of professions) {
+        await picker.selectOption(profession);
+        // One table at a time, so that it fits a phone at any text size.
+        const table = section.getByRole("table");
+        await expect(table).toHaveCount(1);
+        await expect(table.locator("caption")).toHaveText(profession);
+        await expect(section.getByRole("group", { name: profession, exact: true })).toBeVisible();
         await expect(table.getByRole("columnheader")).toHaveText([headings.level, headings.experience, headings.price]);
         await expect(table.locator("tbody tr")).toHaveCount(18);
         // The sixth level's row is what a sixth-level character starts with.

@@ -1,0 +1,157 @@
+// The page as a phone meets it, in Debian's Chromium at 360×640 with the CPU
+// slowed 4× and the network at 1.6 Mbit/s with 150 ms round trips, served as
+// a static host serves it (gzip, Cache-Control: max-age=600):
+//   first visit  navigation to the first usable Generuj (the "tolem-ready"
+//                mark) with an empty cache, against 1.5 s;
+//   return       the same on the next visit, against 0.5 s;
+//   tap          a tap on "Podívat" to the painted sheet, against 50 ms;
+//   height       the page after Generuj and Podívat, in phone screens, up to
+//                the tools, against 4.
+// Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { extname, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+
+const web = fileURLToPath(new URL("../../web/", import.meta.url));
+const { chromium } = createRequire(web)("playwright-core");
+const [site, roundsText] = process.argv.slice(2);
+const rounds = Number(roundsText ?? 5);
+const port = 8768;
+const origin = `http://127.0.0.1:${port}`;
+const screen = { width: 360, height: 640 };
+
+const types = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".webmanifest": "application/manifest+json",
+    ".wasm": "application/wasm",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+};
+
+// A static host: every file gzipped once, kept for ten minutes by the browser.
+const root = resolve(site);
+const gzipped = new Map();
+const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url ?? "/", origin).pathname);
+    const file = resolve(root, `.${path.endsWith("/") ? `${path}index.html` : path}`);
+    if (!file.startsWith(root + sep)) return response.writeHead(403).end();
+    try {
+        if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(await readFile(file), { level: 9 }));
+    } catch {
+        return response.writeHead(404).end();
+    }
+    response.writeHead(200, {
+        "Content-Type": types[extname(file)] ?? "application/octet-stream",
+        "Content-Encoding": "gzip",
+        "Cache-Control": "max-age=600",
+    });
+    response.end(gzipped.get(file));
+});
+await new Promise((done) => server.listen(port, "127.0.0.1", done));
+
+const browser = await chromium.launch({
+    executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--no-sandbox"],
+});
+
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const figure = (name, values, goal, unit = "ms") => {
+    const m = median(values);
+    const digits = unit === "ms" ? 0 : 2;
+    console.log(
+        `${name}: median ${m.toFixed(digits)} ${unit} (${values.map((v) => v.toFixed(digits)).join(", ")}) ` +
+            `(goal ${goal} ${unit}: ${m <= goal ? "met" : "MISSED"})`,
+    );
+};
+
+// A phone: its screen, touch, the slowed CPU and network on every page.
+async function phonePage(context) {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", {
+        offline: false,
+        latency: 150,
+        downloadThroughput: 1_600_000 / 8,
+        uploadThroughput: 750_000 / 8,
+    });
+    return page;
+}
+
+async function ready(page) {
+    await page.goto(`${origin}/`);
+    await page.waitForSelector("body[data-ready]");
+    return page.evaluate(() => performance.getEntriesByName("tolem-ready")[0].startTime);
+}
+
+// From the tap's own time stamp to the first moment after the frame that
+// follows it: the sheet built and painted.
+async function tapToPaint(page) {
+    await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
+    const podivat = page.getByRole("button", { name: "Podívat", exact: true });
+    await podivat.waitFor();
+    await page.evaluate(() => {
+        window.tapped = new Promise((done) => {
+            document.addEventListener(
+                "click",
+                (event) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - event.timeStamp))),
+                { capture: true, once: true },
+            );
+        });
+    });
+    await podivat.tap();
+    const time = await page.evaluate(() => window.tapped);
+    await page.locator("#sheet").waitFor();
+    return time;
+}
+
+try {
+    const first = [];
+    const again = [];
+    const taps = [];
+    const heights = [];
+    for (let i = 0; i < rounds; ++i) {
+        const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
+        const page = await phonePage(context);
+        first.push(await ready(page));
+        // The service worker has kept the site once it is ready.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.close();
+        const back = await phonePage(context);
+        again.push(await ready(back));
+
+        await back.getByLabel("Rasa", { exact: true }).selectOption("Člověk");
+        await back.getByLabel("Povolání", { exact: true }).selectOption("Válečník");
+        await back.getByLabel("Úroveň", { exact: true }).selectOption({ index: 1 });
+        for (let tap = 0; tap < 3; ++tap) {
+            taps.push(await tapToPaint(back));
+            await back.locator("#sheet").getByRole("button", { name: "Zpět", exact: true }).click();
+        }
+        await back.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
+        await back.getByRole("button", { name: "Podívat", exact: true }).click();
+        heights.push(
+            await back.evaluate(
+                (height) => (document.getElementById("tools").getBoundingClientRect().top + window.scrollY) / height,
+                screen.height,
+            ),
+        );
+        await context.close();
+    }
+    figure("first visit to a usable Generuj", first, 1500);
+    figure("return visit to a usable Generuj", again, 500);
+    figure("tap on Podívat to the painted sheet", taps, 50);
+    figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
+} finally {
+    await browser.close();
+    server.close();
+}
