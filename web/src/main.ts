@@ -7,6 +7,8 @@ import { button, byId, type Child, el } from "./dom";
 import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form";
 import { copy, opening, save } from "./keep";
 import { noteArea, quoted, say, tell } from "./notes";
+import { partySection } from "./party";
+import { linkTo, readLink, sharePanel } from "./share";
 import { renderSheet } from "./sheet";
 import { keep, recall } from "./store";
 import { buildTools } from "./tools";
@@ -57,6 +59,14 @@ function main(tolem: Tolem): void {
 
     function sheetView(shown: Character): HTMLElement {
         const note = noteArea("sheet-note");
+        const share = async (): Promise<void> => {
+            const link = await linkTo(tolem, shown);
+            view.querySelector("#share")?.remove();
+            const panel = sharePanel(link, shown.fields[0]);
+            note.after(panel);
+            panel.querySelector<HTMLElement>("h3")?.focus();
+            panel.scrollIntoView({ block: "nearest" });
+        };
         const view = el(
             "section",
             { id: "sheet", class: "sheet", "aria-labelledby": "sheet-title" },
@@ -68,6 +78,10 @@ function main(tolem: Tolem): void {
                 button(text("Form2", "mnuZpet"), back),
                 button(text("Form2", "mnuUlozitPostavu"), () => save(tolem, shown, note)),
                 button(text("Form2", "mnuKopirovatText"), () => copy(tolem, shown, note)),
+                button("Sdílet", () => {
+                    share().catch((error: unknown) => say(note, `Odkaz nelze vytvořit: ${String(error)}`));
+                }),
+                button("Přidat do družiny", () => party.add(shown)),
             ),
             note,
             renderSheet(shown.fields),
@@ -140,14 +154,31 @@ function main(tolem: Tolem): void {
         else make(inputs, -1);
     }
 
-    opening(tolem, keepRow, keepNote, (opened) => {
+    function show(opened: Character): void {
         form.fill(tolem.inputsShown(opened));
         take(opened);
         go("sheet");
-    });
+    }
+    const party = partySection(tolem, byId("postava"), show);
+    opening(tolem, keepRow, keepNote, show, (characters, fileName) => party.replace(characters, fileName));
+
+    // A character link opens to its sheet; a refused one leaves the character
+    // shown as it was. The fragment goes, so a reload keeps what is shown next.
+    async function openLink(clicked: boolean): Promise<void> {
+        if (location.hash === "") return;
+        const read = await readLink(tolem, location.href);
+        history.replaceState(history.state, "", location.pathname + location.search);
+        if ("reason" in read) {
+            (clicked ? say : tell)(keepNote, read.reason);
+            return;
+        }
+        show(read.character);
+    }
+    window.addEventListener("hashchange", () => void openLink(true));
 
     buildTools(tolem, page);
     render(viewInHistory(), false);
+    void openLink(false);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
 }
