@@ -1,7 +1,7 @@
 // axe-core on every state of the flow and on the tools: nothing serious or critical.
 import AxeBuilder from "@axe-core/playwright";
 import { expect, type Page, test } from "@playwright/test";
-import { open } from "./support";
+import { makeCharacter, open } from "./support";
 
 async function expectNoSeriousViolation(page: Page, state: string): Promise<void> {
     const results = await new AxeBuilder({ page }).analyze();
@@ -36,4 +36,15 @@ test("the tools with results", async ({ page }) => {
     await page.getByLabel("Životaschopnost", { exact: true }).fill("2,5");
     await page.locator("#zivoty").getByRole("button", { name: "Generuj" }).click();
     await expectNoSeriousViolation(page, "tools");
+});
+
+test("the share panel and the party", async ({ page }) => {
+    await open(page, "?semeno=4");
+    await makeCharacter(page, { name: "Bořek", race: "Hobit", profession: "Hraničář", level: "1.úroveň" });
+    await page.getByRole("button", { name: "Sdílet", exact: true }).click();
+    await expect(page.locator(".qr-code")).toBeVisible();
+    await expectNoSeriousViolation(page, "share");
+    for (const _ of [1, 2]) await page.getByRole("button", { name: "Přidat do družiny" }).click();
+    await page.getByRole("button", { name: "Odebrat Bořek" }).first().click();
+    await expectNoSeriousViolation(page, "party, a member removed");
 });

@@ -4,7 +4,17 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, type Page, test } from "@playwright/test";
-import { caption, characterFile, expectPhoneFriendly, inTemporaryFolder, makeCharacter, open, repository, siteData, tolem } from "./support";
+import {
+    caption,
+    characterFile,
+    expectPhoneFriendly,
+    inTemporaryFolder,
+    makeCharacter,
+    open,
+    repository,
+    siteData,
+    tolem,
+} from "./support";
 
 const corpus = `${repository}/tests/corpus/character-files`;
 const index = JSON.parse(readFileSync(`${corpus}/index.json`, "utf8")) as {
@@ -42,7 +52,21 @@ test("the saved file is what the desktop reads, and the desktop's file opens on 
         expect(tolem("export", saved)).toBe(`${made}\n`);
 
         const desktops = join(folder, "desktop.tolem");
-        tolem("generuj", "--semeno", "9", "--rasa", "Kudůk", "--povolani", "Zloděj", "--uroven", "6", "--jmeno", "<b>Zlá</b>", "--vystup", desktops);
+        tolem(
+            "generuj",
+            "--semeno",
+            "9",
+            "--rasa",
+            "Kudůk",
+            "--povolani",
+            "Zloděj",
+            "--uroven",
+            "6",
+            "--jmeno",
+            "<b>Zlá</b>",
+            "--vystup",
+            desktops,
+        );
         await page.getByRole("button", { name: caption("Form2", "mnuZpet"), exact: true }).click();
         await openFile(page, desktops);
         await expect(page.getByRole("heading", { name: siteData.windows.Form2.title })).toBeFocused();

@@ -59,7 +59,9 @@ for (const args of characters) {
                 const same = left.filter((w) => w.text === word.text);
                 const nearest = same.sort((a, b) => distance(a.box, word.box) - distance(b.box, word.box))[0];
                 if (!nearest || distance(nearest.box, word.box) > 1)
-                    far.push(`${word.text} at ${word.box.join(" ")}: ${nearest ? nearest.box.map((v) => v.toFixed(2)).join(" ") : "missing"}`);
+                    far.push(
+                        `${word.text} at ${word.box.join(" ")}: ${nearest ? nearest.box.map((v) => v.toFixed(2)).join(" ") : "missing"}`,
+                    );
                 if (nearest) left.splice(left.indexOf(nearest), 1);
             }
             expect(left.map((w) => w.text)).toEqual([]);
