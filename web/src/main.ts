@@ -103,8 +103,10 @@ function main(tolem: Tolem): void {
     // Shows a view of the flow, or the inputs alone. After a click the focus
     // goes to its first control, to the inputs' Generuj when there is none;
     // a page that opens leaves it where the browser puts it.
+    let viewShown: View | null = null;
     function render(view: View | null, moveFocus = true): void {
         const shown = viewOf(view);
+        viewShown = shown ? view : null;
         flow.replaceChildren(...(shown ? [shown] : []));
         showAgain.hidden = !character || view === "sheet";
         if (!moveFocus) return;
@@ -125,7 +127,10 @@ function main(tolem: Tolem): void {
         if (viewInHistory()) history.back();
         else render(null);
     }
-    window.addEventListener("popstate", () => render(viewInHistory()));
+    // A link's fragment is a new history entry too; openLink answers it.
+    window.addEventListener("popstate", () => {
+        if (location.hash === "") render(viewInHistory());
+    });
 
     function take(made: Character): void {
         character = made;
@@ -167,7 +172,7 @@ function main(tolem: Tolem): void {
     async function openLink(clicked: boolean): Promise<void> {
         if (location.hash === "") return;
         const read = await readLink(tolem, location.href);
-        history.replaceState(history.state, "", location.pathname + location.search);
+        history.replaceState(viewShown ? { view: viewShown } : null, "", location.pathname + location.search);
         if ("reason" in read) {
             (clicked ? say : tell)(keepNote, read.reason);
             return;

@@ -41,7 +41,7 @@ for (const input of characters) {
         await makeCharacter(page, input);
         const file = await characterFile(page);
         const link = await shareLink(page);
-        expect(link.startsWith(new URL("/", page.url()).href + "#p1.")).toBe(true);
+        expect(link.startsWith(`${new URL("/", page.url()).href}#p1.`)).toBe(true);
         expect(link.length).toBeLessThanOrEqual(1000);
 
         await inTemporaryFolder(async (folder) => {
@@ -83,8 +83,9 @@ test("refused links give the command line's reasons and keep the character shown
     ];
     const note = page.locator("#keep-note");
     for (const [what, link] of links) {
+        // The fragment alone: the page stays and hears of it.
         await page.evaluate((to) => {
-            location.href = to;
+            location.hash = new URL(to).hash;
         }, link);
         await expect(note, what).toHaveText(commandLineRefusal(link));
         expect(await characterFile(page), what).toBe(shown);
