@@ -10,7 +10,7 @@ import { caption, characterFile, inTemporaryFolder, makeCharacter, open, tolem }
 const members = [
     { name: "Ája <i>z Lesa</i>", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" },
     { name: "Bořek", race: "Trpaslík", profession: "Válečník", level: "1.úroveň" },
-    { name: "Cilka", race: "Hobit", profession: "Zloděj", level: "3.úroveň" },
+    { name: "Cilka", race: "Hobit", profession: "Zloděj", level: "6.úroveň", subprofession: "Lupič" },
 ];
 
 // Makes each member and adds it; their files in the party's order.
