@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, type Page, test } from "@playwright/test";
-import { caption, characterFile, inTemporaryFolder, makeCharacter, open, tolem } from "./support";
+import { caption, characterFile, expectPhoneFriendly, inTemporaryFolder, makeCharacter, open, tolem } from "./support";
 
 const members = [
     { name: "Ája <i>z Lesa</i>", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" },
@@ -33,6 +33,8 @@ test("the party is kept offline, opens, removes with undo, saves and reopens", a
     });
     const files = await gather(page);
     await expect(rows(page)).toHaveCount(members.length);
+    await page.getByRole("button", { name: "Sdílet", exact: true }).click();
+    await expectPhoneFriendly(page);
     // A row: name, race, profession, level, Životy, OČ and the five attributes, as the sheet has them.
     const sheet = JSON.parse(files[0]).postava as Record<string, string>;
     const wanted = ["Jmeno", "Rasa", "Povolani", "Uroven", "Zivoty", "OC", "Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"];
