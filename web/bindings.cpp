@@ -5,7 +5,10 @@
 // the browser's crypto.getRandomValues. A character crosses as
 // { fields: string[36], run: { race, profession, level } }.
 #include "character/character_file.h"
+#include "character/character_link.h"
 #include "character/file_name.h"
+#include "character/link.h"
+#include "character/party_file.h"
 #include "character/sheet_text.h"
 #include "character/shown_text.h"
 #include "rules/character_run.h"
@@ -191,12 +194,93 @@ val readCharacter(const val& bytes, const std::string& fileName)
     return result;
 }
 
+val bytesValue(const std::string& bytes)
+{
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+std::string bytesOf(const val& bytes)
+{
+    const std::size_t size = bytes["length"].as<std::size_t>();
+    std::string data(size, '\0');
+    val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(data.data()))).call<void>("set", bytes);
+    return data;
+}
+
 // The bytes the desktop saves, copied into a Uint8Array of their own.
 val characterFile(const val& value)
 {
-    const std::string file = character::characterFile(savedOf(value));
-    return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(file.size(), reinterpret_cast<const unsigned char*>(file.data())));
+    return bytesValue(character::characterFile(savedOf(value)));
+}
+
+// The link to the deflated compact form the browser made, on the page's own address.
+std::string linkWith(const std::string& address, const val& deflated)
+{
+    return character::linkWith(address, bytesOf(deflated));
+}
+
+// The deflated bytes a link carries, or the whole sentence that refuses it.
+val linkData(const std::string& link)
+{
+    const character::LinkData data = character::linkData(link);
+    val result = val::object();
+    if (data.reason.empty())
+        result.set("deflated", bytesValue(data.deflated));
+    else
+        result.set("reason", character::linkRefusal(data.reason));
+    return result;
+}
+
+// The sentence for a link whose data does not inflate to its end.
+std::string linkDamaged()
+{
+    return character::linkRefusal(character::linkDamaged());
+}
+
+// What a link inflated to (at most largestFile() + 1 bytes), read as a file is,
+// refused in the link's sentence.
+val readLinked(const val& bytes)
+{
+    const character::ReadResult read = character::readLinkedCharacter(bytesOf(bytes));
+    val result = val::object();
+    if (read.character)
+        result.set("character", characterValue(*read.character));
+    else
+        result.set("reason", read.error);
+    return result;
+}
+
+// Every character of a party file, or the one of a character file.
+val readParty(const val& bytes, const std::string& fileName)
+{
+    val result = val::object();
+    if (bytes["length"].as<std::size_t>() > character::largestFile) {
+        result.set("reason", character::tooBig(fileName));
+        return result;
+    }
+    const std::string data = bytesOf(bytes);
+    const character::CharactersRead read = character::parseCharacters(data, fileName);
+    if (read.characters.empty()) {
+        result.set("reason", read.error);
+        return result;
+    }
+    val characters = val::array();
+    for (const character::SavedCharacter& saved : read.characters)
+        characters.call<void>("push", characterValue(saved));
+    result.set("characters", characters);
+    // A party of one reopens as a party, not as the character it holds.
+    result.set("party", !character::parseCharacter(data, fileName).character);
+    return result;
+}
+
+val partyFile(const val& values)
+{
+    std::vector<character::SavedCharacter> characters;
+    const int count = values["length"].as<int>();
+    for (int i = 0; i < count; ++i)
+        characters.push_back(savedOf(values[i]));
+    return bytesValue(character::partyFile(characters));
 }
 
 // The line of JSON that `tolem generuj` prints for the character.
@@ -353,6 +437,12 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("largestFile", &largestFile);
     emscripten::function("characterFile", &characterFile);
     emscripten::function("characterLine", &characterLine);
+    emscripten::function("linkWith", &linkWith);
+    emscripten::function("linkData", &linkData);
+    emscripten::function("linkDamaged", &linkDamaged);
+    emscripten::function("readLinked", &readLinked);
+    emscripten::function("readParty", &readParty);
+    emscripten::function("partyFile", &partyFile);
     emscripten::function("suggestedFileName", &suggestedFileName);
     emscripten::function("sheetText", &sheetText);
     emscripten::function("shownText", &shownText);

@@ -37,9 +37,16 @@ export function copy(tolem: Tolem, character: Character, note: HTMLElement): voi
     );
 }
 
-// "Otevřít postavu" and dropping a file anywhere on the page; a refused file
-// leaves the character on the page as it was, and says why beside the button.
-export function opening(tolem: Tolem, row: HTMLElement, note: HTMLElement, opened: (character: Character) => void): void {
+// "Otevřít postavu" and dropping a file anywhere on the page, a character's
+// or a party's; a refused file leaves the character on the page as it was,
+// and says why beside the button.
+export function opening(
+    tolem: Tolem,
+    row: HTMLElement,
+    note: HTMLElement,
+    opened: (character: Character) => void,
+    openedParty: (characters: Character[], fileName: string) => void,
+): void {
     const open = async (chosen: File): Promise<void> => {
         let bytes: Uint8Array;
         try {
@@ -50,13 +57,14 @@ export function opening(tolem: Tolem, row: HTMLElement, note: HTMLElement, opene
             say(note, "Soubor ", el("bdi", {}, chosen.name), " nelze přečíst.");
             return;
         }
-        const read = tolem.readCharacter(bytes, chosen.name);
+        const read = tolem.readParty(bytes, chosen.name);
         if ("reason" in read) {
             say(note, read.reason);
             return;
         }
         say(note);
-        opened(read.character);
+        if (read.party) openedParty(read.characters, chosen.name);
+        else opened(read.characters[0]);
     };
     const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
     picker.addEventListener("change", () => {

@@ -7,6 +7,8 @@ import { button, byId, type Child, el } from "./dom";
 import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form";
 import { copy, opening, save } from "./keep";
 import { noteArea, quoted, say, tell } from "./notes";
+import { partySection } from "./party";
+import { linkTo, readLink, sharePanel } from "./share";
 import { renderSheet } from "./sheet";
 import { keep, recall } from "./store";
 import { buildTools } from "./tools";
@@ -57,6 +59,14 @@ function main(tolem: Tolem): void {
 
     function sheetView(shown: Character): HTMLElement {
         const note = noteArea("sheet-note");
+        const share = async (): Promise<void> => {
+            const link = await linkTo(tolem, shown);
+            view.querySelector("#share")?.remove();
+            const panel = sharePanel(link, shown.fields[0]);
+            note.after(panel);
+            panel.querySelector<HTMLElement>("h3")?.focus();
+            panel.scrollIntoView({ block: "nearest" });
+        };
         const view = el(
             "section",
             { id: "sheet", class: "sheet", "aria-labelledby": "sheet-title" },
@@ -68,6 +78,10 @@ function main(tolem: Tolem): void {
                 button(text("Form2", "mnuZpet"), back),
                 button(text("Form2", "mnuUlozitPostavu"), () => save(tolem, shown, note)),
                 button(text("Form2", "mnuKopirovatText"), () => copy(tolem, shown, note)),
+                button("Sdílet", () => {
+                    share().catch((error: unknown) => say(note, `Odkaz nelze vytvořit: ${String(error)}`));
+                }),
+                button("Přidat do družiny", () => party.add(shown)),
             ),
             note,
             renderSheet(shown.fields),
@@ -89,8 +103,10 @@ function main(tolem: Tolem): void {
     // Shows a view of the flow, or the inputs alone. After a click the focus
     // goes to its first control, to the inputs' Generuj when there is none;
     // a page that opens leaves it where the browser puts it.
+    let viewShown: View | null = null;
     function render(view: View | null, moveFocus = true): void {
         const shown = viewOf(view);
+        viewShown = shown ? view : null;
         flow.replaceChildren(...(shown ? [shown] : []));
         showAgain.hidden = !character || view === "sheet";
         if (!moveFocus) return;
@@ -111,7 +127,10 @@ function main(tolem: Tolem): void {
         if (viewInHistory()) history.back();
         else render(null);
     }
-    window.addEventListener("popstate", () => render(viewInHistory()));
+    // A link's fragment is a new history entry too; openLink answers it.
+    window.addEventListener("popstate", () => {
+        if (location.hash === "") render(viewInHistory());
+    });
 
     function take(made: Character): void {
         character = made;
@@ -140,14 +159,31 @@ function main(tolem: Tolem): void {
         else make(inputs, -1);
     }
 
-    opening(tolem, keepRow, keepNote, (opened) => {
+    function show(opened: Character): void {
         form.fill(tolem.inputsShown(opened));
         take(opened);
         go("sheet");
-    });
+    }
+    const party = partySection(tolem, byId("postava"), show);
+    opening(tolem, keepRow, keepNote, show, (characters, fileName) => party.replace(characters, fileName));
+
+    // A character link opens to its sheet; a refused one leaves the character
+    // shown as it was. The fragment goes, so a reload keeps what is shown next.
+    async function openLink(clicked: boolean): Promise<void> {
+        if (location.hash === "") return;
+        const read = await readLink(tolem, location.href);
+        history.replaceState(viewShown ? { view: viewShown } : null, "", location.pathname + location.search);
+        if ("reason" in read) {
+            (clicked ? say : tell)(keepNote, read.reason);
+            return;
+        }
+        show(read.character);
+    }
+    window.addEventListener("hashchange", () => void openLink(true));
 
     buildTools(tolem, page);
     render(viewInHistory(), false);
+    void openLink(false);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
 }

@@ -88,6 +88,18 @@ declare module "tolem-wasm" {
         characterFile(character: Character): Uint8Array<ArrayBuffer>;
         // The one line of JSON that `tolem generuj` prints for the character.
         characterLine(character: Character): string;
+        // A character link: the page's address with the deflated compact form in the fragment.
+        linkWith(address: string, deflated: Uint8Array): string;
+        // The deflated bytes a link carries, or the sentence that refuses it ("Odkaz nelze otevřít: …").
+        linkData(link: string): { deflated: Uint8Array<ArrayBuffer> } | { reason: string };
+        // The sentence for a link whose data does not inflate to its end.
+        linkDamaged(): string;
+        // What a link inflated to, read as a file is; refused in the link's sentence.
+        readLinked(inflated: Uint8Array): ReadResult;
+        // Every character of a party file, or the one of a character file; party: the file was a party.
+        readParty(bytes: Uint8Array, fileName: string): { characters: Character[]; party: boolean } | { reason: string };
+        // The party file's bytes.
+        partyFile(characters: Character[]): Uint8Array<ArrayBuffer>;
         // The desktop's suggested file name, with ".tolem".
         suggestedFileName(name: string): string;
         // The desktop's text sheet.

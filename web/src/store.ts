@@ -24,7 +24,7 @@ function isInputs(value: unknown): value is Inputs {
     );
 }
 
-function isCharacter(value: unknown, fieldCount: number): value is Character {
+export function isCharacter(value: unknown, fieldCount: number): value is Character {
     const character = value as Character | null;
     return (
         typeof character === "object" &&

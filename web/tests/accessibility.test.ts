@@ -2,7 +2,7 @@
 // dark theme and at 200% text: no finding at any impact.
 import AxeBuilder from "@axe-core/playwright";
 import { expect, type Page, test } from "@playwright/test";
-import { open } from "./support";
+import { makeCharacter, open } from "./support";
 
 async function expectNoViolation(page: Page, state: string): Promise<void> {
     const results = await new AxeBuilder({ page }).analyze();
@@ -55,5 +55,16 @@ for (const setting of settings) {
         await page.locator("#zivoty").getByRole("button", { name: "Generuj" }).click();
         await page.getByLabel("Povolání v tabulce").selectOption("Hraničář");
         await expectNoViolation(page, "tools");
+    });
+
+    test(`the share panel and the party: ${setting.name}`, async ({ page }) => {
+        await openIn(page, setting);
+        await makeCharacter(page, { name: "Bořek", race: "Hobit", profession: "Hraničář", level: "1.úroveň" });
+        await page.getByRole("button", { name: "Sdílet", exact: true }).click();
+        await expect(page.locator(".qr-code")).toBeVisible();
+        await expectNoViolation(page, "share");
+        for (const _ of [1, 2]) await page.getByRole("button", { name: "Přidat do družiny" }).click();
+        await page.getByRole("button", { name: "Odebrat Bořek" }).first().click();
+        await expectNoViolation(page, "party, a member removed");
     });
 }

@@ -1,0 +1,121 @@
+// Character links on the page: made and read with the browser's own raw
+// deflate streams around the module's framing and strict reader, and shown
+// as a QR code, a text and the system's share sheet.
+import qrcode from "qrcode-generator";
+import type { Character, ReadResult, Tolem } from "tolem-wasm";
+import { button, el } from "./dom";
+import { say } from "./notes";
+
+async function deflated(text: string): Promise<Uint8Array> {
+    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// At most `cap` bytes, so that a small link cannot make a huge text; null
+// when the data is no whole raw deflate stream (cut short, or more after its end).
+async function inflated(data: Uint8Array<ArrayBuffer>, cap: number): Promise<Uint8Array | null> {
+    const reader = new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    const out = new Uint8Array(cap);
+    let size = 0;
+    try {
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) return out.slice(0, size);
+            const room = Math.min(value.length, cap - size);
+            out.set(value.subarray(0, room), size);
+            size += room;
+            if (size === cap) {
+                // The reader refuses these bytes for their size, as it would a file that large.
+                void reader.cancel().catch(() => undefined);
+                return out;
+            }
+        }
+    } catch {
+        return null;
+    }
+}
+
+// The page's own address: a copy of the site elsewhere links to itself.
+export async function linkTo(tolem: Tolem, character: Character): Promise<string> {
+    return tolem.linkWith(location.origin + location.pathname, await deflated(tolem.characterLine(character)));
+}
+
+export async function readLink(tolem: Tolem, link: string): Promise<ReadResult> {
+    const data = tolem.linkData(link);
+    if ("reason" in data) return data;
+    const bytes = await inflated(data.deflated, tolem.largestFile() + 1);
+    return bytes ? tolem.readLinked(bytes) : { reason: tolem.linkDamaged() };
+}
+
+const svgSpace = "http://www.w3.org/2000/svg";
+
+// Error correction M; one path of dark modules inside the four-module quiet
+// zone, drawn as vectors so that it stays sharp at any size.
+function qrCode(link: string, label: string): SVGSVGElement {
+    const code = qrcode(0, "M");
+    code.addData(link, "Byte");
+    code.make();
+    const count = code.getModuleCount();
+    const quiet = 4;
+    const size = count + 2 * quiet;
+    let path = "";
+    for (let row = 0; row < count; row++) {
+        for (let column = 0; column < count; column++) {
+            if (code.isDark(row, column)) path += `M${column + quiet} ${row + quiet}h1v1h-1z`;
+        }
+    }
+    const svg = document.createElementNS(svgSpace, "svg");
+    for (const [name, value] of Object.entries({
+        viewBox: `0 0 ${size} ${size}`,
+        class: "qr-code",
+        role: "img",
+        "aria-label": label,
+        "shape-rendering": "crispEdges",
+    }))
+        svg.setAttribute(name, value);
+    const background = document.createElementNS(svgSpace, "rect");
+    for (const [name, value] of Object.entries({ width: `${size}`, height: `${size}`, fill: "#fff" })) background.setAttribute(name, value);
+    const modules = document.createElementNS(svgSpace, "path");
+    modules.setAttribute("d", path);
+    modules.setAttribute("fill", "#000");
+    svg.append(background, modules);
+    return svg;
+}
+
+// The link as a QR code, as a text to copy, and through the system's share sheet where there is one.
+export function sharePanel(link: string, name: string): HTMLElement {
+    const note = el("p", { class: "note", role: "status" });
+    const box = el("input", { type: "text", readonly: "", id: "share-link", class: "share-link" });
+    box.value = link;
+    const copy = (): void => {
+        const offer = (why: string): void => {
+            say(note, `${why} Odkaz je v poli výše, označený ke zkopírování.`);
+            box.focus();
+            box.select();
+        };
+        if (!navigator.clipboard) {
+            offer("Prohlížeč tu schránku nedává: jen na adrese https:// nebo na tomto počítači (localhost).");
+            return;
+        }
+        navigator.clipboard.writeText(link).then(
+            () => say(note, "Odkaz je ve schránce."),
+            () => offer("Odkaz nelze vložit do schránky."),
+        );
+    };
+    const actions = el("div", { class: "actions" }, button("Kopírovat odkaz", copy));
+    if (typeof navigator.share === "function")
+        actions.append(
+            button("Poslat…", () => {
+                navigator.share({ title: name, url: link }).catch(() => undefined);
+            }),
+        );
+    return el(
+        "section",
+        { id: "share", class: "share", "aria-labelledby": "share-title" },
+        el("h3", { id: "share-title", tabindex: "-1" }, "Odkaz na postavu"),
+        qrCode(link, `Kód QR s odkazem na postavu ${name}; odkaz je v poli pod ním.`),
+        el("div", { class: "field" }, el("label", { for: "share-link" }, "Odkaz"), box),
+        actions,
+        note,
+    );
+}
