@@ -227,8 +227,10 @@ int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
     Sink sink({});
     sink.open();
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        sink.buffer() +=
-            QByteArray::fromStdString(tools::diceText(tools::throwDice(request.expression, chance.source()))) + '\n';
+        // Appended in place: a temporary per throw would pile up under a
+        // sanitizer's quarantine as if the throws were kept.
+        const std::string text = tools::diceText(tools::throwDice(request.expression, chance.source()));
+        sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
         sink.wrote();
     }
     if (const QString refusal = sink.finish(); !refusal.isEmpty())

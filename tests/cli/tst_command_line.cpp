@@ -105,8 +105,16 @@ long peakKiB(const QStringList& arguments)
     std::vector<QByteArray> texts{QByteArray(TOLEM_BINARY)};
     for (const QString& argument : arguments)
         texts.push_back(argument.toUtf8());
+    // A sanitizer keeps freed memory in quarantine for a while, which would
+    // read as kept memory: only what the program itself keeps counts.
+    QStringList variables = withoutDisplay().toStringList();
+    const qsizetype asan = variables.indexOf(QRegularExpression(QStringLiteral("^ASAN_OPTIONS=.*")));
+    if (asan >= 0)
+        variables[asan] += QStringLiteral(":quarantine_size_mb=0");
+    else
+        variables.append(QStringLiteral("ASAN_OPTIONS=quarantine_size_mb=0"));
     std::vector<QByteArray> environment;
-    for (const QString& variable : withoutDisplay().toStringList())
+    for (const QString& variable : variables)
         environment.push_back(variable.toUtf8());
     auto pointers = [](std::vector<QByteArray>& from) {
         std::vector<char*> to;

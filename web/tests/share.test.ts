@@ -55,7 +55,7 @@ for (const input of characters) {
         await elsewhere.goto(link);
         await expect(elsewhere.locator("#sheet")).toBeVisible();
         expect(await characterFile(elsewhere)).toBe(file);
-        expect(await elsewhere.locator("#pole1").inputValue()).toBe(input.name);
+        expect(await elsewhere.locator("#jmeno").inputValue()).toBe(input.name);
         // The fragment is gone: a reload keeps what is shown then.
         expect(new URL(elsewhere.url()).hash).toBe("");
         await fresh.close();
