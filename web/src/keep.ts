@@ -27,14 +27,17 @@ export function copy(tolem: Tolem, character: Character, note: HTMLElement): voi
         box.focus();
         box.select();
     };
+    toClipboard(text, () => say(note, "Postava je ve schránce jako text."), offer, "Text postavy nelze vložit do schránky.");
+}
+
+// Puts `text` on the clipboard; where the browser gives none, or refuses,
+// `offer` is told why, so the caller can show the text ready to select.
+export function toClipboard(text: string, copied: () => void, offer: (why: string) => void, refused: string): void {
     if (!navigator.clipboard) {
         offer("Prohlížeč tu schránku nedává: jen na adrese https:// nebo na tomto počítači (localhost).");
         return;
     }
-    navigator.clipboard.writeText(text).then(
-        () => say(note, "Postava je ve schránce jako text."),
-        () => offer("Text postavy nelze vložit do schránky."),
-    );
+    navigator.clipboard.writeText(text).then(copied, () => offer(refused));
 }
 
 // "Otevřít postavu" and dropping a file anywhere on the page, a character's

@@ -4,6 +4,7 @@
 import qrcode from "qrcode-generator";
 import type { Character, ReadResult, Tolem } from "tolem-wasm";
 import { button, el } from "./dom";
+import { toClipboard } from "./keep";
 import { say } from "./notes";
 
 async function deflated(text: string): Promise<Uint8Array> {
@@ -93,14 +94,7 @@ export function sharePanel(link: string, name: string): HTMLElement {
             box.focus();
             box.select();
         };
-        if (!navigator.clipboard) {
-            offer("Prohlížeč tu schránku nedává: jen na adrese https:// nebo na tomto počítači (localhost).");
-            return;
-        }
-        navigator.clipboard.writeText(link).then(
-            () => say(note, "Odkaz je ve schránce."),
-            () => offer("Odkaz nelze vložit do schránky."),
-        );
+        toClipboard(link, () => say(note, "Odkaz je ve schránce."), offer, "Odkaz nelze vložit do schránky.");
     };
     const actions = el("div", { class: "actions" }, button("Kopírovat odkaz", copy));
     if (typeof navigator.share === "function")
