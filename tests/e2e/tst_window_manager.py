@@ -143,7 +143,8 @@ class WindowsUnderOpenbox(OnOpenbox):
                 window = self.x_window(title)
                 wait_for(lambda: self.frame(window).viewable, f"{name} on screen")
                 self.x("xdotool", "windowminimize", "--sync", window)
-                self.assertTrue(self.minimised(window), f"{name} did not minimise")
+                # --sync waits for the unmapping; the window manager marks the state a moment later.
+                wait_for(lambda: self.minimised(window), f"{name} minimised", seconds=5)
                 self.open(name)
                 wait_for(lambda: self.frame(window).viewable and not self.minimised(window), f"{name} back", seconds=5)
                 wait_for(lambda: self.active_window() == int(window, 16), f"{name} active", seconds=5)
