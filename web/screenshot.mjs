@@ -1,6 +1,7 @@
-// Renders docs/screenshots/web-phone.png: the whole sheet of a sixth-level
-// character on a phone-sized page, from a fixed seed. Needs the built site
-// (scripts/web --build-only). Usage: node web/screenshot.mjs
+// Renders, on a phone-sized page from a fixed seed, docs/screenshots/
+// web-phone.png (the whole sheet of a sixth-level character), web-share.png
+// (its link and QR code) and web-party.png (a party of three). Needs the
+// built site (scripts/web --build-only). Usage: node web/screenshot.mjs
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import { serve } from "./serve.mjs";
@@ -10,27 +11,51 @@ const { chromium } = createRequire(import.meta.url)("playwright-core");
 const port = 8767;
 const server = await serve(`${repository}/build/web/site`, port);
 const browser = await chromium.launch({ executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox"] });
+// The element as a phone shows it, scrolled through, with a margin.
+async function shoot(page, selector, name) {
+    const box = await page.locator(selector).evaluate((element) => {
+        const { top, height } = element.getBoundingClientRect();
+        return { top: top + window.scrollY, height };
+    });
+    await page.screenshot({
+        path: `${repository}/docs/screenshots/${name}.png`,
+        fullPage: true,
+        clip: { x: 0, y: Math.max(0, box.top - 16), width: 360, height: box.height + 32 },
+    });
+}
+
+async function generate(page, name, race, profession) {
+    await page.getByLabel("Jméno", { exact: true }).fill(name);
+    await page.getByLabel("Rasa", { exact: true }).selectOption(race);
+    await page.getByLabel("Povolání", { exact: true }).selectOption(profession);
+    await page.getByLabel("Úroveň", { exact: true }).selectOption("6.úroveň");
+    await page.locator("#run").getByRole("button", { name: "Generuj" }).click();
+}
+
 try {
     const page = await browser.newPage({ viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true });
     await page.goto(`http://127.0.0.1:${port}/?semeno=2024`);
     await page.waitForSelector("body[data-ready]");
-    await page.getByLabel("Jméno", { exact: true }).fill("Vítek");
-    await page.getByLabel("Rasa", { exact: true }).selectOption("Člověk");
-    await page.getByLabel("Povolání", { exact: true }).selectOption("Hraničář");
-    await page.getByLabel("Úroveň", { exact: true }).selectOption("6.úroveň");
-    await page.locator("#run").getByRole("button", { name: "Generuj" }).click();
+    await generate(page, "Vítek", "Člověk", "Hraničář");
     await page.getByRole("button", { name: "Druid" }).click();
     await page.getByRole("button", { name: "Podívat" }).click();
-    // The whole sheet as a phone shows it, scrolled through.
-    const sheet = await page.locator("#sheet").evaluate((element) => {
-        const box = element.getBoundingClientRect();
-        return { top: box.top + window.scrollY, height: box.height };
-    });
-    await page.screenshot({
-        path: `${repository}/docs/screenshots/web-phone.png`,
-        fullPage: true,
-        clip: { x: 0, y: sheet.top - 16, width: 360, height: sheet.height + 32 },
-    });
+    await shoot(page, "#sheet", "web-phone");
+
+    await page.getByRole("button", { name: "Sdílet", exact: true }).click();
+    await shoot(page, "#share", "web-share");
+
+    await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+    for (const [name, race, profession, subprofession] of [
+        ["Ája", "Elf", "Kouzelník", "Mág"],
+        ["Bořek", "Trpaslík", "Válečník", "Bojovník"],
+    ]) {
+        await page.locator("#sheet").getByRole("button", { name: "Zpět", exact: true }).click();
+        await generate(page, name, race, profession);
+        await page.getByRole("button", { name: subprofession }).click();
+        await page.getByRole("button", { name: "Podívat" }).click();
+        await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+    }
+    await shoot(page, "#druzina", "web-party");
 } finally {
     await browser.close();
     server.close();

@@ -6,7 +6,11 @@
 //   return       the same on the next visit, against 0.5 s;
 //   tap          a tap on "Podívat" to the painted sheet, against 50 ms;
 //   height       the page after Generuj and Podívat, in phone screens, up to
-//                the tools, against 4.
+//                the tools, against 4;
+//   link         a character's link opened in a new tab with the network off,
+//                after one earlier visit, to the painted sheet, against 0.5 s;
+//   party print  a tap on "Tisk družiny" with eight characters in the party
+//                to the document the print dialog gets, laid out, against 2 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -74,13 +78,13 @@ const figure = (name, values, goal, unit = "ms") => {
 };
 
 // A phone: its screen, touch, the slowed CPU and network on every page.
-async function phonePage(context) {
+async function phonePage(context, offline = false) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await cdp.send("Network.enable");
     await cdp.send("Network.emulateNetworkConditions", {
-        offline: false,
+        offline,
         latency: 150,
         downloadThroughput: 1_600_000 / 8,
         uploadThroughput: 750_000 / 8,
@@ -115,11 +119,61 @@ async function tapToPaint(page) {
     return time;
 }
 
+// From the navigation to the first moment after the frame that shows the sheet.
+async function linkToPaint(context, link) {
+    await context.setOffline(true);
+    const page = await phonePage(context, true);
+    await page.addInitScript(() => {
+        window.painted = new Promise((done) => {
+            new MutationObserver((_, observer) => {
+                if (!document.getElementById("sheet")?.checkVisibility()) return;
+                observer.disconnect();
+                requestAnimationFrame(() => setTimeout(() => done(performance.now())));
+            }).observe(document, { subtree: true, childList: true, attributes: true });
+        });
+    });
+    await page.goto(link);
+    const time = await page.evaluate(() => window.painted);
+    await page.close();
+    await context.setOffline(false);
+    return time;
+}
+
+// From the tap's time stamp to the print dialog's call, the party's pages laid
+// out for print.
+async function partyPrint(page, members) {
+    for (let member = 0; member < members; ++member) {
+        await page.locator("#sheet").getByRole("button", { name: "Zpět", exact: true }).click();
+        await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
+        await page.getByRole("button", { name: "Podívat", exact: true }).click();
+        await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+    }
+    await page.emulateMedia({ media: "print" });
+    await page.evaluate(() => {
+        window.printed = new Promise((done) => {
+            document.addEventListener(
+                "click",
+                (event) => {
+                    window.print = () => {
+                        void document.body.offsetHeight;
+                        done(performance.now() - event.timeStamp);
+                    };
+                },
+                { capture: true, once: true },
+            );
+        });
+    });
+    await page.getByRole("button", { name: "Tisk družiny", exact: true }).tap();
+    return page.evaluate(() => window.printed);
+}
+
 try {
     const first = [];
     const again = [];
     const taps = [];
     const heights = [];
+    const links = [];
+    const prints = [];
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const page = await phonePage(context);
@@ -145,12 +199,18 @@ try {
                 screen.height,
             ),
         );
+        await back.getByRole("button", { name: "Sdílet", exact: true }).click();
+        const link = await back.getByLabel("Odkaz", { exact: true }).inputValue();
+        links.push(await linkToPaint(context, link));
+        prints.push(await partyPrint(back, 8));
         await context.close();
     }
     figure("first visit to a usable Generuj", first, 1500);
     figure("return visit to a usable Generuj", again, 500);
     figure("tap on Podívat to the painted sheet", taps, 50);
     figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
+    figure("link opened offline to the painted sheet", links, 500);
+    figure("tap on Tisk družiny (8 characters) to the print document", prints, 2000);
 } finally {
     await browser.close();
     server.close();
