@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -903,8 +904,11 @@ void CommandLineTest::namesThatAreNotUtf8()
             QDir().mkpath(locales);
             QProcess localedef;
             localedef.start("localedef", {"-i", "cs_CZ", "-f", "ISO-8859-2", locales + "/" + locale});
-            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
+                // What a failed run leaves would pass for the locale in the next rows.
+                QDir(locales + "/" + locale).removeRecursively();
                 QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
+            }
         }
         environment.insert("LOCPATH", locales);
     }
@@ -913,6 +917,12 @@ void CommandLineTest::namesThatAreNotUtf8()
             environment.remove(variable);
     environment.insert("LC_ALL", locale);
     QTemporaryDir folder;
+    // Qt cannot name such files: the folder is emptied as bytes, whatever the row's outcome.
+    const std::filesystem::path bytes(folder.path().toStdString());
+    const auto emptied = qScopeGuard([&bytes] {
+        for (const auto& entry : std::filesystem::directory_iterator(bytes))
+            std::filesystem::remove_all(entry.path());
+    });
     QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
     environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
     const TolemRun run =
@@ -924,11 +934,8 @@ void CommandLineTest::namesThatAreNotUtf8()
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
     }
-    // Qt cannot name such a file: the folder is read as bytes.
-    const std::filesystem::path bytes(folder.path().toStdString());
-    const auto entries = std::distance(std::filesystem::directory_iterator(bytes), {});
-    std::filesystem::remove(bytes / "b\351da.tolem");
-    QCOMPARE(entries, 1);
+    // Nothing written under another name.
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(bytes), {}), 1);
 }
 
 void CommandLineTest::manualPageIsNotHyphenated_data()
