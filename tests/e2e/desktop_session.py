@@ -118,8 +118,10 @@ class DesktopSession:
         # -noreset: the server would otherwise start afresh whenever its last
         # client leaves (the bus launcher does, early), refusing connections
         # meanwhile and dropping the accessibility bus's address from the root.
+        # Only the abstract socket: a socket file would leave /tmp/.X11-unix
+        # behind where nothing made it at boot, as in a container.
         display = self._spawn(["Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp", "-noreset"], ready_fd=True)
+                               "-nolisten", "tcp", "-nolisten", "unix", "-noreset"], ready_fd=True)
         self.environment["DISPLAY"] = ":" + display
         # A real window manager: frames, title bars, minimising, focus. Started
         # before the session bus is known, so that it starts nothing on it.

@@ -112,7 +112,9 @@ echo "installed command line: $version, a character generated"
 
 # The installed program opens its main window.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Only the abstract socket: a socket file would leave /tmp/.X11-unix behind
+# where nothing made it at boot, as in a container.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolisten unix -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
