@@ -160,7 +160,7 @@ try {
                         : k === 2 ? file(Object.fromEntries(fields.map((f) => [f, mark.repeat(9_000)])))
                         : new Uint8Array(50 * 1024 * 1024);
                     const dropped = new File([bytes], "útok.tolem");
-                    const notice = document.querySelector("#notice");
+                    const notice = document.querySelector("#keep-note");
                     notice.textContent = "";
                     document.querySelector("#sheet")?.remove();
                     const start = performance.now();
