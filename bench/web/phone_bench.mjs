@@ -156,15 +156,18 @@ async function partyPrint(page, members) {
                 (event) => {
                     window.print = () => {
                         void document.body.offsetHeight;
-                        done(performance.now() - event.timeStamp);
+                        done({ time: performance.now() - event.timeStamp, pages: document.querySelectorAll(".party-page").length });
                     };
                 },
                 { capture: true, once: true },
             );
         });
     });
-    await page.getByRole("button", { name: "Tisk družiny", exact: true }).tap();
-    return page.evaluate(() => window.printed);
+    // Print media hides the button: the click is dispatched, as a tap would end.
+    await page.getByRole("button", { name: "Tisk družiny", exact: true, includeHidden: true }).dispatchEvent("click");
+    const { time, pages } = await page.evaluate(() => window.printed);
+    if (pages !== members) throw new Error(`${pages} pages printed for a party of ${members}`);
+    return time;
 }
 
 try {
