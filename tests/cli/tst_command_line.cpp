@@ -920,8 +920,9 @@ void CommandLineTest::namesThatAreNotUtf8()
     // Qt cannot name such files: the folder is emptied as bytes, whatever the row's outcome.
     const std::filesystem::path bytes(folder.path().toStdString());
     const auto emptied = qScopeGuard([&bytes] {
-        for (const auto& entry : std::filesystem::directory_iterator(bytes))
-            std::filesystem::remove_all(entry.path());
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(bytes, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
     });
     QVERIFY(::close(::open((folder.path().toUtf8() + "/b\351da.tolem").constData(), O_CREAT | O_WRONLY, 0644)) == 0);
     environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
