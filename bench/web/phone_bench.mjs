@@ -9,7 +9,7 @@
 //                the tools, against 4;
 //   link         a character's link opened in a new tab with the network off,
 //                after one earlier visit, to the painted sheet, against 0.5 s;
-//   party print  a tap on "Tisk družiny" with eight characters in the party
+//   party print  a click on "Tisk družiny" with eight characters in the party
 //                to the document the print dialog gets, laid out, against 2 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
@@ -139,7 +139,7 @@ async function linkToPaint(context, link) {
     return time;
 }
 
-// From the tap's time stamp to the print dialog's call, the party's pages laid
+// From the click's time stamp to the print dialog's call, the party's pages laid
 // out for print.
 async function partyPrint(page, members) {
     for (let member = 0; member < members; ++member) {
@@ -163,7 +163,7 @@ async function partyPrint(page, members) {
             );
         });
     });
-    // Print media hides the button: the click is dispatched, as a tap would end.
+    // Print media hides the button: its click is dispatched.
     await page.getByRole("button", { name: "Tisk družiny", exact: true, includeHidden: true }).dispatchEvent("click");
     const { time, pages } = await page.evaluate(() => window.printed);
     if (pages !== members) throw new Error(`${pages} pages printed for a party of ${members}`);
@@ -213,7 +213,7 @@ try {
     figure("tap on Podívat to the painted sheet", taps, 50);
     figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
     figure("link opened offline to the painted sheet", links, 500);
-    figure("tap on Tisk družiny (8 characters) to the print document", prints, 2000);
+    figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
 } finally {
     await browser.close();
     server.close();
