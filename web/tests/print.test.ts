@@ -2,7 +2,7 @@
 // the desktop's PDF of the same character has it, within 1 pt, on white.
 
 import { join } from "node:path";
-import { expect, test } from "@playwright/test";
+import { expect, type Page, test } from "@playwright/test";
 import { differentPixels, type Line, lines, render, words } from "./pdf";
 import { caption, inTemporaryFolder, open, tolem } from "./support";
 
@@ -78,6 +78,14 @@ for (const args of characters) {
     });
 }
 
+// The words of the page as printed now, which must be one page.
+async function printedTexts(page: Page, pdf: string): Promise<string[]> {
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    const printed = words(pdf);
+    expect(printed.pages).toHaveLength(1);
+    return printed.words.map((word) => word.text);
+}
+
 // Printing while a tool is in view: the sheet when a character is at hand,
 // else the experience table, every profession's, on one page.
 test("printed with a tool in view, the page gives the sheet or the experience table", async ({ page }) => {
@@ -88,11 +96,7 @@ test("printed with a tool in view, the page gives the sheet or the experience ta
         const professions = await page.getByLabel("Povolání v tabulce").locator("option").allTextContents();
         expect(professions).toHaveLength(5);
         await tableLink.click();
-        const table = join(folder, "table.pdf");
-        await page.pdf({ path: table, preferCSSPageSize: true });
-        const tableWords = words(table);
-        expect(tableWords.pages).toHaveLength(1);
-        const tableTexts = tableWords.words.map((word) => word.text);
+        const tableTexts = await printedTexts(page, join(folder, "table.pdf"));
         for (const profession of professions) expect(tableTexts).toContain(profession);
         expect(tableTexts).not.toContain(caption("Form1", "Command1"));
 
@@ -117,11 +121,7 @@ test("printed with a tool in view, the page gives the sheet or the experience ta
         await (await chooser).setFiles(file);
         await expect(page.locator("#sheet")).toBeVisible();
         await tableLink.click();
-        const sheet = join(folder, "sheet.pdf");
-        await page.pdf({ path: sheet, preferCSSPageSize: true });
-        const sheetWords = words(sheet);
-        expect(sheetWords.pages).toHaveLength(1);
-        const sheetTexts = sheetWords.words.map((word) => word.text);
+        const sheetTexts = await printedTexts(page, join(folder, "sheet.pdf"));
         expect(sheetTexts).toContain("Hedvika");
         for (const profession of professions.filter((name) => name !== "Hraničář")) expect(sheetTexts).not.toContain(profession);
     });
