@@ -1,7 +1,9 @@
 // @ts-check
 // Puts the web edition together in build/web/site from what the build made
 // (the module, the captions) and the page's sources: the page bundled, and the
-// service worker bundled with the site's file list and digest.
+// service worker bundled with the site's file list and digest. The page's own
+// files carry a digest of their contents in their names, so that a page can
+// never combine one version's script with another's module or style.
 // Usage: node web/build.mjs (after the module and the site data are built).
 
 import { createHash } from "node:crypto";
@@ -27,6 +29,32 @@ function writeTitle(page, title) {
         html = html.replace(element, (_, open, close) => `${open}${escaped}${close}`);
     }
     writeFileSync(page, html);
+}
+
+/**
+ * The page's references to its files, by their names with digests.
+ * @param {string} page
+ * @param {Record<string, string>} names
+ */
+function writeNames(page, names) {
+    let html = readFileSync(page, "utf8");
+    for (const [plain, hashed] of Object.entries(names)) {
+        const reference = `"${plain}"`;
+        if (!html.includes(reference)) throw new Error(`${page}: ${reference} not found`);
+        html = html.replaceAll(reference, `"${hashed}"`);
+    }
+    writeFileSync(page, html);
+}
+
+/**
+ * `name` with the first hex digits of the digest of `contents` before its suffix: app.js → app.0123abcd.js.
+ * @param {string} name
+ * @param {string | Uint8Array} contents
+ */
+function hashedName(name, contents) {
+    const dot = name.lastIndexOf(".");
+    const digest = createHash("sha256").update(contents).digest("hex").slice(0, 10);
+    return `${name.slice(0, dot)}.${digest}${name.slice(dot)}`;
 }
 
 /**
@@ -72,26 +100,39 @@ async function main() {
     const site = `${repository}/build/web/site`;
     rmSync(site, { recursive: true, force: true });
     mkdirSync(`${site}/icons`, { recursive: true });
-    for (const file of readdirSync(`${repository}/web/site`)) copyFileSync(`${repository}/web/site/${file}`, `${site}/${file}`);
-    writeTitle(`${site}/index.html`, JSON.parse(readFileSync(siteData, "utf8")).windows.Form1.title);
-    copyFileSync(`${repository}/build/web/wasm/web/tolem.wasm`, `${site}/tolem.wasm`);
+    for (const file of readdirSync(`${repository}/web/site`).filter((name) => name !== "style.css"))
+        copyFileSync(`${repository}/web/site/${file}`, `${site}/${file}`);
+    const page = `${site}/index.html`;
+    writeTitle(page, JSON.parse(readFileSync(siteData, "utf8")).windows.Form1.title);
+    const wasm = readFileSync(`${repository}/build/web/wasm/web/tolem.wasm`);
+    const wasmName = hashedName("tolem.wasm", wasm);
+    writeFileSync(`${site}/${wasmName}`, wasm);
+    const style = readFileSync(`${repository}/web/site/style.css`);
+    const styleName = hashedName("style.css", style);
+    writeFileSync(`${site}/${styleName}`, style);
     for (const icon of readdirSync(`${repository}/data/icons`).filter((name) =>
         /^tolem(-maskable)?(\.svg|-(192|256|512)\.png)$/.test(name),
     ))
         copyFileSync(`${repository}/data/icons/${icon}`, `${site}/icons/${icon}`);
-    await build({
+    const bundled = await build({
         entryPoints: [`${repository}/web/src/main.ts`],
         bundle: true,
         format: "esm",
         target,
         minify: true,
+        write: false,
+        define: { TOLEM_WASM: JSON.stringify(wasmName) },
         alias: {
             "tolem-site-data": siteData,
             "tolem-wasm": `${repository}/build/web/wasm/web/tolem.mjs`,
         },
-        outfile: `${site}/app.js`,
+        outfile: "app.js",
         logLevel: "warning",
     });
+    const app = bundled.outputFiles[0].contents;
+    const appName = hashedName("app.js", app);
+    writeFileSync(`${site}/${appName}`, app);
+    writeNames(page, { "app.js": appName, "tolem.wasm": wasmName, "style.css": styleName });
     await writeServiceWorker(site);
     console.log(`Stránka je v ${site}.`);
 }

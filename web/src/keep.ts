@@ -3,7 +3,7 @@
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { text } from "./captions";
-import { button, el } from "./dom";
+import { button, type Child, el } from "./dom";
 import { say } from "./notes";
 
 export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
@@ -88,4 +88,16 @@ export function opening(
         event.preventDefault();
         void open(dropped);
     });
+}
+
+// Says that something kept in this browser could not be read and is set
+// aside, offering its text as a file, so that nothing is lost unseen.
+export function setAsideNote(said: string, text: string, fileName: string): Child[] {
+    const offer = button("Stáhnout odložené", () => {
+        const link = el("a", { download: fileName });
+        link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    });
+    return [`${said} `, offer];
 }

@@ -1,17 +1,19 @@
 // The page: the main window's flow (inputs, sub-profession, confirmation,
 // sheet) with the phone's Back, kept in this browser; the tools beside it.
 import createTolem, { type Character, type Page, type Tolem } from "tolem-wasm";
-import { updated } from "../sw/message";
 import { text, title } from "./captions";
 import { button, byId, type Child, el } from "./dom";
 import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form";
-import { copy, opening, save } from "./keep";
+import { readFragment } from "./fragment";
+import { copy, opening, save, setAsideNote } from "./keep";
 import { noteArea, quoted, say, tell } from "./notes";
 import { partySection } from "./party";
+import { goToPlace, keepPlace, restorePlace } from "./place";
 import { linkTo, readLink, sharePanel } from "./share";
 import { renderSheet } from "./sheet";
-import { keep, recall } from "./store";
+import { type Kept, keep, recall } from "./store";
 import { buildTools } from "./tools";
+import { listenForUpdates, lookForUpdates } from "./update";
 
 type View = "choice" | "confirmation" | "sheet";
 
@@ -32,6 +34,15 @@ function main(tolem: Tolem): void {
     const keepNote = noteArea("keep-note");
     keepRow.after(keepNote);
     if ("loading" in byId("start-note").dataset) startNote();
+    if (kept.setAside !== null)
+        tell(
+            keepNote,
+            ...setAsideNote(
+                "Postavu a zadání uchované z minula nelze přečíst: jsou odložené stranou, nic se nepřepsalo.",
+                kept.setAside,
+                "tolem-stav.json",
+            ),
+        );
 
     const form = runForm(tolem, byId<HTMLFormElement>("run"), generate);
     if (kept.inputs) form.fill(kept.inputs);
@@ -45,13 +56,14 @@ function main(tolem: Tolem): void {
     }
 
     let keepRefused = false;
-    function remember(): void {
-        if (keep({ inputs: form.values(), character }) || keepRefused) return;
+    function remember(parts: Partial<Kept>): void {
+        if (keep(parts, fieldCount) || keepRefused) return;
         keepRefused = true;
         say(keepNote, "Prohlížeč stránce nedovolí nic uchovat: po obnovení stránky budou zadání i postava pryč.");
     }
-    byId("run").addEventListener("change", remember);
-    byId("run").addEventListener("input", remember);
+    const rememberInputs = (): void => remember({ inputs: form.values() });
+    byId("run").addEventListener("change", rememberInputs);
+    byId("run").addEventListener("input", rememberInputs);
 
     // The character at hand, shown again without a new Generuj.
     const showAgain = button("Ukázat postavu", () => go("sheet"), { hidden: "" });
@@ -129,12 +141,14 @@ function main(tolem: Tolem): void {
     }
     // A link's fragment is a new history entry too; openLink answers it.
     window.addEventListener("popstate", () => {
-        if (location.hash === "") render(viewInHistory());
+        if (location.hash !== "") return;
+        render(viewInHistory());
+        restorePlace();
     });
 
     function take(made: Character): void {
         character = made;
-        remember();
+        remember({ inputs: form.values(), character });
     }
 
     function make(inputs: Inputs, subprofession: number): void {
@@ -169,9 +183,12 @@ function main(tolem: Tolem): void {
 
     // A character link opens to its sheet; a refused one leaves the character
     // shown as it was. The fragment goes, so a reload keeps what is shown next.
-    async function openLink(clicked: boolean): Promise<void> {
-        if (location.hash === "") return;
-        const read = await readLink(tolem, location.href);
+    // A place on the page comes into view; other fragments are left alone.
+    async function openFragment(clicked: boolean): Promise<void> {
+        const fragment = readFragment(location.href);
+        if (fragment.kind === "place" && (clicked || !restorePlace())) goToPlace(fragment.id, clicked);
+        if (fragment.kind !== "character") return;
+        const read = await readLink(tolem, fragment.link);
         history.replaceState(viewShown ? { view: viewShown } : null, "", location.pathname + location.search);
         if ("reason" in read) {
             (clicked ? say : tell)(keepNote, read.reason);
@@ -179,11 +196,13 @@ function main(tolem: Tolem): void {
         }
         show(read.character);
     }
-    window.addEventListener("hashchange", () => void openLink(true));
+    window.addEventListener("hashchange", () => void openFragment(true));
 
     buildTools(tolem, page);
     render(viewInHistory(), false);
-    void openLink(false);
+    keepPlace();
+    if (location.hash === "") restorePlace();
+    void openFragment(false);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
 }
@@ -194,34 +213,16 @@ function startNote(...content: Child[]): void {
     note.replaceChildren(...content);
 }
 
-// The service worker tells when a new version took over from the one on
-// screen; a reload shows it, and loses nothing.
-function keepSiteOffline(): void {
-    if (!window.isSecureContext || !("serviceWorker" in navigator)) {
-        startNote("Tato adresa není zabezpečená (https): stránka se neuloží pro práci bez sítě.");
-        return;
-    }
-    const container = navigator.serviceWorker;
-    container.addEventListener("message", (event) => {
-        if (event.data === updated)
-            startNote(
-                "Je tu nová verze stránky. ",
-                button("Načíst novou verzi", () => location.reload()),
-            );
-    });
-    container.register("sw.js", { updateViaCache: "none" }).then(
-        // Without the network there is nothing newer to look for.
-        (registration) => registration.update().catch(() => undefined),
-        (error: unknown) => startNote(`Stránka se neuloží pro práci bez sítě: ${String(error)}`),
-    );
-}
+// Heard from the first script on; asked once the page works.
+const offline = listenForUpdates();
 
-// The service worker fills its cache from the network once the page has
-// started, not competing with the page's own files on a slow line.
-createTolem().then(
+// The module by its name with its digest, so that it is of this page's version.
+declare const TOLEM_WASM: string;
+createTolem({ locateFile: () => new URL(TOLEM_WASM, import.meta.url).href }).then(
     (tolem) => {
         main(tolem);
-        keepSiteOffline();
+        if (offline) startNote(offline);
+        else lookForUpdates(startNote);
     },
     (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`),
 );

@@ -107,5 +107,5 @@ declare module "tolem-wasm" {
         // A text as a message shows it: control characters written out.
         shownText(text: string): string;
     }
-    export default function createTolem(): Promise<Tolem>;
+    export default function createTolem(options?: { locateFile?: (path: string) => string }): Promise<Tolem>;
 }

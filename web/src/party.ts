@@ -1,35 +1,66 @@
 // The party: characters kept together in this browser, listed with what a
 // game master looks up, each opened to its sheet, saved as one party file and
-// printed one sheet a page.
+// printed one sheet a page. Tabs share it by operations on members with ids
+// (added, removed, replaced), each applied to the latest kept list, so that
+// what one tab did is never written over by another.
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { caption } from "./captions";
 import { button, el } from "./dom";
-import { noteArea, say } from "./notes";
+import { newId } from "./ids";
+import { setAsideNote } from "./keep";
+import { noteArea, say, tell } from "./notes";
 import { renderSheet } from "./sheet";
-import { isCharacter } from "./store";
+import { isCharacter, setAside, store, stored } from "./store";
 
 const key = "tolem-druzina";
 
 // The fields a party's list shows, by the character file's keys.
 const columns = ["Jmeno", "Rasa", "Povolani", "Uroven", "Zivoty", "OC", "Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"];
 
-function recallParty(fieldCount: number): Character[] {
-    try {
-        const kept: unknown = JSON.parse(localStorage.getItem(key) ?? "[]");
-        return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
-    } catch {
-        return [];
-    }
+export interface Member {
+    id: string;
+    character: Character;
 }
 
-function keepParty(party: readonly Character[]): boolean {
+type Operation = { add: Member; at?: number } | { remove: string } | { replace: Member[] };
+
+// The kept list, or null when it cannot be read; a list of bare characters,
+// as kept before members had ids, gets ids.
+function readParty(text: string | null, fieldCount: number): Member[] | null {
+    if (text === null) return [];
+    let kept: unknown;
     try {
-        localStorage.setItem(key, JSON.stringify(party));
-        return true;
+        kept = JSON.parse(text);
     } catch {
-        return false;
+        return null;
     }
+    if (!Array.isArray(kept)) return null;
+    const members: Member[] = [];
+    for (const one of kept) {
+        const member = one as Partial<Member>;
+        if (typeof member?.id === "string" && isCharacter(member.character, fieldCount))
+            members.push({ id: member.id, character: member.character });
+        else if (isCharacter(one, fieldCount)) members.push({ id: newId(), character: one });
+        else return null;
+    }
+    return members;
+}
+
+function applied(party: readonly Member[], operation: Operation): Member[] {
+    if ("replace" in operation) return operation.replace;
+    if ("remove" in operation) return party.filter((member) => member.id !== operation.remove);
+    if (party.some((member) => member.id === operation.add.id)) return [...party];
+    const at = Math.min(operation.at ?? party.length, party.length);
+    return [...party.slice(0, at), operation.add, ...party.slice(at)];
+}
+
+// What undoes `operation` done on `party`.
+function inverse(party: readonly Member[], operation: Operation): Operation {
+    if ("add" in operation) return { remove: operation.add.id };
+    if ("replace" in operation) return { replace: [...party] };
+    const at = party.findIndex((member) => member.id === operation.remove);
+    return at < 0 ? { replace: [...party] } : { add: party[at], at };
 }
 
 export interface Party {
@@ -39,8 +70,9 @@ export interface Party {
 }
 
 export function partySection(tolem: Tolem, place: HTMLElement, open: (character: Character) => void): Party {
-    let party = recallParty(tolem.fieldNames().length);
+    const fieldCount = tolem.fieldNames().length;
     const note = noteArea("party-note");
+    let party = recallParty();
     const list = el("div", { class: "party-list" });
     const heading = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
     const saveButton = button("Uložit družinu", save);
@@ -57,10 +89,30 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
 
     const fieldOf = (name: string): number => data.fieldNames.indexOf(name);
 
-    function update(changed: Character[], ...said: (Node | string)[]): void {
-        const previous = party;
-        party = changed;
-        if (!keepParty(party)) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
+    // The kept party; one that cannot be read is set aside, with a note.
+    function recallParty(): Member[] {
+        const text = stored(key);
+        const members = readParty(text, fieldCount);
+        if (members !== null) return members;
+        setAside(key, text ?? "");
+        tell(
+            note,
+            ...setAsideNote(
+                "Družinu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.",
+                text ?? "",
+                "tolem-druzina.json",
+            ),
+        );
+        return [];
+    }
+
+    // Applied to the latest kept list, as another tab may have changed it.
+    function update(operation: Operation, ...said: (Node | string)[]): void {
+        // Nothing kept: storage is off, and this tab's list is all there is.
+        const latest = stored(key) === null ? party : recallParty();
+        const undo = inverse(latest, operation);
+        party = applied(latest, operation);
+        if (!store(key, JSON.stringify(party))) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
         render();
         if (said.length > 0)
             say(
@@ -68,10 +120,17 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
                 ...said,
                 " ",
                 button("Vrátit", () => {
-                    update(previous, "Vráceno.");
+                    update(undo, "Vráceno.");
                 }),
             );
     }
+
+    // Another tab changed the party.
+    addEventListener("storage", (event) => {
+        if (event.key !== key && event.key !== null) return;
+        party = recallParty();
+        render();
+    });
 
     function render(): void {
         section.hidden = party.length === 0;
@@ -85,7 +144,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
             ...columns.map((name) => el("th", { scope: "col" }, caption("Form2", `Text${fieldOf(name) + 1}`))),
             el("td", {}),
         );
-        const rows = party.map((character, index) => {
+        const rows = party.map(({ id, character }) => {
             const name = character.fields[fieldOf("Jmeno")] ?? "";
             const cells = columns.map((column, i) =>
                 i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, character.fields[fieldOf(column)] ?? ""),
@@ -101,12 +160,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
                     button(
                         "Odebrat",
                         () => {
-                            update(
-                                party.filter((_, i) => i !== index),
-                                "Postava ",
-                                el("bdi", {}, name),
-                                " je z družiny odebrána.",
-                            );
+                            update({ remove: id }, "Postava ", el("bdi", {}, name), " je z družiny odebrána.");
                             heading.focus();
                         },
                         { "aria-label": `Odebrat ${name}` },
@@ -127,7 +181,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
 
     function save(): void {
         const link = el("a", { download: `druzina.${data.suffix}` });
-        link.href = URL.createObjectURL(new Blob([tolem.partyFile(party)], { type: data.mimeType }));
+        link.href = URL.createObjectURL(new Blob([tolem.partyFile(party.map((member) => member.character))], { type: data.mimeType }));
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
         say(note, "Družina je uložena do souboru ", el("bdi", {}, link.download), ".");
@@ -136,7 +190,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     // Every sheet's printed page, one to a sheet of paper, then the page as it was.
     function print(): void {
         const pages = el("div", { id: "party-print", "aria-hidden": "true" });
-        for (const character of party) {
+        for (const { character } of party) {
             const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
             if (!page) continue;
             page.removeAttribute("id");
@@ -156,10 +210,20 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     render();
     return {
         add(character: Character): void {
-            update([...party, character], "Postava ", el("bdi", {}, character.fields[fieldOf("Jmeno")] ?? ""), " je v družině.");
+            update(
+                { add: { id: newId(), character } },
+                "Postava ",
+                el("bdi", {}, character.fields[fieldOf("Jmeno")] ?? ""),
+                " je v družině.",
+            );
         },
         replace(characters: Character[], fileName: string): void {
-            update(characters, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);
+            update(
+                { replace: characters.map((character) => ({ id: newId(), character })) },
+                "Družina ze souboru ",
+                el("bdi", {}, fileName),
+                ` (${characters.length}).`,
+            );
             heading.focus();
         },
     };

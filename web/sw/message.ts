@@ -1,2 +1,3 @@
-// What the service worker says to the pages: a new version took over.
-export const updated = "tolem-updated";
+// What the page and the service worker say to each other: the page's consent
+// to a waiting version taking over.
+export const takeOver = "tolem-take-over";

@@ -1,7 +1,9 @@
 // Keeps the whole site after one visit, so that the page opens and generates
 // with the network off. The build names the site's files and their digest; a
-// new digest makes a new cache, filled from the network, and drops the old.
-import { updated } from "./message";
+// new digest makes a new cache, filled from the network. A new version waits
+// until no page of the old one is open, or a player agrees to load it, so
+// that a page never mixes the files of two versions.
+import { takeOver } from "./message";
 
 declare const SITE: { version: string; files: string[] };
 const worker = self as unknown as ServiceWorkerGlobalScope;
@@ -12,23 +14,20 @@ worker.addEventListener("install", (event) => {
     // Past the browser's HTTP cache: a host's max-age would fill the new cache
     // with the old files.
     const fresh = SITE.files.map((file) => new Request(file, { cache: "reload" }));
-    event.waitUntil(
-        caches
-            .open(cacheName)
-            .then((cache) => cache.addAll(fresh))
-            .then(() => worker.skipWaiting()),
-    );
+    event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(fresh)));
 });
 
-// Having replaced an older version, it tells the pages open on that one.
+worker.addEventListener("message", (event) => {
+    if (event.data === takeOver) event.waitUntil(worker.skipWaiting());
+});
+
+// The old version's cache goes once no page uses it.
 worker.addEventListener("activate", (event) => {
     event.waitUntil(
         (async () => {
             const old = (await caches.keys()).filter((name) => name.startsWith("tolem-") && name !== cacheName);
             await Promise.all(old.map((name) => caches.delete(name)));
             await worker.clients.claim();
-            if (old.length === 0) return;
-            for (const page of await worker.clients.matchAll({ type: "window", includeUncontrolled: true })) page.postMessage(updated);
         })(),
     );
 });

@@ -66,7 +66,7 @@ test("no request leaves the page's origin, and the policy forbids one", async ({
 });
 
 test("the heading and a word on loading are there before the script runs", async ({ page }) => {
-    await page.route("**/app.js", (route) => route.abort());
+    await page.route("**/app.*.js", (route) => route.abort());
     await page.goto("");
     await expect(page.getByRole("heading", { level: 1 })).toHaveText(siteData.windows.Form1.title);
     await expect(page).toHaveTitle(siteData.windows.Form1.title);
