@@ -16,17 +16,28 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
         const box = /^Text(\d+)$/.exec(placed.name);
         const shown = box ? (fields[Number(box[1]) - 1] ?? "") : (placed.text ?? "");
         let [x, y, width, height] = placed.rect;
-        const font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
+        let font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
         let align = placed.align;
-        if (box && align === "center" && measure) {
-            // A centred box shifts its text by whole pixels, keeping room for the caret.
+        let fit = "";
+        if (box && measure) {
             measure.font = font;
-            const used = Math.round(measure.measureText(shown).width) + 2;
-            x -= Math.trunc((used - width) / 2);
-            width = Math.max(width, used);
-            align = "left";
+            let used = Math.round(measure.measureText(shown).width) + 2;
+            if (used > width) {
+                // Wider than its box: shrunk to fit, down to half its size,
+                // then wrapped, never running over the next caption.
+                const scale = Math.max(0.5, width / used);
+                font = `${placed.bold ? "bold " : ""}${Math.floor(placed.pixelSize * scale * 10) / 10}px "${placed.family}"`;
+                measure.font = font;
+                used = Math.min(width, Math.round(measure.measureText(shown).width) + 2);
+                if (scale === 0.5) fit = " wrap";
+            }
+            if (align === "center") {
+                // A centred box shifts its text by whole pixels, keeping room for the caret.
+                x -= Math.trunc((used - width) / 2);
+                align = "left";
+            }
         }
-        const item = el("div", { class: `at ${align} v${placed.valign}` }, el("span", {}, shown));
+        const item = el("div", { class: `at ${align} v${placed.valign}${fit}` }, el("span", {}, shown));
         Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
         page.append(item);
     }
@@ -43,11 +54,12 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
 }
 
 // One value as the desktop's read-only box: its accessible name, its text
-// wrapping instead of being cut.
+// wrapping instead of being cut. Read, not a Tab stop: Tab goes from control
+// to control, and a screen reader reads the values in turn.
 function value(fields: readonly string[], n: number, kind: "value" | "bonus"): HTMLElement {
     return el(
         "span",
-        { class: kind, role: "textbox", "aria-readonly": "true", tabindex: "0", "aria-label": caption("Form2", `Text${n}`) },
+        { class: kind, role: "textbox", "aria-readonly": "true", "aria-label": caption("Form2", `Text${n}`) },
         fields[n - 1] ?? "",
     );
 }
@@ -75,6 +87,17 @@ function groups(fields: readonly string[]): HTMLElement {
     return list;
 }
 
+// A table's box is a Tab stop only while it scrolls, so that the keyboard can scroll it.
+const scrolling =
+    typeof ResizeObserver === "function"
+        ? new ResizeObserver((entries) => {
+              for (const { target } of entries) {
+                  if (target.scrollWidth > target.clientWidth) target.setAttribute("tabindex", "0");
+                  else target.removeAttribute("tabindex");
+              }
+          })
+        : null;
+
 // The sheet's empty tables for the weapons, to be filled in by hand; each
 // scrolls within its own box where the page is too narrow for it.
 function tables(): HTMLElement {
@@ -82,20 +105,26 @@ function tables(): HTMLElement {
     for (const table of data.sheetTables) {
         const body = el("tbody");
         for (let i = 0; i < table.rows; ++i) body.append(el("tr", {}, ...table.headings.map(() => el("td"))));
-        all.append(
-            el(
-                "div",
-                { class: "table-box", role: "region", tabindex: "0", "aria-label": table.headings[0] },
-                el(
-                    "table",
-                    {},
-                    el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))),
-                    body,
-                ),
-            ),
+        const box = el(
+            "div",
+            { class: "table-box", role: "region", "aria-label": table.headings[0] },
+            el("table", {}, el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))), body),
         );
+        if (scrolling) scrolling.observe(box);
+        else box.tabIndex = 0;
+        all.append(box);
     }
     return all;
+}
+
+// From the sheet's buttons straight on to the party and the tools.
+function skipOn(): HTMLElement {
+    return el(
+        "div",
+        { class: "skip-on" },
+        el("a", { class: "skip skip-party", href: "#druzina" }, "Přeskočit na družinu"),
+        el("a", { class: "skip", href: "#tools" }, "Přeskočit na nástroje"),
+    );
 }
 
 export function renderSheet(fields: readonly string[]): DocumentFragment {
@@ -110,6 +139,6 @@ export function renderSheet(fields: readonly string[]): DocumentFragment {
     };
     addEventListener("beforeprint", fill);
     requestAnimationFrame(() => setTimeout(fill));
-    sheet.append(groups(fields), tables(), page);
+    sheet.append(skipOn(), groups(fields), tables(), page);
     return sheet;
 }
