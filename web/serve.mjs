@@ -1,7 +1,8 @@
 // @ts-check
 // Serves a folder on 127.0.0.1 as an ordinary static host does: every answer
 // may be kept for ten minutes (Cache-Control: max-age=600), so that what the
-// page does about updates is tried as users meet it.
+// page does about updates is tried as users meet it. Tests may ask for
+// another header, or none, as some hosts send.
 // Usage: node web/serve.mjs FOLDER PORT
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -24,9 +25,10 @@ const types = {
 /**
  * @param {string} folder
  * @param {number} port
+ * @param {string | null} [cacheControl] null for no Cache-Control header
  * @returns {Promise<import("node:http").Server>}
  */
-export function serve(folder, port) {
+export function serve(folder, port, cacheControl = "max-age=600") {
     const root = resolve(folder);
     // Room for a long address (a seed of many digits), as the page must cope with one.
     const server = createServer({ maxHeaderSize: 1 << 20 }, (request, response) => {
@@ -40,7 +42,7 @@ export function serve(folder, port) {
             (body) => {
                 response.writeHead(200, {
                     "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                    "Cache-Control": "max-age=600",
+                    ...(cacheControl === null ? {} : { "Cache-Control": cacheControl }),
                 });
                 response.end(request.method === "HEAD" ? undefined : body);
             },

@@ -1,6 +1,6 @@
 // The whole flow and a tool with the keyboard alone, the focus visible at every step.
 import { expect, type Page, test } from "@playwright/test";
-import { caption, open, siteData } from "./support";
+import { caption, makeCharacter, open, siteData } from "./support";
 
 async function focusedId(page: Page): Promise<string> {
     return page.evaluate(() => document.activeElement?.id ?? "");
@@ -85,4 +85,68 @@ test("the dice by keyboard, from the tools menu", async ({ page }) => {
     await page.keyboard.type("2k10+1");
     await page.keyboard.press("Enter");
     await expect(dice.getByRole("status", { name: caption("Form9", "Label1") })).toHaveText(/^2k10\+1 = \d+ \(\d+, \d+\)$/);
+});
+
+// The ring's contrast against what is behind it: the nearest ancestor's background.
+function ringContrast(): { what: string; ratio: number } {
+    const element = document.activeElement as HTMLElement;
+    const rgb = (colour: string): number[] => (colour.match(/[\d.]+/g) ?? []).map(Number);
+    const luminance = (colour: string): number => {
+        const [r, g, b] = rgb(colour)
+            .slice(0, 3)
+            .map((c) => c / 255)
+            .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    let behind = element.parentElement;
+    while (behind && (rgb(getComputedStyle(behind).backgroundColor)[3] ?? 1) === 0) behind = behind.parentElement;
+    const background = getComputedStyle(behind ?? document.documentElement).backgroundColor;
+    const [a, b] = [luminance(getComputedStyle(element).outlineColor), luminance(background)];
+    return {
+        what: `${element.tagName} ${element.getAttribute("aria-label") ?? element.textContent?.slice(0, 30)}`,
+        ratio: (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05),
+    };
+}
+
+for (const colorScheme of ["light", "dark"] as const) {
+    test(`every Tab stop's ring stands out 3:1, and the sheet's values are no stops: ${colorScheme}`, async ({ page }) => {
+        await page.emulateMedia({ colorScheme });
+        await open(page, "?semeno=8");
+        await makeCharacter(page, { name: "Květa", race: "Elf", profession: "Zloděj", level: "1.úroveň" });
+        await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+        await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+        const stops: { what: string; ratio: number }[] = [];
+        for (let i = 0; i < 120; ++i) {
+            await page.keyboard.press("Tab");
+            if (await page.evaluate(() => document.activeElement === document.body)) break;
+            stops.push(await page.evaluate(ringContrast));
+        }
+        expect(stops.filter(({ ratio }) => ratio < 3)).toEqual([]);
+        expect(stops.filter(({ what }) => what.startsWith("SPAN"))).toEqual([]);
+        // From the sheet's last button to the party in a few Tabs, or one by the skip link.
+        const names = stops.map(({ what }) => what);
+        const from = names.findIndex((what) => what.includes("Přidat do družiny"));
+        const party = names.findIndex((what) => what.includes("Uložit družinu"));
+        expect(party - from).toBeLessThanOrEqual(6);
+        expect(names[from + 1]).toContain("Přeskočit na družinu");
+    });
+}
+
+test("the sheet's skip links lead on to the party and the tools", async ({ page }) => {
+    await open(page, "?semeno=8");
+    await makeCharacter(page, { name: "Květa", race: "Elf", profession: "Zloděj", level: "1.úroveň" });
+    await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+    for (const [skip, heading] of [
+        ["Přeskočit na družinu", "Družina"],
+        ["Přeskočit na nástroje", siteData.windows.Form9.title],
+    ]) {
+        await page.getByRole("button", { name: "Přidat do družiny", exact: true }).focus();
+        await page.keyboard.press("Tab");
+        if (skip.endsWith("nástroje")) await page.keyboard.press("Tab");
+        await expect(page.getByRole("link", { name: skip })).toBeFocused();
+        await expect(page.getByRole("link", { name: skip })).toBeInViewport();
+        await page.keyboard.press("Enter");
+        await expect(page.getByRole("heading", { name: heading, exact: true })).toBeFocused();
+        await expect(page.getByRole("heading", { name: heading, exact: true })).toBeInViewport();
+    }
 });

@@ -1,56 +1,111 @@
-// A returning user gets a new version by the second visit after it is
-// published, from a host that lets browsers keep every file for ten minutes.
+// A returning player gets a new version by the second short visit after it is
+// published, whatever the host says about keeping files; the new version
+// waits for the player's consent while a page of the old one is open, and
+// that page keeps working.
 
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import type { Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { expect, test } from "@playwright/test";
+import { type BrowserContext, expect, type Page, test } from "@playwright/test";
 import { writeServiceWorker } from "../build.mjs";
 import { serve } from "../serve.mjs";
-import { open, repository } from "./support";
+import { caption, makeCharacter, repository } from "./support";
 
 let folder = "";
 let server: Server | undefined;
+
+test.skip(({ isMobile }) => !isMobile, "the service worker does not depend on the screen");
 
 test.afterEach(async () => {
     await new Promise((done) => (server ? server.close(done) : done(undefined)));
     if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-test("a new version replaces the kept one by the second visit, and the page says so", async ({ page }, info) => {
-    test.skip(info.project.name !== "phone", "the service worker does not depend on the screen");
+// A copy of the site on a host of its own; its address.
+async function host(cacheControl: string | null): Promise<string> {
     folder = mkdtempSync(join(tmpdir(), "tolem-update-"));
     cpSync(`${repository}/build/web/site`, folder, { recursive: true });
-    server = await serve(folder, 0);
+    server = await serve(folder, 0, cacheControl);
     const address = server.address();
     if (address === null || typeof address === "string") throw new Error("no port");
-    const site = `http://127.0.0.1:${address.port}/`;
+    return `http://127.0.0.1:${address.port}/`;
+}
 
-    await open(page, site);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
-    await expect(page.locator("body[data-ready]")).toBeAttached();
-
-    // Published: a changed page, and its worker with the new digest.
+// A changed page, and its worker with the new digest.
+async function publish(): Promise<void> {
     const index = `${folder}/index.html`;
     writeFileSync(index, readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="version" content="2">'));
     await writeServiceWorker(folder);
+}
 
-    // The first visit after it still shows the kept version, and hears of the new one.
-    await page.goto("about:blank");
-    await open(page, site);
-    await expect(page.locator('meta[name="version"]')).toHaveCount(0);
-    await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
-    await expect(page.getByRole("status").filter({ hasText: "nová verze" })).toBeVisible();
-    const load = page.getByRole("button", { name: "Načíst novou verzi", exact: true });
+const version = (page: Page) => page.locator('meta[name="version"]');
+const offer = (page: Page) => page.getByRole("status").filter({ hasText: "nová verze" });
+const visitLength = 1_500;
 
-    // The second: the new version, from the one cache left.
-    await load.click();
-    await expect(page.locator("body[data-ready]")).toBeAttached();
-    await expect(page.locator('meta[name="version"]')).toHaveAttribute("content", "2");
-    expect(await page.evaluate(async () => (await caches.keys()).length)).toBe(1);
-    await page.goto("about:blank");
-    await open(page, site);
-    await expect(page.locator('meta[name="version"]')).toHaveAttribute("content", "2");
+// A new page after the previous one closed: `check` runs within its first
+// 1.5 s, counted from the page's start, and the page closes at their end.
+async function visit(context: BrowserContext, site: string, check: (page: Page) => Promise<void>): Promise<void> {
+    const page = await context.newPage();
+    const start = Date.now();
+    await page.goto(site, { waitUntil: "commit" });
+    await check(page);
+    expect(Date.now() - start, "the visit's checks took too long").toBeLessThan(visitLength + 500);
+    await page.waitForTimeout(Math.max(0, visitLength - (Date.now() - start)));
+    await page.close();
+}
+
+const left = (start: number) => ({ timeout: Math.max(100, visitLength - (Date.now() - start)) });
+
+for (const cacheControl of ["max-age=600", null]) {
+    test(`short visits get a new version by the second, host sending ${cacheControl ?? "no Cache-Control"}`, async ({ context }) => {
+        const site = await host(cacheControl);
+        const first = await context.newPage();
+        await first.goto(site);
+        await first.evaluate(() => navigator.serviceWorker.ready);
+        await first.close();
+        await publish();
+
+        let start = Date.now();
+        await visit(context, site, async (page) => {
+            start = Date.now();
+            await expect(offer(page)).toBeVisible(left(start));
+            await expect(offer(page)).toBeInViewport();
+            await expect(version(page)).toHaveCount(0);
+        });
+        await visit(context, site, async (page) => {
+            await expect(version(page)).toHaveAttribute("content", "2", left(Date.now()));
+            await expect(page.locator("body[data-ready]")).toBeAttached();
+        });
+        const page = await context.newPage();
+        await page.goto(site);
+        expect(await page.evaluate(async () => (await caches.keys()).length)).toBe(1);
+    });
+}
+
+test("an old page left open keeps working while another loads the new version", async ({ context }) => {
+    const site = await host("max-age=600");
+    const old = await context.newPage();
+    await old.goto(site);
+    await old.evaluate(() => navigator.serviceWorker.ready);
+    await old.reload();
+    await expect(old.locator("body[data-ready]")).toBeAttached();
+    await publish();
+
+    const fresh = await context.newPage();
+    await fresh.goto(site);
+    // Not taken over while the old page is open: the player is asked.
+    await expect(offer(fresh)).toBeVisible();
+    await expect(version(fresh)).toHaveCount(0);
+    await fresh.getByRole("button", { name: "Načíst novou verzi", exact: true }).click();
+    await expect(version(fresh)).toHaveAttribute("content", "2");
+    await expect(fresh.locator("body[data-ready]")).toBeAttached();
+
+    // The old page works on as it was, and offers the new version.
+    await expect(version(old)).toHaveCount(0);
+    await makeCharacter(old, { name: "Ota", race: "Elf", profession: "Zloděj", level: "1.úroveň" });
+    await expect(old.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true })).toHaveText("Ota");
+    await expect(offer(old)).toBeVisible();
+    await old.getByRole("button", { name: "Načíst novou verzi", exact: true }).click();
+    await expect(version(old)).toHaveAttribute("content", "2");
 });
