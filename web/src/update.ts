@@ -50,7 +50,12 @@ export function listenForUpdates(): string | null {
 // when the page is idle and whenever it comes back after a long while hidden.
 export function lookForUpdates(failed: (reason: string) => void): void {
     if (!offer) return;
-    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).then(
+    // Registering again would wait behind the browser's own checks; the
+    // registration there is asked at once.
+    const registered = navigator.serviceWorker
+        .getRegistration()
+        .then((registration) => registration ?? navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }));
+    registered.then(
         (registration) => {
             const found = (worker: ServiceWorker | null): void => {
                 if (!worker) return;
