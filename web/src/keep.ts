@@ -5,10 +5,11 @@ import type { Character, Tolem } from "tolem-wasm";
 import { text } from "./captions";
 import { button, el } from "./dom";
 import { say } from "./notes";
+import { field } from "./record";
 
 export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
     const file = tolem.characterFile(character);
-    const link = el("a", { download: tolem.suggestedFileName(character.fields[0]) });
+    const link = el("a", { download: tolem.suggestedFileName(field(character, "Jmeno")) });
     link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
@@ -66,8 +67,9 @@ export function opening(
             return;
         }
         say(note);
+        const [first] = read.characters;
         if (read.party) openedParty(read.characters, chosen.name);
-        else opened(read.characters[0]);
+        else if (first) opened(first);
     };
     const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
     picker.addEventListener("change", () => {

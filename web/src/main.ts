@@ -8,6 +8,7 @@ import { confirmation, type Inputs, runForm, subprofessionChoice } from "./form"
 import { copy, opening, save } from "./keep";
 import { noteArea, quoted, say, tell } from "./notes";
 import { partySection } from "./party";
+import { field } from "./record";
 import { linkTo, readLink, sharePanel } from "./share";
 import { renderSheet } from "./sheet";
 import { keep, recall } from "./store";
@@ -62,7 +63,7 @@ function main(tolem: Tolem): void {
         const share = async (): Promise<void> => {
             const link = await linkTo(tolem, shown);
             view.querySelector("#share")?.remove();
-            const panel = sharePanel(link, shown.fields[0]);
+            const panel = sharePanel(link, field(shown, "Jmeno"));
             note.after(panel);
             panel.querySelector<HTMLElement>("h3")?.focus();
             panel.scrollIntoView({ block: "nearest" });

@@ -3,16 +3,29 @@
 // printed one sheet a page.
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
-import { caption } from "./captions";
+import { fieldCaption } from "./captions";
 import { button, el } from "./dom";
 import { noteArea, say } from "./notes";
+import { field } from "./record";
 import { renderSheet } from "./sheet";
 import { isCharacter } from "./store";
 
 const key = "tolem-druzina";
 
 // The fields a party's list shows, by the character file's keys.
-const columns = ["Jmeno", "Rasa", "Povolani", "Uroven", "Zivoty", "OC", "Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"];
+const columns: FieldName[] = [
+    "Jmeno",
+    "Rasa",
+    "Povolani",
+    "Uroven",
+    "Zivoty",
+    "OC",
+    "Sila",
+    "Obratnost",
+    "Odolnost",
+    "Inteligence",
+    "Charisma",
+];
 
 function recallParty(fieldCount: number): Character[] {
     try {
@@ -55,8 +68,6 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     );
     place.append(section);
 
-    const fieldOf = (name: string): number => data.fieldNames.indexOf(name);
-
     function update(changed: Character[], ...said: (Node | string)[]): void {
         const previous = party;
         party = changed;
@@ -82,13 +93,13 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
         const head = el(
             "tr",
             {},
-            ...columns.map((name) => el("th", { scope: "col" }, caption("Form2", `Text${fieldOf(name) + 1}`))),
+            ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
             el("td", {}),
         );
         const rows = party.map((character, index) => {
-            const name = character.fields[fieldOf("Jmeno")] ?? "";
+            const name = field(character, "Jmeno");
             const cells = columns.map((column, i) =>
-                i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, character.fields[fieldOf(column)] ?? ""),
+                i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
             );
             return el(
                 "tr",
@@ -156,7 +167,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     render();
     return {
         add(character: Character): void {
-            update([...party, character], "Postava ", el("bdi", {}, character.fields[fieldOf("Jmeno")] ?? ""), " je v družině.");
+            update([...party, character], "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině.");
         },
         replace(characters: Character[], fileName: string): void {
             update(characters, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);

@@ -22,7 +22,7 @@ export function buildTools(tolem: Tolem, page: Page): void {
     }
 
     // A result named for its tool, as both windows call theirs the same.
-    function result(form: string, what: string): HTMLOutputElement {
+    function result(form: "Form5" | "Form9", what: string): HTMLOutputElement {
         return el("output", { "aria-label": `${caption(form, "Label1")} ${what}`, "aria-live": "polite" });
     }
 
@@ -102,7 +102,7 @@ export function buildTools(tolem: Tolem, page: Page): void {
     section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), ...experienceTables(tolem));
 
     // A short help, in the desktop's words where it has them.
-    const names = ["Text1", "Combo1", "Combo2", "Combo3"].map((control) => caption("Form1", control));
+    const names = (["Text1", "Combo1", "Combo2", "Combo3"] as const).map((control) => caption("Form1", control));
     section(
         "help",
         title("Form8"),
@@ -143,7 +143,7 @@ export function buildTools(tolem: Tolem, page: Page): void {
     );
 
     // The desktop's "O Programu" window, in its words.
-    const about = (control: string): HTMLParagraphElement => el("p", {}, text("Form3", control));
+    const about = (control: CaptionKeys["Form3"]): HTMLParagraphElement => el("p", {}, text("Form3", control));
     section(
         "o-programu",
         title("Form3"),
