@@ -7,13 +7,19 @@ import { button, el } from "./dom";
 import { say } from "./notes";
 import { field } from "./record";
 
-export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
-    const file = tolem.characterFile(character);
-    const link = el("a", { download: tolem.suggestedFileName(field(character, "Jmeno")) });
-    link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
+// The browser's download of `bytes` as a file of ours named `name`.
+export function download(bytes: Uint8Array<ArrayBuffer>, name: string): void {
+    const link = el("a", { download: name });
+    link.href = URL.createObjectURL(new Blob([bytes], { type: data.mimeType }));
     link.click();
+    // Revoked later: the browser may still be reading the blob after the click.
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-    say(note, "Postava je uložena do souboru ", el("bdi", {}, link.download), ".");
+}
+
+export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
+    const name = tolem.suggestedFileName(field(character, "Jmeno"));
+    download(tolem.characterFile(character), name);
+    say(note, "Postava je uložena do souboru ", el("bdi", {}, name), ".");
 }
 
 // Where the browser gives no clipboard, the text waits in a box, selected.

@@ -5,10 +5,11 @@ import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { fieldCaption } from "./captions";
 import { button, el } from "./dom";
+import { download } from "./keep";
 import { noteArea, say } from "./notes";
 import { field } from "./record";
 import { renderSheet } from "./sheet";
-import { isCharacter } from "./store";
+import { isCharacter, readStored, writeStored } from "./store";
 
 const key = "tolem-druzina";
 
@@ -28,21 +29,8 @@ const columns: FieldName[] = [
 ];
 
 function recallParty(fieldCount: number): Character[] {
-    try {
-        const kept: unknown = JSON.parse(localStorage.getItem(key) ?? "[]");
-        return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
-    } catch {
-        return [];
-    }
-}
-
-function keepParty(party: readonly Character[]): boolean {
-    try {
-        localStorage.setItem(key, JSON.stringify(party));
-        return true;
-    } catch {
-        return false;
-    }
+    const kept = readStored(key);
+    return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
 }
 
 export interface Party {
@@ -71,7 +59,7 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     function update(changed: Character[], ...said: (Node | string)[]): void {
         const previous = party;
         party = changed;
-        if (!keepParty(party)) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
+        if (!writeStored(key, party)) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
         render();
         if (said.length > 0)
             say(
@@ -137,11 +125,9 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     }
 
     function save(): void {
-        const link = el("a", { download: `druzina.${data.suffix}` });
-        link.href = URL.createObjectURL(new Blob([tolem.partyFile(party)], { type: data.mimeType }));
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-        say(note, "Družina je uložena do souboru ", el("bdi", {}, link.download), ".");
+        const name = `druzina.${data.suffix}`;
+        download(tolem.partyFile(party), name);
+        say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
     }
 
     // Every sheet's printed page, one to a sheet of paper, then the page as it was.
