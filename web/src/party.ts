@@ -33,6 +33,60 @@ function recallParty(fieldCount: number): Character[] {
     return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
 }
 
+function headRow(): HTMLTableRowElement {
+    return el(
+        "tr",
+        {},
+        ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
+        el("td", {}),
+    );
+}
+
+// Every sheet's printed page, one to a sheet of paper, then the page as it was.
+function printParty(party: readonly Character[]): void {
+    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
+    for (const character of party) {
+        const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
+        if (!page) continue;
+        page.removeAttribute("id");
+        page.classList.add("party-page");
+        pages.append(page);
+    }
+    document.body.append(pages);
+    document.body.classList.add("printing-party");
+    const done = (): void => {
+        pages.remove();
+        document.body.classList.remove("printing-party");
+    };
+    window.addEventListener("afterprint", done, { once: true });
+    window.print();
+}
+
+// One member's row: what the list shows of it, then opening and removing it.
+function memberRow(character: Character, open: () => void, remove: () => void): HTMLTableRowElement {
+    const name = field(character, "Jmeno");
+    const cells = columns.map((column, i) =>
+        i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
+    );
+    return el(
+        "tr",
+        {},
+        ...cells,
+        el(
+            "td",
+            { class: "party-actions" },
+            button("Otevřít", open, { "aria-label": `Otevřít ${name}` }),
+            button("Odebrat", remove, { "aria-label": `Odebrat ${name}` }),
+        ),
+    );
+}
+
+function saveParty(tolem: Tolem, party: readonly Character[], note: HTMLElement): void {
+    const name = `druzina.${data.suffix}`;
+    download(tolem.partyFile([...party]), name);
+    say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
+}
+
 export interface Party {
     add(character: Character): void;
     // Replaces the party with the characters of an opened party file, with a way back.
@@ -44,8 +98,8 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     const note = noteArea("party-note");
     const list = el("div", { class: "party-list" });
     const heading = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
-    const saveButton = button("Uložit družinu", save);
-    const printButton = button("Tisk družiny", print);
+    const saveButton = button("Uložit družinu", () => saveParty(tolem, party, note));
+    const printButton = button("Tisk družiny", () => printParty(party));
     const section = el(
         "section",
         { id: "druzina", class: "party", "aria-labelledby": "party-title" },
@@ -66,95 +120,42 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
                 note,
                 ...said,
                 " ",
-                button("Vrátit", () => {
-                    update(previous, "Vráceno.");
-                }),
+                button("Vrátit", () => update(previous, "Vráceno.")),
             );
     }
 
     function render(): void {
         section.hidden = party.length === 0;
-        if (party.length === 0) {
-            list.replaceChildren();
-            return;
-        }
-        const head = el(
-            "tr",
-            {},
-            ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
-            el("td", {}),
+        if (section.hidden) return void list.replaceChildren();
+        const rows = party.map((character, index) =>
+            memberRow(
+                character,
+                () => open(character),
+                () => {
+                    update(
+                        party.filter((_, i) => i !== index),
+                        "Postava ",
+                        el("bdi", {}, field(character, "Jmeno")),
+                        " je z družiny odebrána.",
+                    );
+                    heading.focus();
+                },
+            ),
         );
-        const rows = party.map((character, index) => {
-            const name = field(character, "Jmeno");
-            const cells = columns.map((column, i) =>
-                i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
-            );
-            return el(
-                "tr",
-                {},
-                ...cells,
-                el(
-                    "td",
-                    { class: "party-actions" },
-                    button("Otevřít", () => open(character), { "aria-label": `Otevřít ${name}` }),
-                    button(
-                        "Odebrat",
-                        () => {
-                            update(
-                                party.filter((_, i) => i !== index),
-                                "Postava ",
-                                el("bdi", {}, name),
-                                " je z družiny odebrána.",
-                            );
-                            heading.focus();
-                        },
-                        { "aria-label": `Odebrat ${name}` },
-                    ),
-                ),
-            );
-        });
         list.replaceChildren(
             el(
                 "table",
                 {},
                 el("caption", { class: "visually-hidden" }, "Postavy družiny"),
-                el("thead", {}, head),
+                el("thead", {}, headRow()),
                 el("tbody", {}, ...rows),
             ),
         );
     }
 
-    function save(): void {
-        const name = `druzina.${data.suffix}`;
-        download(tolem.partyFile(party), name);
-        say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
-    }
-
-    // Every sheet's printed page, one to a sheet of paper, then the page as it was.
-    function print(): void {
-        const pages = el("div", { id: "party-print", "aria-hidden": "true" });
-        for (const character of party) {
-            const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
-            if (!page) continue;
-            page.removeAttribute("id");
-            page.classList.add("party-page");
-            pages.append(page);
-        }
-        document.body.append(pages);
-        document.body.classList.add("printing-party");
-        const done = (): void => {
-            pages.remove();
-            document.body.classList.remove("printing-party");
-        };
-        window.addEventListener("afterprint", done, { once: true });
-        window.print();
-    }
-
     render();
     return {
-        add(character: Character): void {
-            update([...party, character], "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině.");
-        },
+        add: (character) => update([...party, character], "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině."),
         replace(characters: Character[], fileName: string): void {
             update(characters, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);
             heading.focus();
