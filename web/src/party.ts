@@ -1,66 +1,125 @@
 // The party: characters kept together in this browser, listed with what a
 // game master looks up, each opened to its sheet, saved as one party file and
-// printed one sheet a page. Tabs share it by operations on members with ids
-// (added, removed, replaced), each applied to the latest kept list, so that
-// what one tab did is never written over by another.
+// printed one sheet a page; shared by the browser's tabs as members.
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
-import { caption } from "./captions";
+import { fieldCaption } from "./captions";
 import { button, el } from "./dom";
-import { newId } from "./ids";
-import { setAsideNote } from "./keep";
+import { download, setAsideNote } from "./keep";
+import { applied, inverse, type Member, member, type Operation, readMembers } from "./members";
 import { noteArea, say, tell } from "./notes";
+import { field } from "./record";
 import { renderSheet } from "./sheet";
-import { isCharacter, setAside, store, stored } from "./store";
+import { setAside, store, stored } from "./store";
 
 const key = "tolem-druzina";
 
 // The fields a party's list shows, by the character file's keys.
-const columns = ["Jmeno", "Rasa", "Povolani", "Uroven", "Zivoty", "OC", "Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"];
+const columns: FieldName[] = [
+    "Jmeno",
+    "Rasa",
+    "Povolani",
+    "Uroven",
+    "Zivoty",
+    "OC",
+    "Sila",
+    "Obratnost",
+    "Odolnost",
+    "Inteligence",
+    "Charisma",
+];
 
-export interface Member {
-    id: string;
-    character: Character;
+// The kept party; one that cannot be read is set aside, and `note` says so.
+function recallParty(fieldCount: number, note: HTMLElement): Member[] {
+    const text = stored(key);
+    const members = readMembers(text, fieldCount);
+    if (members !== null) return members;
+    setAside(key, text ?? "");
+    const said = "Družinu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.";
+    tell(note, ...setAsideNote(said, text ?? "", "tolem-druzina.json"));
+    return [];
 }
 
-type Operation = { add: Member; at?: number } | { remove: string } | { replace: Member[] };
+function headRow(): HTMLTableRowElement {
+    return el(
+        "tr",
+        {},
+        ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
+        el("td", {}),
+    );
+}
 
-// The kept list, or null when it cannot be read; a list of bare characters,
-// as kept before members had ids, gets ids.
-function readParty(text: string | null, fieldCount: number): Member[] | null {
-    if (text === null) return [];
-    let kept: unknown;
-    try {
-        kept = JSON.parse(text);
-    } catch {
-        return null;
+// Every sheet's printed page, one to a sheet of paper, then the page as it was.
+function printParty(party: readonly Member[]): void {
+    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
+    for (const { character } of party) {
+        const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
+        if (!page) continue;
+        page.removeAttribute("id");
+        page.classList.add("party-page");
+        pages.append(page);
     }
-    if (!Array.isArray(kept)) return null;
-    const members: Member[] = [];
-    for (const one of kept) {
-        const member = one as Partial<Member>;
-        if (typeof member?.id === "string" && isCharacter(member.character, fieldCount))
-            members.push({ id: member.id, character: member.character });
-        else if (isCharacter(one, fieldCount)) members.push({ id: newId(), character: one });
-        else return null;
+    document.body.append(pages);
+    document.body.classList.add("printing-party");
+    const done = (): void => {
+        pages.remove();
+        document.body.classList.remove("printing-party");
+    };
+    window.addEventListener("afterprint", done, { once: true });
+    window.print();
+}
+
+// One member's row: what the list shows of it, then opening and removing it.
+function memberRow(character: Character, open: () => void, remove: () => void): HTMLTableRowElement {
+    const name = field(character, "Jmeno");
+    const cells = columns.map((column, i) =>
+        i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
+    );
+    return el(
+        "tr",
+        {},
+        ...cells,
+        el(
+            "td",
+            { class: "party-actions" },
+            button("Otevřít", open, { "aria-label": `Otevřít ${name}` }),
+            button("Odebrat", remove, { "aria-label": `Odebrat ${name}` }),
+        ),
+    );
+}
+
+function saveParty(tolem: Tolem, party: readonly Member[], note: HTMLElement): void {
+    const name = `druzina.${data.suffix}`;
+    download(tolem.partyFile(party.map(({ character }) => character)), name);
+    say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
+}
+
+// The party kept in this browser, which other tabs change too.
+class KeptParty {
+    members: Member[];
+
+    constructor(
+        private readonly fieldCount: number,
+        private readonly note: HTMLElement,
+        changed: () => void,
+    ) {
+        this.members = recallParty(fieldCount, note);
+        addEventListener("storage", (event) => {
+            if (event.key !== key && event.key !== null) return;
+            this.members = recallParty(fieldCount, note);
+            changed();
+        });
     }
-    return members;
-}
 
-function applied(party: readonly Member[], operation: Operation): Member[] {
-    if ("replace" in operation) return operation.replace;
-    if ("remove" in operation) return party.filter((member) => member.id !== operation.remove);
-    if (party.some((member) => member.id === operation.add.id)) return [...party];
-    const at = Math.min(operation.at ?? party.length, party.length);
-    return [...party.slice(0, at), operation.add, ...party.slice(at)];
-}
-
-// What undoes `operation` done on `party`.
-function inverse(party: readonly Member[], operation: Operation): Operation {
-    if ("add" in operation) return { remove: operation.add.id };
-    if ("replace" in operation) return { replace: [...party] };
-    const at = party.findIndex((member) => member.id === operation.remove);
-    return at < 0 ? { replace: [...party] } : { add: party[at], at };
+    // Applied to the latest kept list, as another tab may have changed it;
+    // with nothing kept (storage off), this tab's list is all there is.
+    // False when the browser refuses to keep the result.
+    apply(operation: Operation): { undo: Operation; kept: boolean } {
+        const latest = stored(key) === null ? this.members : recallParty(this.fieldCount, this.note);
+        const undo = inverse(latest, operation);
+        this.members = applied(latest, operation);
+        return { undo, kept: store(key, JSON.stringify(this.members)) };
+    }
 }
 
 export interface Party {
@@ -70,13 +129,12 @@ export interface Party {
 }
 
 export function partySection(tolem: Tolem, place: HTMLElement, open: (character: Character) => void): Party {
-    const fieldCount = tolem.fieldNames().length;
     const note = noteArea("party-note");
-    let party = recallParty();
+    const party = new KeptParty(tolem.fieldNames().length, note, () => render());
     const list = el("div", { class: "party-list" });
     const heading = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
-    const saveButton = button("Uložit družinu", save);
-    const printButton = button("Tisk družiny", print);
+    const saveButton = button("Uložit družinu", () => saveParty(tolem, party.members, note));
+    const printButton = button("Tisk družiny", () => printParty(party.members));
     const section = el(
         "section",
         { id: "druzina", class: "party", "aria-labelledby": "party-title" },
@@ -87,143 +145,48 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     );
     place.append(section);
 
-    const fieldOf = (name: string): number => data.fieldNames.indexOf(name);
-
-    // The kept party; one that cannot be read is set aside, with a note.
-    function recallParty(): Member[] {
-        const text = stored(key);
-        const members = readParty(text, fieldCount);
-        if (members !== null) return members;
-        setAside(key, text ?? "");
-        tell(
-            note,
-            ...setAsideNote(
-                "Družinu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.",
-                text ?? "",
-                "tolem-druzina.json",
-            ),
-        );
-        return [];
-    }
-
-    // Applied to the latest kept list, as another tab may have changed it.
     function update(operation: Operation, ...said: (Node | string)[]): void {
-        // Nothing kept: storage is off, and this tab's list is all there is.
-        const latest = stored(key) === null ? party : recallParty();
-        const undo = inverse(latest, operation);
-        party = applied(latest, operation);
-        if (!store(key, JSON.stringify(party))) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
+        const { undo, kept } = party.apply(operation);
+        if (!kept) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
         render();
-        if (said.length > 0)
-            say(
-                note,
-                ...said,
-                " ",
-                button("Vrátit", () => {
-                    update(undo, "Vráceno.");
-                }),
-            );
+        say(
+            note,
+            ...said,
+            " ",
+            button("Vrátit", () => update(undo, "Vráceno.")),
+        );
     }
-
-    // Another tab changed the party.
-    addEventListener("storage", (event) => {
-        if (event.key !== key && event.key !== null) return;
-        party = recallParty();
-        render();
-    });
 
     function render(): void {
-        section.hidden = party.length === 0;
-        if (party.length === 0) {
-            list.replaceChildren();
-            return;
-        }
-        const head = el(
-            "tr",
-            {},
-            ...columns.map((name) => el("th", { scope: "col" }, caption("Form2", `Text${fieldOf(name) + 1}`))),
-            el("td", {}),
+        // Shown without members too while its note offers a set-aside party.
+        section.hidden = party.members.length === 0 && note.textContent === "";
+        if (party.members.length === 0) return void list.replaceChildren();
+        const rows = party.members.map(({ id, character }) =>
+            memberRow(
+                character,
+                () => open(character),
+                () => {
+                    update({ remove: id }, "Postava ", el("bdi", {}, field(character, "Jmeno")), " je z družiny odebrána.");
+                    heading.focus();
+                },
+            ),
         );
-        const rows = party.map(({ id, character }) => {
-            const name = character.fields[fieldOf("Jmeno")] ?? "";
-            const cells = columns.map((column, i) =>
-                i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, character.fields[fieldOf(column)] ?? ""),
-            );
-            return el(
-                "tr",
-                {},
-                ...cells,
-                el(
-                    "td",
-                    { class: "party-actions" },
-                    button("Otevřít", () => open(character), { "aria-label": `Otevřít ${name}` }),
-                    button(
-                        "Odebrat",
-                        () => {
-                            update({ remove: id }, "Postava ", el("bdi", {}, name), " je z družiny odebrána.");
-                            heading.focus();
-                        },
-                        { "aria-label": `Odebrat ${name}` },
-                    ),
-                ),
-            );
-        });
         list.replaceChildren(
             el(
                 "table",
                 {},
                 el("caption", { class: "visually-hidden" }, "Postavy družiny"),
-                el("thead", {}, head),
+                el("thead", {}, headRow()),
                 el("tbody", {}, ...rows),
             ),
         );
     }
 
-    function save(): void {
-        const link = el("a", { download: `druzina.${data.suffix}` });
-        link.href = URL.createObjectURL(new Blob([tolem.partyFile(party.map((member) => member.character))], { type: data.mimeType }));
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-        say(note, "Družina je uložena do souboru ", el("bdi", {}, link.download), ".");
-    }
-
-    // Every sheet's printed page, one to a sheet of paper, then the page as it was.
-    function print(): void {
-        const pages = el("div", { id: "party-print", "aria-hidden": "true" });
-        for (const { character } of party) {
-            const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
-            if (!page) continue;
-            page.removeAttribute("id");
-            page.classList.add("party-page");
-            pages.append(page);
-        }
-        document.body.append(pages);
-        document.body.classList.add("printing-party");
-        const done = (): void => {
-            pages.remove();
-            document.body.classList.remove("printing-party");
-        };
-        window.addEventListener("afterprint", done, { once: true });
-        window.print();
-    }
-
     render();
     return {
-        add(character: Character): void {
-            update(
-                { add: { id: newId(), character } },
-                "Postava ",
-                el("bdi", {}, character.fields[fieldOf("Jmeno")] ?? ""),
-                " je v družině.",
-            );
-        },
+        add: (character) => update({ add: member(character) }, "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině."),
         replace(characters: Character[], fileName: string): void {
-            update(
-                { replace: characters.map((character) => ({ id: newId(), character })) },
-                "Družina ze souboru ",
-                el("bdi", {}, fileName),
-                ` (${characters.length}).`,
-            );
+            update({ replace: characters.map(member) }, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);
             heading.focus();
         },
     };

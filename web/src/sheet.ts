@@ -1,8 +1,35 @@
 // The character's sheet: its values under the desktop's captions, and the
 // desktop's page as it prints.
 import data from "tolem-site-data";
-import { caption } from "./captions";
+import { fieldCaption } from "./captions";
 import { el } from "./dom";
+
+type Placed = (typeof data.sheetPage.texts)[number];
+
+interface Fitted {
+    x: number;
+    font: string;
+    align: string;
+    wrap: boolean;
+}
+
+// A value's text in its box: wider than the box, it shrinks to fit, down to
+// half its size, then wraps, never running over the next caption; a centred
+// box shifts its text by whole pixels, keeping room for the caret.
+function fitted(placed: Placed, shown: string, measure: CanvasRenderingContext2D): Fitted {
+    const [x, , width] = placed.rect;
+    const fontOf = (size: number): string => `${placed.bold ? "bold " : ""}${size}px "${placed.family}"`;
+    const widthOf = (font: string): number => {
+        measure.font = font;
+        return Math.round(measure.measureText(shown).width) + 2;
+    };
+    let font = fontOf(placed.pixelSize);
+    const scale = Math.max(0.5, Math.min(1, width / widthOf(font)));
+    if (scale < 1) font = fontOf(Math.floor(placed.pixelSize * scale * 10) / 10);
+    const used = Math.min(width, widthOf(font));
+    const centred = placed.align === "center";
+    return { x: centred ? x - Math.trunc((used - width) / 2) : x, font, align: centred ? "left" : placed.align, wrap: scale === 0.5 };
+}
 
 // The printed page: the desktop's sheet at full size, each caption and value
 // where the desktop draws it, in its font, and the lines, all from the build's data.
@@ -15,29 +42,15 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     for (const placed of layout.texts) {
         const box = /^Text(\d+)$/.exec(placed.name);
         const shown = box ? (fields[Number(box[1]) - 1] ?? "") : (placed.text ?? "");
-        let [x, y, width, height] = placed.rect;
-        let font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
-        let align = placed.align;
-        let fit = "";
-        if (box && measure) {
-            measure.font = font;
-            let used = Math.round(measure.measureText(shown).width) + 2;
-            if (used > width) {
-                // Wider than its box: shrunk to fit, down to half its size,
-                // then wrapped, never running over the next caption.
-                const scale = Math.max(0.5, width / used);
-                font = `${placed.bold ? "bold " : ""}${Math.floor(placed.pixelSize * scale * 10) / 10}px "${placed.family}"`;
-                measure.font = font;
-                used = Math.min(width, Math.round(measure.measureText(shown).width) + 2);
-                if (scale === 0.5) fit = " wrap";
-            }
-            if (align === "center") {
-                // A centred box shifts its text by whole pixels, keeping room for the caret.
-                x -= Math.trunc((used - width) / 2);
-                align = "left";
-            }
-        }
-        const item = el("div", { class: `at ${align} v${placed.valign}${fit}` }, el("span", {}, shown));
+        const [, y, width, height] = placed.rect;
+        const plain = {
+            x: placed.rect[0],
+            font: `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`,
+            align: placed.align,
+            wrap: false,
+        };
+        const { x, font, align, wrap } = box && measure ? fitted(placed, shown, measure) : plain;
+        const item = el("div", { class: `at ${align} v${placed.valign}${wrap ? " wrap" : ""}` }, el("span", {}, shown));
         Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
         page.append(item);
     }
@@ -57,11 +70,7 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
 // wrapping instead of being cut. Read, not a Tab stop: Tab goes from control
 // to control, and a screen reader reads the values in turn.
 function value(fields: readonly string[], n: number, kind: "value" | "bonus"): HTMLElement {
-    return el(
-        "span",
-        { class: kind, role: "textbox", "aria-readonly": "true", "aria-label": caption("Form2", `Text${n}`) },
-        fields[n - 1] ?? "",
-    );
+    return el("span", { class: kind, role: "textbox", "aria-readonly": "true", "aria-label": fieldCaption(n) }, fields[n - 1] ?? "");
 }
 
 // The values grouped as the text sheet groups them, each caption beside its
@@ -107,7 +116,7 @@ function tables(): HTMLElement {
         for (let i = 0; i < table.rows; ++i) body.append(el("tr", {}, ...table.headings.map(() => el("td"))));
         const box = el(
             "div",
-            { class: "table-box", role: "region", "aria-label": table.headings[0] },
+            { class: "table-box", role: "region", "aria-label": table.headings[0] ?? "" },
             el("table", {}, el("thead", {}, el("tr", {}, ...table.headings.map((heading) => el("th", { scope: "col" }, heading)))), body),
         );
         if (scrolling) scrolling.observe(box);

@@ -36,6 +36,12 @@ test("the party: what each tab adds and removes is kept, in both tabs and after 
     for (const id of ids) expect(id).toMatch(/^[0-9a-f]{32}$/);
 });
 
+// The kept character's sheet, whether the reload shows it already or not.
+async function showCharacter(page: Page): Promise<void> {
+    if ((await page.locator("#sheet").count()) === 0) await page.getByRole("button", { name: "Ukázat postavu", exact: true }).click();
+    await expect(page.locator("#sheet")).toBeAttached();
+}
+
 test("the character: the last change in either tab is what a reload shows", async ({ context }) => {
     const [a, b] = [await context.newPage(), await context.newPage()];
     await open(a, "?semeno=1");
@@ -47,7 +53,7 @@ test("the character: the last change in either tab is what a reload shows", asyn
     for (const page of [a, b]) {
         await page.reload();
         await expect(page.locator("body[data-ready]")).toBeAttached();
-        await page.getByRole("button", { name: "Ukázat postavu", exact: true }).click();
+        await showCharacter(page);
         expect(await characterFile(page)).toBe(ájaFile);
         await expect(page.locator("#run").getByLabel(caption("Form1", "Text1"), { exact: true })).toHaveValue("Ája");
     }
@@ -55,7 +61,7 @@ test("the character: the last change in either tab is what a reload shows", asyn
     await makeCharacter(b, bořek);
     const c = await context.newPage();
     await open(c, "?semeno=3");
-    await c.getByRole("button", { name: "Ukázat postavu", exact: true }).click();
+    await showCharacter(c);
     expect(await characterFile(c)).toBe(await characterFile(b));
 });
 
@@ -75,7 +81,7 @@ for (const { what, key, text, note, fileName } of unreadable) {
     test(`an unreadable kept ${what} is set aside and offered, not overwritten`, async ({ page }) => {
         await page.goto("./");
         await page.evaluate(([k, t]) => localStorage.setItem(k, t), [key, text]);
-        await open(page, "?semeno=1");
+        await open(page);
         const said = page.locator(note);
         await expect(said).toContainText("odložen");
         const downloading = page.waitForEvent("download");

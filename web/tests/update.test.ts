@@ -43,43 +43,44 @@ const version = (page: Page) => page.locator('meta[name="version"]');
 const offer = (page: Page) => page.getByRole("status").filter({ hasText: "nová verze" });
 const visitLength = 1_500;
 
-// A new page after the previous one closed: `check` runs within its first
-// 1.5 s, counted from the page's start, and the page closes at their end.
-async function visit(context: BrowserContext, site: string, check: (page: Page) => Promise<void>): Promise<void> {
-    const page = await context.newPage();
-    const start = Date.now();
-    await page.goto(site, { waitUntil: "commit" });
-    await check(page);
-    expect(Date.now() - start, "the visit's checks took too long").toBeLessThan(visitLength + 500);
-    await page.waitForTimeout(Math.max(0, visitLength - (Date.now() - start)));
-    await page.close();
+// The names of the site's kept versions, as the service workers see them.
+async function keptVersions(context: BrowserContext): Promise<string[]> {
+    const workers = context.serviceWorkers();
+    return workers.length === 0 ? [] : workers[workers.length - 1]!.evaluate(() => caches.keys());
 }
 
-const left = (start: number) => ({ timeout: Math.max(100, visitLength - (Date.now() - start)) });
-
 for (const cacheControl of ["max-age=600", null]) {
-    test(`short visits get a new version by the second, host sending ${cacheControl ?? "no Cache-Control"}`, async ({ context }) => {
+    test(`visits of 1.5 s get a new version by the second, host sending ${cacheControl ?? "no Cache-Control"}`, async ({ context }) => {
         const site = await host(cacheControl);
         const first = await context.newPage();
         await first.goto(site);
         await first.evaluate(() => navigator.serviceWorker.ready);
+        const old = await first.evaluate(() => caches.keys());
         await first.close();
         await publish();
 
-        let start = Date.now();
-        await visit(context, site, async (page) => {
-            start = Date.now();
-            await expect(offer(page)).toBeVisible(left(start));
-            await expect(offer(page)).toBeInViewport();
-            await expect(version(page)).toHaveCount(0);
+        // The first visit after publishing: the page itself asks for the new
+        // worker while it is open, and shows the kept version.
+        const asked: number[] = [];
+        server?.on("request", (request) => {
+            if (request.url?.startsWith("/sw.js")) asked.push(Date.now());
         });
-        await visit(context, site, async (page) => {
-            await expect(version(page)).toHaveAttribute("content", "2", left(Date.now()));
-            await expect(page.locator("body[data-ready]")).toBeAttached();
-        });
-        const page = await context.newPage();
-        await page.goto(site);
-        expect(await page.evaluate(async () => (await caches.keys()).length)).toBe(1);
+        const visit = await context.newPage();
+        const start = Date.now();
+        await visit.goto(site);
+        await expect(version(visit)).toHaveCount(0);
+        await visit.waitForTimeout(Math.max(0, visitLength - (Date.now() - start)));
+        await visit.close();
+        expect(asked.filter((at) => at - start <= visitLength).length).toBeGreaterThan(0);
+
+        // With no page of the old version left, the new one takes over by
+        // itself once fetched: the second visit shows it, from one cache.
+        await expect.poll(() => keptVersions(context), { timeout: 30_000 }).toEqual([expect.not.stringMatching(old[0]!)]);
+        const second = await context.newPage();
+        await second.goto(site);
+        await expect(version(second)).toHaveAttribute("content", "2");
+        await expect(second.locator("body[data-ready]")).toBeAttached();
+        await expect(offer(second)).toBeHidden();
     });
 }
 
