@@ -98,10 +98,12 @@ export function opening(
     });
 }
 
+export const setAsideOffer = "Stáhnout odložené";
+
 // Says that something kept in this browser could not be read and is set
 // aside, offering its text as a file, so that nothing is lost unseen.
 export function setAsideNote(said: string, text: string, fileName: string): Child[] {
-    const offer = button("Stáhnout odložené", () => {
+    const offer = button(setAsideOffer, () => {
         const link = el("a", { download: fileName });
         link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
         link.click();

@@ -5,7 +5,7 @@ import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { fieldCaption } from "./captions";
 import { button, el } from "./dom";
-import { download, setAsideNote } from "./keep";
+import { download, setAsideNote, setAsideOffer } from "./keep";
 import { applied, inverse, type Member, member, type Operation, readMembers } from "./members";
 import { noteArea, say, tell } from "./notes";
 import { field } from "./record";
@@ -159,7 +159,8 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
 
     function render(): void {
         // Shown without members too while its note offers a set-aside party.
-        section.hidden = party.members.length === 0 && note.textContent === "";
+        const offersSetAside = [...note.querySelectorAll("button")].some((b) => b.textContent === setAsideOffer);
+        section.hidden = party.members.length === 0 && !offersSetAside;
         if (party.members.length === 0) return void list.replaceChildren();
         const rows = party.members.map(({ id, character }) =>
             memberRow(

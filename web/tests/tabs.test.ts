@@ -48,14 +48,15 @@ test("the character: the last change in either tab is what a reload shows", asyn
     await open(b, "?semeno=2");
     await makeCharacter(a, ája);
     const ájaFile = await characterFile(a);
-    // B, opened before, changes only its inputs: A's newer character stays.
+    // B, opened before, changes only its inputs: A's newer character stays,
+    // and B's inputs are the last change to the inputs.
     await b.locator("#run").getByLabel(caption("Form1", "Text1"), { exact: true }).fill("Dana");
     for (const page of [a, b]) {
         await page.reload();
         await expect(page.locator("body[data-ready]")).toBeAttached();
         await showCharacter(page);
         expect(await characterFile(page)).toBe(ájaFile);
-        await expect(page.locator("#run").getByLabel(caption("Form1", "Text1"), { exact: true })).toHaveValue("Ája");
+        await expect(page.locator("#run").getByLabel(caption("Form1", "Text1"), { exact: true })).toHaveValue("Dana");
     }
     // Then B's character is the last change, in a new tab too.
     await makeCharacter(b, bořek);
