@@ -164,6 +164,28 @@ bool bindSocket(const QString& path, int* descriptor)
 constexpr uid_t alice = 4301, bob = 4302, carol = 4303;
 constexpr gid_t players = 4310, strangers = 4311;
 
+// Where every user's journals go in this test ($XDG_STATE_HOME/UID), not the
+// home folder of whoever runs it.
+QString stateHomes()
+{
+    static const QString folder = [] {
+        const QString path = QDir::temp().filePath(QStringLiteral("tst_atomic_file-state-%1").arg(::getpid()));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::Permissions(0x7755));
+        return path;
+    }();
+    return folder;
+}
+
+void useStateHome(uid_t user)
+{
+    const QString home = stateHomes() + '/' + QString::number(user);
+    QDir().mkpath(home);
+    const QByteArray name = QFile::encodeName(home);
+    if (::chown(name.constData(), user, user) == 0)
+        ::setenv("XDG_STATE_HOME", name.constData(), 1);
+}
+
 // Saved by another user: in a child that becomes that user, as setpriv would
 // make it, the message passed back through a pipe.
 QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path, const QByteArray& bytes)
@@ -176,6 +198,7 @@ QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        useStateHome(user);
         const gid_t group = groups.empty() ? gid_t(user) : groups.front();
         if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
             || ::setresuid(user, user, user) != 0)
@@ -226,6 +249,9 @@ class AtomicFileTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useStateHome(::geteuid()); }
+    void cleanupTestCase() { QDir(stateHomes()).removeRecursively(); }
+
     void replacesOrCreates()
     {
         QTemporaryDir dir;
@@ -402,8 +428,10 @@ private slots:
         QTest::newRow("a player over another's file in the group's folder") << alice << bob << players << 0664 << 02775 << 0u << false << true << "";
         QTest::newRow("root over another user's file in a sticky folder") << 0u << bob << 0u << 0644 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
         QTest::newRow("root over the folder owner's file in a sticky folder") << 0u << bob << 0u << 0640 << 01777 << bob << false << true << "";
-        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "";
-        QTest::newRow("a user over a file only its owner writes, in a sticky folder") << alice << bob << 0u << 0644 << 01777 << 0u << false << false << "soubor je chráněn proti zápisu";
+        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("a user over a group's file, in the group's sticky folder") << alice << bob << players << 0664 << 03770 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("a user over the folder owner's file, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << bob << true << false << "";
+        QTest::newRow("a user over a file only its owner writes") << alice << bob << 0u << 0644 << 0777 << 0u << false << false << "soubor je chráněn proti zápisu";
         // clang-format on
     }
 
