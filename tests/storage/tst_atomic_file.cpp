@@ -509,6 +509,129 @@ private slots:
         QCOMPARE(entries(folder), entriesBefore);
     }
 
+    // A pipe of another user in a shared sticky folder may be a trap: refused to
+    // root and users alike, unless it is the folder owner's or the folder is
+    // only the group's (as fs.protected_fifos=1 has it).
+    void pipesInStickyFolders_data()
+    {
+        QTest::addColumn<uid_t>("saver");
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("root, another user's pipe") << 0u << bob << 0u << 01777 << true;
+        QTest::newRow("a user, another user's pipe") << alice << bob << 0u << 01777 << true;
+        QTest::newRow("a user, the folder owner's pipe") << alice << bob << bob << 01777 << false;
+        QTest::newRow("a user, her own pipe") << alice << alice << 0u << 01777 << false;
+        QTest::newRow("a user, another's pipe in a group's sticky folder") << alice << bob << 0u << 03770 << false;
+        QTest::newRow("a user, another's pipe, no sticky bit") << alice << bob << 0u << 0777 << false;
+    }
+
+    void pipesInStickyFolders()
+    {
+        QFETCH(uid_t, saver);
+        QFETCH(uid_t, owner);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(bool, refused);
+        if (::geteuid() != 0)
+            QSKIP("pipes of other users can be made by root only");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7711)));
+        const QString folder = dir.filePath("sdílená");
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray folderName = QFile::encodeName(folder), name = QFile::encodeName(folder + "/roura");
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0 && ::chmod(name.constData(), 0666) == 0);
+        QVERIFY(::chown(name.constData(), owner, owner) == 0);
+        QVERIFY(::chown(folderName.constData(), folderOwner, players) == 0);
+        QVERIFY(::chmod(folderName.constData(), mode_t(folderMode)) == 0);
+
+        // Nobody reads the pipe: one that is not refused for its owner is refused for that.
+        const QString message = saveAs(saver, {players}, folder + "/roura", "{}");
+
+        QVERIFY2(message.contains("nelze uložit"), qPrintable(message));
+        QVERIFY2(message.contains("roura jiného uživatele ve sdílené složce") == refused, qPrintable(message));
+        QVERIFY2(message.contains("nikdo nečte") != refused, qPrintable(message));
+        QCOMPARE(typeOf(folder + "/roura"), mode_t(S_IFIFO));
+    }
+
+    // What is really wrong, where it was named wrong before.
+    void namesTheRealCause_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason"); // empty: saved
+        QTest::newRow("an append-only file") << "append-only file" << "jen připisovat na konec (chattr +a)";
+        QTest::newRow("an immutable file") << "immutable file" << "neměnný (chattr +i)";
+        QTest::newRow("a second name, no inode left, journals kept there too")
+            << "no inodes, state there" << "nemá volné položky, tzv. inody";
+        QTest::newRow("a second name, no inode left, journals kept elsewhere") << "no inodes" << "";
+        QTest::newRow("/dev/stdin open only for reading") << "read-only stdin" << "popisovač 0 je otevřený jen pro čtení";
+    }
+
+    void namesTheRealCause()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QTemporaryDir temporary;
+        std::optional<SmallFileSystem> small;
+        QString folder = temporary.path();
+        if (place.startsWith("no inodes")) {
+            small.emplace("size=1m,nr_inodes=16,mode=0700");
+            if (!small->refusal().isEmpty())
+                QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: ") + small->refusal()));
+            folder = small->path();
+        }
+        QString path = QDir(folder).filePath("Bořek.tolem");
+        const QByteArray old = characterBytes(2), bytes = characterBytes(3);
+        QVERIFY(writeFileBytes(path, old));
+        const QByteArray name = QFile::encodeName(path);
+        std::optional<QByteArray> state;
+        if (place.startsWith("no inodes")) {
+            QVERIFY(::link(name.constData(), QFile::encodeName(folder + "/druhé").constData()) == 0);
+            if (place.endsWith("state there")) {
+                state = qgetenv("XDG_STATE_HOME");
+                qputenv("XDG_STATE_HOME", QFile::encodeName(folder + "/stav"));
+            }
+            QVERIFY(small->fillNames());
+        }
+        const int flag = place == "append-only file" ? FS_APPEND_FL : place == "immutable file" ? FS_IMMUTABLE_FL : 0;
+        const int descriptor = ::open(name.constData(), O_RDONLY);
+        int flags = 0;
+        if (flag
+            && (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0
+                || ::ioctl(descriptor, FS_IOC_SETFLAGS, &(flags |= flag)) != 0))
+            QSKIP("a file can be made append-only by root only, on a file system that knows it");
+        int savedInput = -1;
+        if (place == "read-only stdin") {
+            savedInput = ::dup(STDIN_FILENO);
+            QVERIFY(::dup2(descriptor, STDIN_FILENO) == STDIN_FILENO);
+            path = "/dev/stdin";
+        }
+        const QStringList before = entries(folder);
+
+        const QString message = storage::saveAtomically(path, bytes);
+
+        if (flag)
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &(flags &= ~flag));
+        ::close(descriptor);
+        if (savedInput >= 0) {
+            ::dup2(savedInput, STDIN_FILENO);
+            ::close(savedInput);
+        }
+        if (state)
+            qputenv("XDG_STATE_HOME", *state);
+        if (reason.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(fileBytes(QFile::decodeName(name)), bytes);
+        } else {
+            QVERIFY2(message.contains("nelze uložit: ") && message.contains(reason)
+                         && message.contains("Původní soubor zůstal beze změny") == (path != "/dev/stdin"),
+                     qPrintable(message));
+            QCOMPARE(fileBytes(QFile::decodeName(name)), old);
+        }
+        QCOMPARE(entries(folder), before);
+    }
+
     // What is not a regular file is written through, as a shell's ">" would,
     // and stays what it was.
     void writesThroughWhatIsNoFile_data()
