@@ -234,14 +234,31 @@ bool copyInPlace(int journal, int target, quint64 size)
     if (::ftruncate(target, off_t(size)) != 0)
         return false;
     step();
-    QByteArray block(copyBlock, Qt::Uninitialized);
+    QByteArray block;
     for (quint64 at = 0; at < size;) {
-        const auto piece = qsizetype(std::min<quint64>(size - at, quint64(block.size())));
-        if (!readAt(journal, block.data(), piece, off_t(headerSize + at))
-            || !writeAt(target, block.constData(), piece, off_t(at)))
-            return false;
+        const auto piece = qsizetype(std::min<quint64>(size - at, quint64(copyBlock)));
+        // Copied by the kernel where it can, else through a block of our own.
+        ssize_t copied = -1;
+        if (block.isEmpty()) {
+            loff_t from = off_t(headerSize + at), to = off_t(at);
+            copied = ::copy_file_range(journal, &from, target, &to, size_t(piece), 0);
+            if (copied == 0)
+                errno = EIO; // the journal is shorter than its header says
+            const bool kernelCannot = copied < 0
+                                      && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP
+                                          || errno == EBADF || errno == EPERM);
+            if (copied == 0 || (copied < 0 && !kernelCannot))
+                return false;
+        }
+        if (copied < 0) {
+            block.resize(copyBlock);
+            if (!readAt(journal, block.data(), piece, off_t(headerSize + at))
+                || !writeAt(target, block.constData(), piece, off_t(at)))
+                return false;
+            copied = piece;
+        }
         step();
-        at += quint64(piece);
+        at += quint64(copied);
     }
     if (::fsync(target) != 0)
         return false;
