@@ -59,9 +59,10 @@ QString Sink::finish()
 {
     drain();
     if (!file_)
-        return !failed_  ? QString()
-               : error_ ? QStringLiteral("Zápis na standardní výstup selhal: %1.").arg(storage::writeErrorReason(error_))
-                        : QStringLiteral("Zápis na standardní výstup selhal.");
+        return !failed_ ? QString()
+               : error_
+                   ? QStringLiteral("Zápis na standardní výstup selhal: %1.").arg(storage::writeErrorReason(error_))
+                   : QStringLiteral("Zápis na standardní výstup selhal.");
     return file_->commit();
 }
 

@@ -250,8 +250,8 @@ bool inGroup(gid_t group)
 bool foreignInShared(const QByteArray& path, const struct stat& file)
 {
     struct stat folder {};
-    if (file.st_uid == ::geteuid() || ::stat(folderOf(path).constData(), &folder) != 0
-        || file.st_uid == folder.st_uid || !(folder.st_mode & S_ISVTX))
+    if (file.st_uid == ::geteuid() || ::stat(folderOf(path).constData(), &folder) != 0 || file.st_uid == folder.st_uid
+        || !(folder.st_mode & S_ISVTX))
         return false;
     const mode_t open = S_ISFIFO(file.st_mode) ? S_IWOTH : S_IWOTH | S_IWGRP;
     return (S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) && (folder.st_mode & open);
@@ -346,8 +346,7 @@ QString AtomicFile::open()
             return refusal_ = failure(QStringLiteral("popisovač %1 není otevřený").arg(target.descriptor));
         if ((::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) {
             ::close(descriptor);
-            return refusal_ = failure(
-                       QStringLiteral("popisovač %1 je otevřený jen pro čtení").arg(target.descriptor));
+            return refusal_ = failure(QStringLiteral("popisovač %1 je otevřený jen pro čtení").arg(target.descriptor));
         }
         return openThrough(descriptor);
     }
@@ -437,9 +436,9 @@ QString AtomicFile::openInPlace(const QByteArray& target, bool besideAllowed)
     if (existed_) {
         descriptor = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (descriptor < 0)
-            return refusal_ = failure(errno == EACCES || errno == EPERM
-                                          ? QStringLiteral("soubor je chráněn proti zápisu")
-                                          : QStringLiteral("soubor nelze otevřít"));
+            return refusal_ =
+                       failure(errno == EACCES || errno == EPERM ? QStringLiteral("soubor je chráněn proti zápisu")
+                                                                 : QStringLiteral("soubor nelze otevřít"));
     }
     journal_ = std::make_unique<SaveJournal>();
     if (const QString reason = journal_->begin(target, descriptor, besideAllowed); !reason.isEmpty()) {

@@ -26,7 +26,7 @@ CharacterRead readCharacterFile(const QString& path);
 struct CharactersRead {
     std::vector<character::SavedCharacter> characters; // empty when refused
     QString error;                                     // Czech; names the file and the reason
-    QString notice = {}; // as CharacterRead's
+    QString notice = {};                               // as CharacterRead's
 };
 
 // Every character of the character file or party file at `path`, read alike.

@@ -185,7 +185,8 @@ bool sameFile(const struct stat& one, const struct stat& other)
 // Removes `path` only while it still names the file open as `descriptor`.
 bool removeIfSame(const QByteArray& path, int descriptor)
 {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     if (::lstat(path.constData(), &named) != 0 || ::fstat(descriptor, &open) != 0 || !sameFile(named, open))
         return false;
     const bool removed = ::unlink(path.constData()) == 0;
@@ -366,7 +367,8 @@ QString SaveJournal::begin(const QByteArray& target, int descriptor, bool beside
     }
     // Held until the journal is gone: a run that finds it locked leaves it be.
     // The name is checked once locked, in case another run took it away meanwhile.
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     if (::flock(journal_, LOCK_EX | LOCK_NB) != 0 || ::lstat(path_.constData(), &named) != 0
         || ::fstat(journal_, &open) != 0 || !sameFile(named, open)) {
         ::close(std::exchange(journal_, -1));
@@ -415,8 +417,7 @@ SaveJournal::Outcome SaveJournal::commit()
         step();
     }
     struct stat file {};
-    if (::fstat(descriptor_, &file) != 0 || !reserve(descriptor_, size_)
-        || ::fsync(journal_) != 0) {
+    if (::fstat(descriptor_, &file) != 0 || !reserve(descriptor_, size_) || ::fsync(journal_) != 0) {
         Outcome outcome = refuse(errno);
         // A name made in a folder that keeps every name stays, empty.
         if (made_ && ::unlink(target_.constData()) != 0)
@@ -512,7 +513,8 @@ void mendFrom(const QByteArray& target, const struct stat* file, const QByteArra
     if (!copied)
         return leaveAlone(QStringLiteral("uložení nelze dokončit, %1").arg(writeErrorReason(error)));
     removeIfSame(journal, descriptor);
-    say(QStringLiteral("Minulé uložení souboru „%1“ bylo přerušeno; program je dokončil z deníku „%2“ a deník odstranil.")
+    say(QStringLiteral(
+            "Minulé uložení souboru „%1“ bylo přerušeno; program je dokončil z deníku „%2“ a deník odstranil.")
             .arg(native(target), native(journal)));
 }
 

@@ -32,9 +32,9 @@ public:
     // False on the first failed write; errno says why.
     bool write(QByteArrayView bytes);
     struct Outcome {
-        QString reason;      // empty: saved; else words that follow "cannot be saved:"
-        bool untouched;      // the file is as it was
-        QString postscript;  // a sentence more, when something stays behind
+        QString reason;     // empty: saved; else words that follow "cannot be saved:"
+        bool untouched;     // the file is as it was
+        QString postscript; // a sentence more, when something stays behind
     };
     // The file becomes the journal's content.
     Outcome commit();

@@ -159,15 +159,18 @@ private slots:
         QTest::addColumn<QString>("redirection"); // after the command, in a shell
         QTest::addColumn<QString>("message");
         const QString standardOutput = "Zápis na standardní výstup selhal: ";
-        QTest::newRow("standard output to a full device") << "> /dev/full" << standardOutput + "na disku není dost místa";
+        QTest::newRow("standard output to a full device")
+            << "> /dev/full" << standardOutput + "na disku není dost místa";
         QTest::newRow("standard output closed") << ">&-" << standardOutput + "výstup není otevřený pro zápis";
-        QTest::newRow("standard output read-only") << "1< reference" << standardOutput + "výstup není otevřený pro zápis";
+        QTest::newRow("standard output read-only")
+            << "1< reference" << standardOutput + "výstup není otevřený pro zápis";
         // As when the caller ignores SIGPIPE, as the shell below does.
         QTest::newRow("standard output to a pipe nobody reads")
             << "| true" << standardOutput + "druhá strana roury nebo spojení už nečte";
-        QTest::newRow("--vystup /dev/full") << "--vystup /dev/full" << "nelze uložit: na disku není dost místa";
-        QTest::newRow("--vystup /dev/stdin, read-only")
-            << "--vystup /dev/stdin < reference" << "nelze uložit: popisovač 0 je otevřený jen pro čtení";
+        QTest::newRow("--vystup /dev/full") << "--vystup /dev/full"
+                                            << "nelze uložit: na disku není dost místa";
+        QTest::newRow("--vystup /dev/stdin, read-only") << "--vystup /dev/stdin < reference"
+                                                        << "nelze uložit: popisovač 0 je otevřený jen pro čtení";
     }
 
     void outputFailuresNamed()
@@ -178,10 +181,11 @@ private slots:
         QVERIFY(writeFileBytes(dir.filePath("reference"), "{}\n"));
         QProcessEnvironment environment = withoutDisplay();
         environment.insert("TOLEM", TOLEM_BINARY);
-        const TolemRun run = runProgram(
-            "/bin/sh",
-            {"-c", "trap '' PIPE; \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 --pocet 20000 " + redirection},
-            environment, {}, dir.path());
+        const TolemRun run =
+            runProgram("/bin/sh",
+                       {"-c", "trap '' PIPE; \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 --pocet 20000 "
+                                  + redirection},
+                       environment, {}, dir.path());
         QVERIFY2(run.err.startsWith("tolem: ") && run.err.contains(message.toUtf8()), run.err.constData());
         QCOMPARE(fileBytes(dir.filePath("reference")), QByteArray("{}\n"));
     }
@@ -220,8 +224,7 @@ private slots:
                  run.err.constData());
         QCOMPARE(fileBytes(path) == old, !saves);
         QCOMPARE(fileBytes(dir.filePath("druhé.tolem")), fileBytes(path));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Bořek.tolem", "druhé.tolem"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Bořek.tolem", "druhé.tolem"}));
         QCOMPARE(tolem(arguments).err, QByteArray()); // said once
     }
 };

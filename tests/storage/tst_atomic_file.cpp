@@ -560,12 +560,16 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("reason"); // empty: saved
-        QTest::newRow("an append-only file") << "append-only file" << "jen připisovat na konec (chattr +a)";
-        QTest::newRow("an immutable file") << "immutable file" << "neměnný (chattr +i)";
-        QTest::newRow("a second name, no inode left, journals kept there too")
-            << "no inodes, state there" << "nemá volné položky, tzv. inody";
-        QTest::newRow("a second name, no inode left, journals kept elsewhere") << "no inodes" << "";
-        QTest::newRow("/dev/stdin open only for reading") << "read-only stdin" << "popisovač 0 je otevřený jen pro čtení";
+        QTest::newRow("an append-only file") << "append-only file"
+                                             << "jen připisovat na konec (chattr +a)";
+        QTest::newRow("an immutable file") << "immutable file"
+                                           << "neměnný (chattr +i)";
+        QTest::newRow("a second name, no inode left, journals kept there too") << "no inodes, state there"
+                                                                               << "nemá volné položky, tzv. inody";
+        QTest::newRow("a second name, no inode left, journals kept elsewhere") << "no inodes"
+                                                                               << "";
+        QTest::newRow("/dev/stdin open only for reading") << "read-only stdin"
+                                                          << "popisovač 0 je otevřený jen pro čtení";
     }
 
     void namesTheRealCause()

@@ -106,7 +106,8 @@ int runAs(uid_t user, const QString& states, const std::function<QString()>& wor
         const QByteArray state = QFile::encodeName(states + "/" + QString::number(user));
         ::setenv("XDG_STATE_HOME", state.constData(), 1);
         if (user != ::geteuid()
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0
+                || ::setresuid(user, user, user) != 0))
             ::_exit(3);
         const QByteArray message = work().toUtf8();
         ::_exit(::write(ends[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 4);
@@ -214,8 +215,7 @@ private slots:
             QVERIFY(::chown(name.constData(), owner, owner) == 0);
             QVERIFY(::chmod(name.constData(), place == "another user's file" ? 0666 : 0640) == 0);
             QVERIFY(::chown(QFile::encodeName(folder).constData(), saver, saver) == 0);
-            QVERIFY(::chmod(QFile::encodeName(folder).constData(), place == "another user's file" ? 0777 : 0755)
-                    == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), place == "another user's file" ? 0777 : 0755) == 0);
             if (place == "read-only folder")
                 QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
             std::optional<AppendOnly> appendOnly;
@@ -237,7 +237,9 @@ private slots:
             const bool journalLeft = entries(folder) != around || !entries(stateFolder).isEmpty();
 
             QString notice;
-            QCOMPARE(runAs(saver, states.path(), [&] { return storage::readCharacterFile(path).notice; }, &notice), 0);
+            QCOMPARE(runAs(
+                         saver, states.path(), [&] { return storage::readCharacterFile(path).notice; }, &notice),
+                     0);
 
             const Look after = lookAt(path);
             const QString at = QStringLiteral("killed after step %1: %2").arg(step).arg(notice);
@@ -271,13 +273,20 @@ private slots:
     {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a link in its place") << "link" << "není to deník uložení";
-        QTest::newRow("a folder in its place") << "folder" << "není to deník uložení";
-        QTest::newRow("another user's file") << "foreign" << "patří jinému uživateli";
-        QTest::newRow("a file of other bytes") << "garbage" << "nesouhlasí kontrolní součet";
-        QTest::newRow("a sealed journal, one byte changed") << "changed content" << "kontrolní součet obsahu";
-        QTest::newRow("a sealed journal, the file grown since") << "file grown" << "nesouhlasí jeho velikost";
-        QTest::newRow("a sealed journal of a file since replaced") << "file replaced" << "nesouhlasí zařízení";
+        QTest::newRow("a link in its place") << "link"
+                                             << "není to deník uložení";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "není to deník uložení";
+        QTest::newRow("another user's file") << "foreign"
+                                             << "patří jinému uživateli";
+        QTest::newRow("a file of other bytes") << "garbage"
+                                               << "nesouhlasí kontrolní součet";
+        QTest::newRow("a sealed journal, one byte changed") << "changed content"
+                                                            << "kontrolní součet obsahu";
+        QTest::newRow("a sealed journal, the file grown since") << "file grown"
+                                                                << "nesouhlasí jeho velikost";
+        QTest::newRow("a sealed journal of a file since replaced") << "file replaced"
+                                                                   << "nesouhlasí zařízení";
     }
 
     void journalsLeftAlone()
@@ -331,9 +340,12 @@ private slots:
         const QStringList around = entries(dir.path());
 
         QString notice, refusal;
-        QCOMPARE(runAs(::geteuid(), states.path(), [&] { return storage::readCharacterFile(path).notice; }, &notice),
+        QCOMPARE(runAs(
+                     ::geteuid(), states.path(), [&] { return storage::readCharacterFile(path).notice; }, &notice),
                  0);
-        QCOMPARE(runAs(::geteuid(), states.path(), [&] { return save(path, newBytes); }, &refusal), 0);
+        QCOMPARE(runAs(
+                     ::geteuid(), states.path(), [&] { return save(path, newBytes); }, &refusal),
+                 0);
 
         QVERIFY2(notice.contains(reason) && notice.contains(QDir::toNativeSeparators(journal)), qPrintable(notice));
         QVERIFY2(refusal.contains("nelze uložit") && refusal.contains(reason)
@@ -361,13 +373,14 @@ private slots:
         QCOMPARE(entries(dir.path()).size(), 3);
 
         QString said;
-        QCOMPARE(runAs(::geteuid(), states.path(),
-                       [&] {
-                           QString notice;
-                           const QString error = storage::saveAtomically(path, content('c', 5), &notice);
-                           return notice + "|" + error;
-                       },
-                       &said),
+        QCOMPARE(runAs(
+                     ::geteuid(), states.path(),
+                     [&] {
+                         QString notice;
+                         const QString error = storage::saveAtomically(path, content('c', 5), &notice);
+                         return notice + "|" + error;
+                     },
+                     &said),
                  0);
         QVERIFY2(said.endsWith("|") && said.contains("zůstal, jak byl") && said.contains(".tolem-zaloha"),
                  qPrintable(said));
