@@ -38,6 +38,13 @@ int fail(const QString& message, int code)
     return code;
 }
 
+// A line about an earlier save cut short and mended, on the way.
+void tell(const QString& notice)
+{
+    if (!notice.isEmpty())
+        fail(notice, 0);
+}
+
 // The seeded sequence when a seed is given, else the program's own.
 class Chance {
 public:
@@ -62,6 +69,7 @@ public:
     QString open()
     {
         const QString refusal = sink_.open();
+        tell(sink_.notice());
         if (refusal.isEmpty() && output_.format == Format::Pdf)
             pdf_.emplace(sink_);
         return refusal;
@@ -182,6 +190,7 @@ storage::CharactersRead readFileOrLink(const QString& fileOrLink)
 int exportFile(const Export& request)
 {
     const auto read = readFileOrLink(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     if (intoPartyFile(request.output, read.characters.size()))
@@ -200,7 +209,9 @@ int exportFile(const Export& request)
 int writeOut(const QByteArray& bytes, const QString& file)
 {
     Sink sink(file);
-    if (const QString refusal = sink.open(); !refusal.isEmpty())
+    const QString refusal = sink.open();
+    tell(sink.notice());
+    if (!refusal.isEmpty())
         return fail(refusal, exitFile);
     sink.write(bytes);
     if (const QString refusal = sink.finish(); !refusal.isEmpty())
@@ -212,6 +223,7 @@ int writeOut(const QByteArray& bytes, const QString& file)
 int makeLink(const MakeLink& request)
 {
     const auto read = storage::readCharactersFile(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     std::string links;
