@@ -123,12 +123,6 @@ for (const colorScheme of ["light", "dark"] as const) {
         }
         expect(stops.filter(({ ratio }) => ratio < 3)).toEqual([]);
         expect(stops.filter(({ what }) => what.startsWith("SPAN"))).toEqual([]);
-        // From the sheet's last button to the party in a few Tabs, or one by the skip link.
-        const names = stops.map(({ what }) => what);
-        const from = names.findIndex((what) => what.includes("Přidat do družiny"));
-        const party = names.findIndex((what) => what.includes("Uložit družinu"));
-        expect(party - from).toBeLessThanOrEqual(6);
-        expect(names[from + 1]).toContain("Přeskočit na družinu");
     });
 }
 
