@@ -114,8 +114,9 @@ for (const colorScheme of ["light", "dark"] as const) {
         await open(page, "?semeno=8");
         await makeCharacter(page, { name: "Květa", race: "Elf", profession: "Zloděj", level: "1.úroveň" });
         await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
-        await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
-        const stops: { what: string; ratio: number }[] = [];
+        // From the page's first stop, its skip link, to its last.
+        await page.getByRole("link", { name: "Přeskočit na postavu" }).focus();
+        const stops = [await page.evaluate(ringContrast)];
         for (let i = 0; i < 120; ++i) {
             await page.keyboard.press("Tab");
             if (await page.evaluate(() => document.activeElement === document.body)) break;
@@ -123,6 +124,11 @@ for (const colorScheme of ["light", "dark"] as const) {
         }
         expect(stops.filter(({ ratio }) => ratio < 3)).toEqual([]);
         expect(stops.filter(({ what }) => what.startsWith("SPAN"))).toEqual([]);
+        // From the sheet's last button the next stop skips on; the party is a few Tabs away.
+        const names = stops.map(({ what }) => what);
+        const from = names.findIndex((what) => what.includes("Přidat do družiny"));
+        expect(names[from + 1]).toContain("Přeskočit na družinu");
+        expect(names.findIndex((what) => what.includes("Uložit družinu")) - from).toBeLessThanOrEqual(6);
     });
 }
 
