@@ -326,11 +326,11 @@ std::string diceNotationHint()
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
-    return tools::diceRefusal(character::shownText(expression));
+    return tools::diceRefusal(character::shownPiece(expression));
 }
 std::string vitalityRefusal(const std::string& vitality)
 {
-    return tools::vitalityRefusal(vitality, character::shownText(vitality));
+    return tools::vitalityRefusal(vitality, character::shownPiece(vitality));
 }
 
 // The main window's four texts for an opened character, as the desktop fills them.
