@@ -6,7 +6,6 @@
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "packaging/site_address.h"
-#include "rules/number_text.h"
 #include "rules/vocabulary.h"
 #include "tools/dice_notation.h"
 #include "tools/rolls.h"
@@ -366,7 +365,7 @@ Request monsterHitPoints(const Parser& parser)
         return *extra;
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
-    if (!rules::parseNumber(request.vitality))
+    if (!tools::readVitality(request.vitality))
         return usage(
             QString::fromStdString(tools::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
