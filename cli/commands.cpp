@@ -139,11 +139,12 @@ public:
     // A party too big for the reader would be a file nothing opens again.
     int refuseParty(std::size_t count, const QString& file)
     {
-        return fail(QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
-                                   "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
-                        .arg(count)
-                        .arg(QString::fromStdString(character::shownEnd(file.toStdString(), 40))),
-                    exitUsage);
+        return fail(
+            QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
+                           "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                .arg(count)
+                .arg(QString::fromStdString(character::shownEnd(file.toStdString(), 40))),
+            exitUsage);
     }
 
     int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
@@ -285,18 +286,19 @@ struct Overloaded : Handlers... {
 int execute(const Request& request, rules::RandomSource& fresh, const LocaleText& localeText)
 {
     Commands commands(localeText);
-    return std::visit(
-        Overloaded{
-            [](const OpenWindows&) { return exitUsage; },
-            [&](const PrintText& print) { return commands.writeOut(print.text, {}, true); },
-            [&](const UsageError& error) { return commands.fail(error.message, exitUsage); },
-            [&](const Generate& generateRequest) { return commands.generate(generateRequest, fresh); },
-            [&](const Export& exportRequest) { return commands.exportFile(exportRequest); },
-            [&](const MakeLink& linkRequest) { return commands.makeLink(linkRequest); },
-            [&](const ThrowDice& diceRequest) { return commands.throwDice(diceRequest, fresh); },
-            [&](const MonsterHitPoints& hitPointsRequest) { return commands.monsterHitPoints(hitPointsRequest, fresh); },
-        },
-        request);
+    return std::visit(Overloaded{
+                          [](const OpenWindows&) { return exitUsage; },
+                          [&](const PrintText& print) { return commands.writeOut(print.text, {}, true); },
+                          [&](const UsageError& error) { return commands.fail(error.message, exitUsage); },
+                          [&](const Generate& generateRequest) { return commands.generate(generateRequest, fresh); },
+                          [&](const Export& exportRequest) { return commands.exportFile(exportRequest); },
+                          [&](const MakeLink& linkRequest) { return commands.makeLink(linkRequest); },
+                          [&](const ThrowDice& diceRequest) { return commands.throwDice(diceRequest, fresh); },
+                          [&](const MonsterHitPoints& hitPointsRequest) {
+                              return commands.monsterHitPoints(hitPointsRequest, fresh);
+                          },
+                      },
+                      request);
 }
 
 bool needsWidgets(const Request& request)

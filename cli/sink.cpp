@@ -72,9 +72,8 @@ void Sink::drain()
         if (file_)
             failed_ = !file_->write(buffer_);
         else if (terminal_)
-            failed_ = !storage::writeAll(
-                STDOUT_FILENO,
-                (*terminal_)(QByteArray::fromStdString(character::shownPage({buffer_.constData(), std::size_t(buffer_.size())}))));
+            failed_ = !storage::writeAll(STDOUT_FILENO, (*terminal_)(QByteArray::fromStdString(character::shownPage(
+                                                            {buffer_.constData(), std::size_t(buffer_.size())}))));
         else
             failed_ = !storage::writeAll(STDOUT_FILENO, buffer_);
     }
