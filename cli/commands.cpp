@@ -13,7 +13,7 @@
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "storage/character_storage.h"
-#include "tools/rolls.h"
+#include "rules/rolls.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -240,7 +240,7 @@ public:
         for (int i = 0; i < request.count && !sink.failed(); ++i) {
             // Appended in place: a temporary per throw would pile up under a
             // sanitizer's quarantine as if the throws were kept.
-            const std::string text = tools::diceText(tools::throwDice(request.expression, chance.source()));
+            const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
             sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
             sink.wrote();
         }
@@ -256,11 +256,11 @@ public:
         Sink sink({});
         sink.open();
         for (int i = 0; i < request.count && !sink.failed(); ++i) {
-            const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
+            const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
             if (!hitPoints) {
                 sink.finish();
                 return fail(QString::fromStdString(
-                                tools::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))),
+                                rules::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))),
                             exitUsage);
             }
             sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));

@@ -7,8 +7,8 @@
 #include "cli/names.h"
 #include "packaging/site_address.h"
 #include "rules/vocabulary.h"
-#include "tools/dice_notation.h"
-#include "tools/rolls.h"
+#include "rules/dice_notation.h"
+#include "rules/rolls.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -346,9 +346,9 @@ Request throwDice(const Parser& parser)
         return *extra;
     ThrowDice request;
     if (!positional.isEmpty()) {
-        const auto expression = tools::parseDice(positional.front().toStdString());
+        const auto expression = rules::parseDice(positional.front().toStdString());
         if (!expression)
-            return usage(QString::fromStdString(tools::diceRefusal(character::shownPiece(utf8(positional.front())))));
+            return usage(QString::fromStdString(rules::diceRefusal(character::shownPiece(utf8(positional.front())))));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -365,9 +365,9 @@ Request monsterHitPoints(const Parser& parser)
         return *extra;
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
-    if (!tools::readVitality(request.vitality))
+    if (!rules::readVitality(request.vitality))
         return usage(
-            QString::fromStdString(tools::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))));
+            QString::fromStdString(rules::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;

@@ -17,8 +17,8 @@
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
 #include "rules/vocabulary.h"
-#include "tools/dice_notation.h"
-#include "tools/rolls.h"
+#include "rules/dice_notation.h"
+#include "rules/rolls.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
@@ -156,16 +156,16 @@ public:
     // "11 (3, 6, 2)"; null for no dice notation.
     val dice(const std::string& expression)
     {
-        const auto parsed = tools::parseDice(expression);
+        const auto parsed = rules::parseDice(expression);
         if (!parsed)
             return val::null();
-        return val(tools::diceText(tools::throwDice(*parsed, *dice_)));
+        return val(rules::diceText(rules::throwDice(*parsed, *dice_)));
     }
 
     // The draw is spent whatever the text; null when no number comes of it.
     val monsterHitPoints(const std::string& vitality)
     {
-        const auto hitPoints = tools::monsterHitPoints(vitality, *monsters_);
+        const auto hitPoints = rules::monsterHitPoints(vitality, *monsters_);
         return hitPoints ? val(*hitPoints) : val::null();
     }
 
@@ -321,16 +321,16 @@ val fieldNames()
 
 std::string diceNotationHint()
 {
-    return tools::diceNotationHint();
+    return rules::diceNotationHint();
 }
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
-    return tools::diceRefusal(character::shownPiece(expression));
+    return rules::diceRefusal(character::shownPiece(expression));
 }
 std::string vitalityRefusal(const std::string& vitality)
 {
-    return tools::vitalityRefusal(vitality, character::shownPiece(vitality));
+    return rules::vitalityRefusal(vitality, character::shownPiece(vitality));
 }
 
 // The main window's four texts for an opened character, as the desktop fills them.

@@ -3,7 +3,7 @@
 #include "rules/number_text.h"
 #include "rules/random_source.h"
 #include "tests/support/scripted_random.h"
-#include "tools/rolls.h"
+#include "rules/rolls.h"
 
 #include <QTest>
 
@@ -106,7 +106,7 @@ private slots:
         QFETCH(double, draw);
         QFETCH(int, result);
         ScriptedRandom random{draw};
-        QCOMPARE(tools::rollDie(sides, random), result);
+        QCOMPARE(rules::rollDie(sides, random), result);
         QCOMPARE(random.taken(), 1u);
     }
 
@@ -162,7 +162,7 @@ private slots:
         QFETCH(double, draw);
         QFETCH(QString, result);
         ScriptedRandom random{draw};
-        const auto hitPoints = tools::monsterHitPoints(vitality.toStdString(), random);
+        const auto hitPoints = rules::monsterHitPoints(vitality.toStdString(), random);
         QCOMPARE(random.taken(), 1u); // the draw comes first, whatever the text
         QCOMPARE(hitPoints ? QString::fromStdString(*hitPoints) : QString("none"), result);
     }
@@ -242,8 +242,8 @@ private slots:
         QFETCH(QString, vitality);
         QFETCH(QString, reason);
         const std::string text = vitality.toStdString();
-        QVERIFY(!tools::readVitality(text));
-        const QString refusal = QString::fromStdString(tools::vitalityRefusal(text, text));
+        QVERIFY(!rules::readVitality(text));
+        const QString refusal = QString::fromStdString(rules::vitalityRefusal(text, text));
         QVERIFY2(refusal.startsWith(reason), qPrintable(refusal));
     }
 };
