@@ -12,8 +12,8 @@
 #include "cli/sink.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
-#include "storage/character_storage.h"
 #include "rules/rolls.h"
+#include "storage/character_storage.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "packaging/site_address.h"
-#include "rules/vocabulary.h"
 #include "rules/dice_notation.h"
 #include "rules/rolls.h"
+#include "rules/vocabulary.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -13,12 +13,12 @@
 #include "character/shown_text.h"
 #include "rules/character_run.h"
 #include "rules/completion.h"
+#include "rules/dice_notation.h"
 #include "rules/experience.h"
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
-#include "rules/vocabulary.h"
-#include "rules/dice_notation.h"
 #include "rules/rolls.h"
+#include "rules/vocabulary.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>

@@ -2,8 +2,8 @@
 #include "rules/mersenne_source.h"
 #include "rules/number_text.h"
 #include "rules/random_source.h"
-#include "tests/support/scripted_random.h"
 #include "rules/rolls.h"
+#include "tests/support/scripted_random.h"
 
 #include <QTest>
 
