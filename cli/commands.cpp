@@ -59,6 +59,9 @@ public:
         return refusal;
     }
 
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const { return sink_.notice(); }
+
     // False once nothing more can be written: the rest would be thrown away.
     bool add(const rules::Postava& postava, const rules::RunInput& run)
     {
@@ -136,6 +139,13 @@ public:
         return code;
     }
 
+    // A line about an earlier save cut short and mended, on the way.
+    void tell(const QString& notice) const
+    {
+        if (!notice.isEmpty())
+            fail(notice, 0);
+    }
+
     // A party too big for the reader would be a file nothing opens again.
     int refuseParty(std::size_t count, const QString& file)
     {
@@ -174,7 +184,9 @@ public:
             return writeParty(party, request.output.file);
         }
         CharacterWriter writer(request.output, localeText_);
-        if (const QString refusal = writer.open(); !refusal.isEmpty())
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
             return fail(refusal, exitFile);
         for (int i = 0; i < request.count; ++i) {
             // Made in place and gone after it is written.
@@ -191,12 +203,15 @@ public:
     int exportFile(const Export& request)
     {
         const auto read = readFileOrLink(request.file);
+        tell(read.notice);
         if (read.characters.empty())
             return fail(read.error, exitFile);
         if (intoPartyFile(request.output, read.characters.size()))
             return writeParty(read.characters, request.output.file);
         CharacterWriter writer(request.output, localeText_);
-        if (const QString refusal = writer.open(); !refusal.isEmpty())
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
             return fail(refusal, exitFile);
         for (const character::SavedCharacter& saved : read.characters)
             if (!writer.add(saved.postava, saved.run))
@@ -211,7 +226,9 @@ public:
         Sink sink(file);
         if (forReading)
             sink.readOnTerminal(localeText_);
-        if (const QString refusal = sink.open(); !refusal.isEmpty())
+        const QString refusal = sink.open();
+        tell(sink.notice());
+        if (!refusal.isEmpty())
             return fail(refusal, exitFile);
         sink.write(bytes);
         if (const QString refusal = sink.finish(); !refusal.isEmpty())
@@ -223,6 +240,7 @@ public:
     int makeLink(const MakeLink& request)
     {
         const auto read = storage::readCharactersFile(request.file);
+        tell(read.notice);
         if (read.characters.empty())
             return fail(read.error, exitFile);
         std::string links;

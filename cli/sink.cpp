@@ -3,10 +3,12 @@
 #include "character/shown_text.h"
 #include "cli/locale_text.h"
 #include "storage/atomic_file.h"
+#include "storage/file_reasons.h"
 #include "storage/write_all.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace cli {
@@ -60,6 +62,11 @@ QString Sink::open()
     return file_->open();
 }
 
+QString Sink::notice() const
+{
+    return file_ ? file_->notice() : QString();
+}
+
 void Sink::write(QByteArrayView bytes)
 {
     buffer_.append(bytes);
@@ -69,13 +76,17 @@ void Sink::write(QByteArrayView bytes)
 void Sink::drain()
 {
     if (!failed_ && !buffer_.isEmpty()) {
-        if (file_)
+        if (file_) {
             failed_ = !file_->write(buffer_);
-        else if (terminal_)
-            failed_ = !storage::writeAll(STDOUT_FILENO, (*terminal_)(QByteArray::fromStdString(character::shownPage(
-                                                            {buffer_.constData(), std::size_t(buffer_.size())}))));
-        else
-            failed_ = !storage::writeAll(STDOUT_FILENO, buffer_);
+        } else {
+            const QByteArray shown = terminal_ ? (*terminal_)(QByteArray::fromStdString(character::shownPage(
+                                                     {buffer_.constData(), std::size_t(buffer_.size())})))
+                                               : QByteArray();
+            if (!storage::writeAll(STDOUT_FILENO, terminal_ ? QByteArrayView(shown) : QByteArrayView(buffer_))) {
+                failed_ = true;
+                error_ = errno;
+            }
+        }
     }
     buffer_.resize(0);
 }
@@ -91,7 +102,10 @@ QString Sink::finish()
 {
     drain();
     if (!file_)
-        return failed_ ? QStringLiteral("Zápis na standardní výstup selhal.") : QString();
+        return !failed_ ? QString()
+               : error_
+                   ? QStringLiteral("Zápis na standardní výstup selhal: %1.").arg(storage::writeErrorReason(error_))
+                   : QStringLiteral("Zápis na standardní výstup selhal.");
     return file_->commit();
 }
 

@@ -28,6 +28,8 @@ public:
     void readOnTerminal(const LocaleText& localeText);
     // Empty when it can be written; else a Czech reason.
     QString open();
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const;
     void write(QByteArrayView bytes);
     // For writers that append in place: the buffer, then wrote() after each piece.
     QByteArray& buffer() { return buffer_; }
@@ -54,6 +56,7 @@ private:
     QByteArray buffer_;
     const LocaleText* terminal_ = nullptr;
     bool failed_ = false;
+    int error_ = 0; // errno of standard output's failed write
 };
 
 } // namespace cli

@@ -174,26 +174,6 @@ private:
     std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
 };
 
-// The bytes of a file the user opened: refused for its size before they are
-// copied out of JavaScript, else read as the desktop reads them.
-val readCharacter(const val& bytes, const std::string& fileName)
-{
-    val result = val::object();
-    const std::size_t size = bytes["length"].as<std::size_t>();
-    if (size > character::largestFile) {
-        result.set("reason", character::tooBig(fileName));
-        return result;
-    }
-    std::string data(size, '\0');
-    val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(data.data()))).call<void>("set", bytes);
-    character::ReadResult read = character::parseCharacter(data, fileName);
-    if (read.character)
-        result.set("character", characterValue(*read.character));
-    else
-        result.set("reason", read.error);
-    return result;
-}
-
 val bytesValue(const std::string& bytes)
 {
     return val::global("Uint8Array")
@@ -319,10 +299,6 @@ val fieldNames()
     return names;
 }
 
-std::string diceNotationHint()
-{
-    return rules::diceNotationHint();
-}
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
@@ -422,7 +398,6 @@ EMSCRIPTEN_BINDINGS(tolem)
         .function("character", &Page::character)
         .function("dice", &Page::dice)
         .function("monsterHitPoints", &Page::monsterHitPoints);
-    emscripten::function("diceNotationHint", &diceNotationHint);
     emscripten::function("diceRefusal", &diceRefusal);
     emscripten::function("vitalityRefusal", &vitalityRefusal);
     emscripten::function("inputsShown", &inputsShown);
@@ -433,7 +408,6 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("subprofessions", &subprofessions);
     emscripten::function("experienceTable", &experienceTable);
     emscripten::function("fieldNames", &fieldNames);
-    emscripten::function("readCharacter", &readCharacter);
     emscripten::function("largestFile", &largestFile);
     emscripten::function("characterFile", &characterFile);
     emscripten::function("characterLine", &characterLine);

@@ -697,7 +697,8 @@ void CommandLineTest::writeFailures_data()
     for (const bool ignored : {true, false}) {
         const char* signal = ignored ? "signal ignored" : "signal at its default";
         QTest::addRow("standard output, %s", signal)
-            << QStringList{">", "limited.out"} << QStringLiteral("Zápis na standardní výstup selhal.") << ignored;
+            << QStringList{">", "limited.out"}
+            << QStringLiteral("Zápis na standardní výstup selhal: soubor by byl větší, než smí být") << ignored;
         QTest::addRow("output file, %s", signal)
             << QStringList{"--vystup", "limited.jsonl"}
             << QStringLiteral("Soubor „limited.jsonl“ nelze uložit: soubor by byl větší, než smí být") << ignored;
