@@ -79,8 +79,8 @@ void Sink::drain()
         if (file_) {
             failed_ = !file_->write(buffer_);
         } else {
-            const QByteArray shown = terminal_ ? (*terminal_)(QByteArray::fromStdString(character::shownPage(
-                                                     {buffer_.constData(), std::size_t(buffer_.size())})))
+            const QByteArray shown = terminal_ ? (*terminal_)(QByteArray::fromStdString(
+                                         character::shownPage({buffer_.constData(), std::size_t(buffer_.size())})))
                                                : QByteArray();
             if (!storage::writeAll(STDOUT_FILENO, terminal_ ? QByteArrayView(shown) : QByteArrayView(buffer_))) {
                 failed_ = true;
