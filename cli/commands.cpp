@@ -14,9 +14,11 @@
 #include "storage/character_storage.h"
 #include "tools/rolls.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -168,15 +170,49 @@ int generate(const Generate& request, rules::RandomSource& fresh)
     return exitOk;
 }
 
-// A link's character, or every character of a character or party file.
-storage::CharactersRead readFileOrLink(const QString& fileOrLink)
+storage::CharactersRead readLink(const std::string& link)
 {
-    if (!character::looksLikeLink(fileOrLink.toStdString()))
-        return storage::readCharactersFile(fileOrLink);
-    character::ReadResult read = character::readCharacterLink(fileOrLink.toStdString());
+    character::ReadResult read = character::readCharacterLink(link);
     if (!read.character)
         return {{}, QString::fromStdString(read.error)};
     return {{std::move(*read.character)}, {}};
+}
+
+// A link, a character file or a party file on standard input, held to the
+// limits of each: no more is read than the longest of them allows.
+storage::CharactersRead readStandardInput()
+{
+    const QString name = QStringLiteral("standardní vstup");
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {{}, QStringLiteral("Standardní vstup nelze číst.")};
+    const QByteArray bytes = input.read(qint64(std::max(character::longestLinkText, character::largestFile)) + 1);
+    if (bytes.isEmpty() && input.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("Standardní vstup nelze číst: %1").arg(input.errorString())};
+    const std::string text = bytes.toStdString();
+    if (character::looksLikeLink(text))
+        return readLink(text);
+    if (text.size() > character::largestFile)
+        return {{}, QString::fromStdString(character::tooBig(name.toStdString()))};
+    character::CharactersRead read = character::parseCharacters(text, name.toStdString());
+    return {std::move(read.characters), QString::fromStdString(read.error)};
+}
+
+// A link's character, or every character of a character or party file, or of what standard input ("-") holds.
+storage::CharactersRead readFileOrLink(const QString& fileOrLink)
+{
+    if (fileOrLink == QLatin1String("-"))
+        return readStandardInput();
+    if (!character::looksLikeLink(fileOrLink.toStdString()))
+        return storage::readCharactersFile(fileOrLink);
+    return readLink(fileOrLink.toStdString());
+}
+
+// One character into a .tolem file: the bytes the windows save.
+bool intoCharacterFile(const Output& output, std::size_t count)
+{
+    return count == 1 && output.format == Format::Json
+           && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
 int exportFile(const Export& request)
@@ -186,6 +222,8 @@ int exportFile(const Export& request)
         return fail(read.error, exitFile);
     if (intoPartyFile(request.output, read.characters.size()))
         return writeParty(read.characters, request.output.file);
+    if (intoCharacterFile(request.output, read.characters.size()))
+        return writeOut(storage::characterBytes(read.characters.front()), request.output.file);
     CharacterWriter writer(request.output);
     if (const QString refusal = writer.open(); !refusal.isEmpty())
         return fail(refusal, exitFile);
@@ -211,7 +249,7 @@ int writeOut(const QByteArray& bytes, const QString& file)
 // A link a line: one for a character file, one per character for a party.
 int makeLink(const MakeLink& request)
 {
-    const auto read = storage::readCharactersFile(request.file);
+    const auto read = readFileOrLink(request.file);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     std::string links;

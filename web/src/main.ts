@@ -62,7 +62,7 @@ function main(tolem: Tolem): void {
         const share = async (): Promise<void> => {
             const link = await linkTo(tolem, shown);
             view.querySelector("#share")?.remove();
-            const panel = sharePanel(link, shown.fields[0]);
+            const panel = sharePanel(tolem, link, shown.fields[0]);
             note.after(panel);
             panel.querySelector<HTMLElement>("h3")?.focus();
             panel.scrollIntoView({ block: "nearest" });
