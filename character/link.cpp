@@ -85,7 +85,8 @@ bool isBlank(char c)
 
 // What a sentence or a message wraps a link in; none of it is in base64url.
 constexpr std::string_view openings[] = {"(", "<", "[", "\"", "'", "„", "“", "‚", "«", "»"};
-constexpr std::string_view closings[] = {".", ",", ";", ":", "!", "?", ")", "]", ">", "\"", "'", "“", "”", "‘", "’", "«", "»"};
+constexpr std::string_view closings[] = {".",  ",", ";", ":", "!", "?", ")", "]", ">",
+                                         "\"", "'", "“", "”", "‘", "’", "«", "»"};
 
 // Covers the content and the deflated bytes alike: a change to either, even
 // to bits the inflater never reads, is found.
@@ -174,7 +175,9 @@ LinkData linkData(std::string_view pasted)
     if (!huge && version < 1)
         return {{}, 0, 0, "neplatná verze odkazu"};
     if (huge || version > linkVersion)
-        return {{}, 0, 0,
+        return {{},
+                0,
+                0,
                 "je z novější verze programu (verze odkazu "
                     + (versionText.size() > 9 ? std::string(versionText.substr(0, 9)) + "…" : std::string(versionText))
                     + ", tento program zná nejvýše " + std::to_string(linkVersion) + ")"};

@@ -10,8 +10,8 @@ std::string nameProblem(std::string_view name)
     for (std::size_t at = 0; at < name.size(); ++count)
         utf8::next(name, at);
     if (count > longestName)
-        return "Jméno může mít nejvýše " + std::to_string(longestName) + " znaků (toto jich má "
-               + std::to_string(count) + ").";
+        return "Jméno může mít nejvýše " + std::to_string(longestName) + " znaků (toto jich má " + std::to_string(count)
+               + ").";
     return {};
 }
 

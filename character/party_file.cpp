@@ -173,8 +173,7 @@ CharactersRead parseCharacters(std::string_view bytes, std::string_view fileName
     const bool parsed = nlohmann::json::sax_parse(first, last, &party);
     if (party.tooDeep)
         return refused(fileName, nestedTooDeep());
-    if (!parsed || text.find('\0') != std::string_view::npos
-        || !party.rootIsObject || party.format != partyFormatName)
+    if (!parsed || text.find('\0') != std::string_view::npos || !party.rootIsObject || party.format != partyFormatName)
         return asCharacterFile(bytes, fileName);
 
     if (!party.repeatedKey.empty())

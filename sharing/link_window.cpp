@@ -36,7 +36,8 @@ bool QrCodeView::setText(const QString& text)
 {
     modules_.clear();
     std::optional<qrcodegen::QrCode> code;
-    if (const QByteArray bytes = text.toUtf8(); !bytes.isEmpty() && std::size_t(bytes.size()) <= character::qrLongestLink) {
+    if (const QByteArray bytes = text.toUtf8();
+        !bytes.isEmpty() && std::size_t(bytes.size()) <= character::qrLongestLink) {
         try {
             code = qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
         } catch (const qrcodegen::data_too_long&) {

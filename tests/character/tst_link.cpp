@@ -188,7 +188,8 @@ void TestLink::refusedLinks_data()
     row("cut to a length base64 cannot have", start + data.substr(0, 4 * (data.size() / 4) - 3), damaged);
     row("cut short", start + data.substr(0, data.size() / 2), damaged);
     row("more after the end", start + data + "AAAA", damaged);
-    row("another checksum", start + data.substr(0, data.size() - 2) + (data[data.size() - 2] == 'A' ? "B" : "A") + data.back(),
+    row("another checksum",
+        start + data.substr(0, data.size() - 2) + (data[data.size() - 2] == 'A' ? "B" : "A") + data.back(),
         "je poškozený (nesouhlasí jeho kontrolní součet)");
     row("not deflate", start + "____", damaged);
     row("too long to decode", start + std::string(3 * 1024 * 1024, 'A'), "je příliš dlouhý");

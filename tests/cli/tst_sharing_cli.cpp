@@ -240,11 +240,9 @@ void SharingCommandLineTest::standardInputHoldsALinkOrAFile_data()
     QTest::newRow("a link") << link + '\n' << line;
     QTest::newRow("a link as a mail program wrapped it") << link.left(70) + "\r\n" + link.mid(70) + ".\r\n" << line;
     QTest::newRow("a character file") << QByteArray::fromStdString(character::characterFile(one)) << line;
-    QTest::newRow("a party file") << QByteArray::fromStdString(character::partyFile(std::vector{one, two}))
-                                  << line
-                                         + QByteArray::fromStdString(
-                                             character::characterFile(two, character::Layout::Compact))
-                                         + '\n';
+    QTest::newRow("a party file")
+        << QByteArray::fromStdString(character::partyFile(std::vector{one, two}))
+        << line + QByteArray::fromStdString(character::characterFile(two, character::Layout::Compact)) + '\n';
     QTest::newRow("too big") << QByteArray(int(character::largestFile) + 1, ' ')
                              << QByteArray("tolem: Soubor „standardní vstup“ nelze otevřít: je větší než 1 MiB.\n");
     QTest::newRow("a bomb of a link")

@@ -224,7 +224,8 @@ void LinkSharingTest::linkTooLongForQrIsNoted()
     COMPARE_POSTAVA(session.postava(), saved.postava);
     QCOMPARE(window->link(), link);
     QVERIFY(window->note()->isVisible());
-    QCOMPARE(window->note()->text(), QString::fromUtf8(character::qrTooLong.data(), qsizetype(character::qrTooLong.size())));
+    QCOMPARE(window->note()->text(),
+             QString::fromUtf8(character::qrTooLong.data(), qsizetype(character::qrTooLong.size())));
     QVERIFY(!window->code()->isVisible());
     QApplication::clipboard()->clear();
     QTest::mouseClick(window->findChild<QPushButton*>("btnKopirovatOdkaz"), Qt::LeftButton);
@@ -248,7 +249,7 @@ void LinkSharingTest::linkOpensWhereverItComes_data()
     QTest::newRow("pasted on a sheet box") << "paste"
                                            << "sheet Text1";
     QTest::newRow("pasted as a mail program wrapped it, with a full stop") << "paste wrapped"
-                                                                          << "main Command1";
+                                                                           << "main Command1";
 }
 
 void LinkSharingTest::linkOpensWhereverItComes()
@@ -305,7 +306,7 @@ void LinkSharingTest::refusedLinkChangesNothing_data()
                            << "Odkaz nelze otevřít: je z novější verze programu (verze odkazu 3, tento program zná "
                               "nejvýše 2).";
     QTest::newRow("another address, in the name box") << "https://example.org/"
-                                                       << "Text1" << QString();
+                                                      << "Text1" << QString();
     QTest::newRow("another address, on a button") << "https://example.org/#napoveda"
                                                   << "Command1" << foreign;
     QTest::newRow("a word, on a button") << "Ahoj"
