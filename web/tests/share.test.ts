@@ -81,7 +81,7 @@ test("refused links give the command line's reasons and keep the character shown
         ["no character's fragment", `${base}#jinde`],
         ["version 0", `${base}#p0.AAAA`],
         ["a newer version", `${base}#p3.AAAA`],
-        ["a field longer than a field may be", deflated(shown.replace(/"Jmeno": "[^"]*"/, `"Jmeno": "${"ř".repeat(4001)}"`))],
+        ["a field longer than a field may be", deflated(shown.replace(/"Jmeno": ?"[^"]*"/, `"Jmeno":"${"ř".repeat(4001)}"`))],
         ["not JSON", deflated("<b>nic</b>")],
         ["another format", deflated('{"format":"jiny","verze":1}')],
         ["a party, not one character", deflated(`{"format":"tolem-druzina","postavy":[${shown}],"verze":1}`)],
@@ -98,37 +98,42 @@ test("refused links give the command line's reasons and keep the character shown
         expect(new URL(page.url()).hash, what).toBe("");
     }
 
+    // As the page opens, too.
+    await page.goto(links[0][1]);
+    await expect(note).toHaveText(commandLineRefusal(links[0][1]));
+    await expect(page.locator("#sheet")).toBeHidden();
+
     // As people paste it: a full stop after it, a bracket, "#P".
     for (const pasted of [`${good}.`, `${good})`, good.replace("#p2.", "#P2.")]) {
         await page.goto(pasted);
         await expect(page.locator("#sheet"), pasted).toBeVisible();
         expect(await characterFile(page), pasted).toBe(shown);
     }
-
-    // As the page opens, too.
-    await page.goto(links[0][1]);
-    await expect(note).toHaveText(commandLineRefusal(links[0][1]));
-    await expect(page.locator("#sheet")).toBeHidden();
 });
 
-// A character from a file made before names had a limit: its link is too long
-// for a QR code, which the panel says, keeping the link to copy.
-test("a link too long for a QR code is noted, the link still shown", async ({ page }) => {
-    await open(page, "?semeno=3");
-    await makeCharacter(page, { name: "Jan", race: "Elf", profession: "Kouzelník", level: "1.úroveň" });
-    const base = new URL("/", page.url()).href;
-    const name = Array.from({ length: 1000 }, (_, i) => String.fromCodePoint(0x10000 + i)).join("");
-    const file = (await characterFile(page)).replace(/"Jmeno": "[^"]*"/, `"Jmeno": "${name}"`);
-    await page.goto(`${base}#p1.${deflateRawSync(file).toString("base64url")}`);
-    await expect(page.locator("#sheet")).toBeVisible();
-    const link = await shareLink(page);
-    await loadModule(page);
-    const longest = await page.evaluate(() => (window as unknown as { tolemModule: Tolem }).tolemModule.qrLongestLink());
-    expect(link.length).toBeGreaterThan(longest);
-    await expect(page.locator(".qr-too-long")).toHaveText(/příliš dlouhá/);
-    await expect(page.locator(".qr-code")).toHaveCount(0);
-    // The link shown is whole: the command line reads the same character from it.
-    expect(tolem("export", link, "--format", "json")).toContain(`"Jmeno":"${name}"`);
+test.describe("a link too long for a QR code", () => {
+    // The module is routed in beside the site; a service worker would answer for it.
+    test.use({ serviceWorkers: "block" });
+
+    // A character from a file made before names had a limit: its link is too long
+    // for a QR code, which the panel says, keeping the link to copy.
+    test("a link too long for a QR code is noted, the link still shown", async ({ page }) => {
+        await open(page, "?semeno=3");
+        await loadModule(page);
+        const longest = await page.evaluate(() => (window as unknown as { tolemModule: Tolem }).tolemModule.qrLongestLink());
+        await makeCharacter(page, { name: "Jan", race: "Elf", profession: "Kouzelník", level: "1.úroveň" });
+        const base = new URL("/", page.url()).href;
+        const name = Array.from({ length: 1000 }, (_, i) => String.fromCodePoint(0x10000 + i)).join("");
+        const file = (await characterFile(page)).replace(/"Jmeno": ?"[^"]*"/, `"Jmeno":"${name}"`);
+        await page.goto(`${base}#p1.${deflateRawSync(file).toString("base64url")}`);
+        await expect(page.locator("#sheet")).toBeVisible();
+        const link = await shareLink(page);
+        expect(link.length).toBeGreaterThan(longest);
+        await expect(page.locator(".qr-too-long")).toHaveText(/příliš dlouhá/);
+        await expect(page.locator(".qr-code")).toHaveCount(0);
+        // The link shown is whole: the command line reads the same character from it.
+        expect(tolem("export", link, "--format", "json")).toContain(`"Jmeno":"${name}"`);
+    });
 });
 
 test("the name box takes sixty characters and says so", async ({ page }) => {
