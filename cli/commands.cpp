@@ -11,8 +11,8 @@
 #include "cli/sink.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "storage/character_storage.h"
-#include "tools/rolls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +40,13 @@ int fail(const QString& message, int code)
     return code;
 }
 
+// A line about an earlier save cut short and mended, on the way.
+void tell(const QString& notice)
+{
+    if (!notice.isEmpty())
+        fail(notice, 0);
+}
+
 // The seeded sequence when a seed is given, else the program's own.
 class Chance {
 public:
@@ -64,6 +71,7 @@ public:
     QString open()
     {
         const QString refusal = sink_.open();
+        tell(sink_.notice());
         if (refusal.isEmpty() && output_.format == Format::Pdf)
             pdf_.emplace(sink_);
         return refusal;
@@ -218,6 +226,7 @@ bool intoCharacterFile(const Output& output, std::size_t count)
 int exportFile(const Export& request)
 {
     const auto read = readFileOrLink(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     if (intoPartyFile(request.output, read.characters.size()))
@@ -238,7 +247,9 @@ int exportFile(const Export& request)
 int writeOut(const QByteArray& bytes, const QString& file)
 {
     Sink sink(file);
-    if (const QString refusal = sink.open(); !refusal.isEmpty())
+    const QString refusal = sink.open();
+    tell(sink.notice());
+    if (!refusal.isEmpty())
         return fail(refusal, exitFile);
     sink.write(bytes);
     if (const QString refusal = sink.finish(); !refusal.isEmpty())
@@ -250,6 +261,7 @@ int writeOut(const QByteArray& bytes, const QString& file)
 int makeLink(const MakeLink& request)
 {
     const auto read = readFileOrLink(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     std::string links;
@@ -267,7 +279,7 @@ int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
         // Appended in place: a temporary per throw would pile up under a
         // sanitizer's quarantine as if the throws were kept.
-        const std::string text = tools::diceText(tools::throwDice(request.expression, chance.source()));
+        const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
         sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
         sink.wrote();
     }
@@ -283,11 +295,11 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
     Sink sink({});
     sink.open();
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
+        const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
             return fail(QString::fromStdString(
-                            tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
+                            rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
