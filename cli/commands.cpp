@@ -194,7 +194,15 @@ storage::CharactersRead readStandardInput()
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return {{}, QStringLiteral("Standardní vstup nelze číst.")};
-    const QByteArray bytes = input.read(qint64(std::max(character::longestLinkText, character::largestFile)) + 1);
+    // A pipe hands over what has been written so far: read on to its end or the limit.
+    const qint64 most = qint64(std::max(character::longestLinkText, character::largestFile)) + 1;
+    QByteArray bytes;
+    while (bytes.size() < most) {
+        const QByteArray chunk = input.read(most - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (bytes.isEmpty() && input.error() != QFileDevice::NoError)
         return {{}, QStringLiteral("Standardní vstup nelze číst: %1").arg(input.errorString())};
     const std::string text = bytes.toStdString();
