@@ -1,6 +1,7 @@
 #include "character/character_file.h"
 
 #include "character/json_cursor.h"
+#include "character/party_file.h"
 #include "character/shown_text.h"
 #include "character/utf8.h"
 
@@ -257,17 +258,40 @@ const std::string* unknownKey(const Node& object, std::initializer_list<std::str
     return nullptr;
 }
 
-bool readText(const Node& object, std::string_view key, std::string& target)
+enum class TextRead { Taken, NotText, TooLong };
+
+TextRead readText(const Node& object, std::string_view key, std::string& target)
 {
     const auto found = object.fields.find(std::string(key));
     if (found == object.fields.end()) {
         target.clear();
-        return true;
+        return TextRead::Taken;
     }
     if (found->second.kind != Node::Kind::String)
-        return false;
-    target = found->second.text;
-    return true;
+        return TextRead::NotText;
+    const std::string& text = found->second.text;
+    if (text.size() > longestField && utf8::first(text, longestField).size() < text.size())
+        return TextRead::TooLong;
+    target = text;
+    return TextRead::Taken;
+}
+
+std::string textProblem(TextRead read, std::string_view key)
+{
+    if (read == TextRead::NotText)
+        return "údaj „" + std::string(key) + "“ není text";
+    return "údaj „" + std::string(key) + "“ je delší než " + std::to_string(longestField) + " znaků";
+}
+
+// Bytes no text file holds: what a PDF, an image or an archive is made of.
+bool looksBinary(std::string_view text)
+{
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
+        return false; // UTF-16: text, in another encoding
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f';
+    });
 }
 
 bool isBlank(char c)
@@ -387,6 +411,11 @@ std::string refusal(std::string_view fileName, std::string_view reason)
 
 constexpr std::string_view tooBigReason = "je větší než 1 MiB";
 
+std::string_view nestedTooDeep()
+{
+    return "údaje jsou vnořené příliš hluboko";
+}
+
 std::string tooBig(std::string_view fileName)
 {
     return refusal(fileName, tooBigReason);
@@ -402,7 +431,10 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
         text.remove_prefix(3);
     if (std::all_of(text.begin(), text.end(), isBlank))
         return refused(fileName, "soubor je prázdný");
-    if (!utf8::valid(text))
+    const bool valid = utf8::valid(text);
+    if (looksBinary(text) && (!valid || text[text.find_first_not_of(" \t\n\r\v\f")] != '{'))
+        return refused(fileName, "není to soubor postavy");
+    if (!valid)
         return refused(fileName, "text není v kódování UTF-8");
 
     const char* furthest = text.data();
@@ -414,6 +446,8 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
     if (const std::size_t nul = text.find('\0'); parsed && nul != std::string_view::npos)
         return refused(fileName, "není to platný JSON (chyba na řádku " + lineOf(text, nul + 1) + ")");
     if (!parsed) {
+        if (collector.tooDeep)
+            return refused(fileName, nestedTooDeep());
         if (!collector.loneSurrogate.empty())
             return refused(fileName, "text obsahuje osamocenou polovinu znaku " + inQuotes(collector.loneSurrogate)
                                          + " (chyba na řádku " + lineOf(text, collector.errorAt) + ")");
@@ -433,6 +467,9 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
     const Node* format = field(formatKey);
     if (!format)
         return refused(fileName, "není to soubor postavy (chybí údaj „" + std::string(formatKey) + "“)");
+    if (format->kind == Node::Kind::String && format->text == partyFormatName)
+        return refused(fileName, "je to družina postav, ne jedna postava (družinu otevře webová verze "
+                                 "a příkaz tolem export)");
     if (format->kind != Node::Kind::String || format->text != formatName)
         return refused(fileName,
                        "není to soubor postavy (formát "
@@ -468,8 +505,8 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
     }
     SavedCharacter saved;
     for (const rules::PostavaField& f : rules::postavaFields)
-        if (!readText(*postava, f.name, saved.postava.*f.member))
-            return refused(fileName, "údaj „" + std::string(f.name) + "“ není text");
+        if (const TextRead read = readText(*postava, f.name, saved.postava.*f.member); read != TextRead::Taken)
+            return refused(fileName, textProblem(read, f.name));
 
     const Node noRun{Node::Kind::Object, {}, 0, {}};
     const Node& runObject = run ? *run : noRun;
@@ -478,8 +515,8 @@ ReadResult parseCharacter(std::string_view bytes, std::string_view fileName)
     const std::pair<std::string_view, std::string*> runTexts[] = {
         {raceKey, &saved.run.race}, {professionKey, &saved.run.profession}, {levelKey, &saved.run.level}};
     for (const auto& [key, target] : runTexts)
-        if (!readText(runObject, key, *target))
-            return refused(fileName, "údaj „" + std::string(runKey) + "." + std::string(key) + "“ není text");
+        if (const TextRead read = readText(runObject, key, *target); read != TextRead::Taken)
+            return refused(fileName, textProblem(read, std::string(runKey) + "." + std::string(key)));
     saved.run.name = saved.postava.Jmeno;
 
     return {std::move(saved), {}, {}};

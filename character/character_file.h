@@ -14,6 +14,9 @@ inline constexpr std::string_view mimeType = "application/x-tolem-postava";
 inline constexpr std::string_view suffix = "tolem";
 // A character file is a few KiB; a bigger one is refused before it is read.
 inline constexpr std::size_t largestFile = 1024 * 1024;
+// The longest text a field may hold, in Unicode code points: room for any
+// real name or note, far below what would keep a page busy for long.
+inline constexpr std::size_t longestField = 4000;
 
 // The record and the run input that made it, so the sheet can be completed again.
 struct SavedCharacter {
@@ -45,6 +48,9 @@ std::string refusal(std::string_view fileName, std::string_view reason);
 // The sentence that refuses a file over `largestFile`, for a reader that
 // knows the size before it has the bytes.
 std::string tooBig(std::string_view fileName);
+
+// The reason for JSON nested deeper than any file of ours.
+std::string_view nestedTooDeep();
 
 // Reads the bytes of a character file strictly; `fileName` only names the
 // file in a message. Linear in the size of `bytes`, whatever they hold.

@@ -1,6 +1,7 @@
 #include "character/link_deflate.h"
 
 #include "character/character_link.h"
+#include "character/crc32.h"
 #include "character/link.h"
 
 #include <zlib.h>
@@ -16,6 +17,12 @@ constexpr int rawWindowBits = -15;
 
 } // namespace
 
+std::uint32_t crc32(std::uint32_t crc, std::string_view bytes)
+{
+    return static_cast<std::uint32_t>(
+        ::crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(bytes.size())));
+}
+
 std::string deflatedLink(std::string_view address, std::string_view bytes)
 {
     z_stream stream{};
@@ -28,7 +35,7 @@ std::string deflatedLink(std::string_view address, std::string_view bytes)
     deflate(&stream, Z_FINISH); // the bound leaves room for everything in one call
     deflated.resize(stream.total_out);
     deflateEnd(&stream);
-    return linkWith(address, deflated);
+    return linkWith(address, bytes, deflated);
 }
 
 LinkContent linkContent(std::string_view link, std::size_t cap)
@@ -53,11 +60,16 @@ LinkContent linkContent(std::string_view link, std::size_t cap)
                              static_cast<std::size_t>(reinterpret_cast<char*>(stream.next_out) - chunk.data()));
     }
     inflateEnd(&stream);
-    // At the cap the reader refuses the bytes for their size, as it would a file that large.
-    if (content.bytes.size() >= cap)
+    // Stopped at the cap: what was inflated stays, to show how far it went.
+    if (content.bytes.size() >= cap) {
+        content.reason = linkUnpackedTooBig();
         return content;
+    }
     if (status != Z_STREAM_END || stream.avail_in != 0)
         return {{}, std::string(linkDamaged())};
+    content.reason = inflatedProblem(data, content.bytes);
+    if (!content.reason.empty())
+        content.bytes.clear();
     return content;
 }
 
@@ -72,11 +84,11 @@ std::string characterLink(std::string_view address, const SavedCharacter& saved)
 
 ReadResult readCharacterLink(std::string_view link)
 {
-    // One byte past the reader's limit, so that the reader refuses a bomb for its size.
+    // One byte past the reader's limit, so that a bomb is refused for its size.
     const LinkContent content = linkContent(link, largestFile + 1);
     if (!content.reason.empty())
         return {std::nullopt, linkRefusal(content.reason), content.reason};
-    return readLinkedCharacter(content.bytes);
+    return readLinkedCharacter(link, content.bytes);
 }
 
 } // namespace character

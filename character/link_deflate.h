@@ -21,7 +21,8 @@ ReadResult readCharacterLink(std::string_view link);
 std::string deflatedLink(std::string_view address, std::string_view bytes);
 
 // The bytes a link carries, inflated to at most `cap` bytes (so that a small
-// link cannot make a huge text), or a Czech reason it carries none.
+// link cannot make a huge text), or a Czech reason it carries none: then
+// `bytes` is empty, or holds what was inflated when the cap stopped it.
 struct LinkContent {
     std::string bytes;
     std::string reason; // empty when bytes holds the link's content

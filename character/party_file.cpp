@@ -28,6 +28,7 @@ public:
     PartyCollector(const char* text, const char* const* furthest) : text_(text), furthest_(furthest) {}
 
     bool rootIsObject = false;
+    bool tooDeep = false;
     std::optional<std::string> format; // a text, when the top object's format is one
     std::optional<double> version;     // a number, when the top object's version is one
     bool versionGiven = false;
@@ -111,7 +112,11 @@ private:
     bool atTop() const { return depth_ == 1; }
     bool inCharacters() const { return charactersAt_ != 0 && depth_ == charactersAt_; }
 
-    bool open() { return ++depth_ <= deepest; }
+    bool open()
+    {
+        tooDeep = ++depth_ > deepest;
+        return !tooDeep;
+    }
     bool number(double n)
     {
         if (atTop() && key_ == versionKey)
@@ -165,8 +170,10 @@ CharactersRead parseCharacters(std::string_view bytes, std::string_view fileName
     const JsonCursor first{text.data(), &furthest};
     const JsonCursor last{text.data() + text.size(), &furthest};
     // Whatever is no well-formed party is a character file, or is refused as one, with its reasons.
-    if (!nlohmann::json::sax_parse(first, last, &party) || text.find('\0') != std::string_view::npos
-        || !party.rootIsObject || party.format != partyFormatName)
+    const bool parsed = nlohmann::json::sax_parse(first, last, &party);
+    if (party.tooDeep)
+        return refused(fileName, nestedTooDeep());
+    if (!parsed || text.find('\0') != std::string_view::npos || !party.rootIsObject || party.format != partyFormatName)
         return asCharacterFile(bytes, fileName);
 
     if (!party.repeatedKey.empty())

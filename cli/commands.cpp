@@ -15,9 +15,11 @@
 #include "rules/rolls.h"
 #include "storage/character_storage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -110,15 +112,57 @@ bool intoPartyFile(const Output& output, std::size_t count)
            && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
-// A link's character, or every character of a character or party file.
-storage::CharactersRead readFileOrLink(const QString& fileOrLink)
+storage::CharactersRead readLink(const std::string& link)
 {
-    if (!character::looksLikeLink(fileOrLink.toStdString()))
-        return storage::readCharactersFile(fileOrLink);
-    character::ReadResult read = character::readCharacterLink(fileOrLink.toStdString());
+    character::ReadResult read = character::readCharacterLink(link);
     if (!read.character)
         return {{}, QString::fromStdString(read.error)};
     return {{std::move(*read.character)}, {}};
+}
+
+// A link, a character file or a party file on standard input, held to the
+// limits of each: no more is read than the longest of them allows.
+storage::CharactersRead readStandardInput()
+{
+    const QString name = QStringLiteral("standardní vstup");
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {{}, QStringLiteral("Standardní vstup nelze číst.")};
+    // A pipe hands over what has been written so far: read on to its end or the limit.
+    const qint64 most = qint64(std::max(character::longestLinkText, character::largestFile)) + 1;
+    QByteArray bytes;
+    while (bytes.size() < most) {
+        const QByteArray chunk = input.read(most - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (bytes.isEmpty() && input.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("Standardní vstup nelze číst: %1").arg(input.errorString())};
+    const std::string text = bytes.toStdString();
+    if (character::looksLikeLink(text))
+        return readLink(text);
+    if (text.size() > character::largestFile)
+        return {{}, QString::fromStdString(character::tooBig(name.toStdString()))};
+    character::CharactersRead read = character::parseCharacters(text, name.toStdString());
+    return {std::move(read.characters), QString::fromStdString(read.error)};
+}
+
+// A link's character, or every character of a character or party file, or of what standard input ("-") holds.
+storage::CharactersRead readFileOrLink(const QString& fileOrLink)
+{
+    if (fileOrLink == QLatin1String("-"))
+        return readStandardInput();
+    if (!character::looksLikeLink(fileOrLink.toStdString()))
+        return storage::readCharactersFile(fileOrLink);
+    return readLink(fileOrLink.toStdString());
+}
+
+// One character into a .tolem file: the bytes the windows save.
+bool intoCharacterFile(const Output& output, std::size_t count)
+{
+    return count == 1 && output.format == Format::Json
+           && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
 // The commands, with their messages for a person in the locale's code set.
@@ -208,6 +252,8 @@ public:
             return fail(read.error, exitFile);
         if (intoPartyFile(request.output, read.characters.size()))
             return writeParty(read.characters, request.output.file);
+        if (intoCharacterFile(request.output, read.characters.size()))
+            return writeOut(storage::characterBytes(read.characters.front()), request.output.file);
         CharacterWriter writer(request.output, localeText_);
         const QString refusal = writer.open();
         tell(writer.notice());
@@ -239,7 +285,7 @@ public:
     // A link a line: one for a character file, one per character for a party.
     int makeLink(const MakeLink& request)
     {
-        const auto read = storage::readCharactersFile(request.file);
+        const auto read = readFileOrLink(request.file);
         tell(read.notice);
         if (read.characters.empty())
             return fail(read.error, exitFile);

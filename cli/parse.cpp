@@ -2,6 +2,7 @@
 
 #include "character/character_file.h"
 #include "character/link.h"
+#include "character/name.h"
 #include "character/shown_text.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
@@ -282,6 +283,8 @@ Request generate(const Parser& parser)
                          .arg(quoted(parser.value("uroven")), listed(rules::levelNames())));
     request.input = {parser.isSet("jmeno") ? utf8(parser.value("jmeno")) : std::string(rules::noName),
                      std::string(*race), std::string(*profession), std::string(*level)};
+    if (const std::string problem = character::nameProblem(request.input.name); !problem.empty())
+        return usage(QString::fromStdString(problem));
 
     if (parser.isSet("subpovolani")) {
         if (*level != rules::sixthLevel)
@@ -310,7 +313,8 @@ Request exportFile(const Parser& parser)
 {
     const QStringList positional = parser.positional();
     if (positional.isEmpty())
-        return usage(QStringLiteral("Chybí soubor nebo odkaz: tolem export SOUBOR.tolem"));
+        return usage(QStringLiteral("Chybí soubor nebo odkaz: tolem export SOUBOR.tolem (nebo - pro standardní "
+                                    "vstup)"));
     if (auto extra = extraArguments(positional, 1))
         return *extra;
     const auto out = output(parser);
@@ -323,7 +327,8 @@ Request makeLink(const Parser& parser)
 {
     const QStringList positional = parser.positional();
     if (positional.isEmpty())
-        return usage(QStringLiteral("Chybí soubor: tolem odkaz SOUBOR.tolem"));
+        return usage(QStringLiteral("Chybí soubor nebo odkaz: tolem odkaz SOUBOR.tolem (nebo - pro standardní "
+                                    "vstup)"));
     if (auto extra = extraArguments(positional, 1))
         return *extra;
     const QString address = parser.isSet("adresa")

@@ -9,7 +9,9 @@ namespace sharing {
 
 // Ctrl+V (or Shift+Insert) anywhere on a window with a link on the clipboard:
 // the link is taken as a character to open, also in a text box, where a
-// character's link is never meant as text. Any other paste goes on as usual.
+// character's link is never meant as text. Outside a text box any text is
+// taken, so that one that is no link is refused with its reason; in a text
+// box any other paste goes on as usual.
 class LinkPaste : public QObject {
     Q_OBJECT
 

@@ -1,15 +1,19 @@
 #include "sharing/link_window.h"
 
+#include "character/link.h"
 #include "character/shown_text.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <qrcodegen.hpp>
+
+#include <optional>
 
 namespace sharing {
 
@@ -28,22 +32,30 @@ QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Kód QR odkazu na postavu"));
 }
 
-void QrCodeView::setText(const QString& text)
+bool QrCodeView::setText(const QString& text)
 {
     modules_.clear();
-    if (!text.isEmpty()) {
-        const QByteArray bytes = text.toUtf8();
-        const auto code = qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
-        const int size = code.getSize();
+    std::optional<qrcodegen::QrCode> code;
+    if (const QByteArray bytes = text.toUtf8();
+        !bytes.isEmpty() && std::size_t(bytes.size()) <= character::qrLongestLink) {
+        try {
+            code = qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+        } catch (const qrcodegen::data_too_long&) {
+            // Left without a code, as a longer text is.
+        }
+    }
+    if (code) {
+        const int size = code->getSize();
         modules_.assign(std::size_t(size), std::vector<bool>(std::size_t(size)));
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                modules_[std::size_t(y)][std::size_t(x)] = code.getModule(x, y);
+                modules_[std::size_t(y)][std::size_t(x)] = code->getModule(x, y);
     }
     // What the code says, for whoever cannot see it.
-    setAccessibleDescription(text);
+    setAccessibleDescription(code ? text : QString());
     setFixedSize(sizeHint());
     update();
+    return code || text.isEmpty();
 }
 
 int QrCodeView::modulePixels() const
@@ -75,6 +87,10 @@ LinkWindow::LinkWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName("linkWindow");
     code_ = new QrCodeView(this);
     code_->setObjectName("qrCode");
+    note_ = new QLabel(QString::fromUtf8(character::qrTooLong.data(), qsizetype(character::qrTooLong.size())), this);
+    note_->setObjectName("lblPrilisDlouhy");
+    note_->setWordWrap(true);
+    note_->hide();
     link_ = new QLineEdit(this);
     link_->setObjectName("txtOdkaz");
     link_->setReadOnly(true);
@@ -86,6 +102,7 @@ LinkWindow::LinkWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(code_, 0, Qt::AlignHCenter);
+    layout->addWidget(note_);
     layout->addWidget(link_);
     layout->addWidget(copy, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -97,7 +114,9 @@ void LinkWindow::setLink(const QString& link, const QString& characterName)
 {
     setWindowTitle(QStringLiteral("Odkaz na postavu – %1")
                        .arg(QString::fromStdString(character::shownPiece(characterName.toStdString()))));
-    code_->setText(link);
+    const bool fits = code_->setText(link);
+    code_->setVisible(fits);
+    note_->setVisible(!fits);
     link_->setText(link);
     link_->setCursorPosition(0);
 }

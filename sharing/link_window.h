@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 namespace sharing {
@@ -16,7 +17,8 @@ public:
     explicit QrCodeView(QWidget* parent = nullptr);
 
     // Error correction M at least (more when it fits in the same size).
-    void setText(const QString& text);
+    // False, with no code, for a text too long for any QR code.
+    bool setText(const QString& text);
     // The code's modules, dark ones true, row by row; empty for no text.
     const std::vector<std::vector<bool>>& modules() const { return modules_; }
 
@@ -43,9 +45,12 @@ public:
     void setLink(const QString& link, const QString& characterName);
     QString link() const;
     QrCodeView* code() const { return code_; }
+    // Shown instead of the code when the link is too long for one.
+    QLabel* note() const { return note_; }
 
 private:
     QrCodeView* code_ = nullptr;
+    QLabel* note_ = nullptr;
     QLineEdit* link_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "character/name.h"
 #include "forest/forest_scene.h"
 #include "forest/main_window_geometry.h"
 #include "formkit/font_styles.h"
@@ -15,12 +16,24 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QValidator>
 
 #include <array>
 
 namespace ui {
 
 namespace {
+
+// Stops taking characters at the longest name, counted in code points as
+// every front end counts them (a line edit's own limit counts UTF-16 units).
+class NameLength final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return character::nameProblem(input.toStdString()).empty() ? Acceptable : Invalid;
+    }
+};
 
 using formkit::ControlRow;
 using formkit::Kind;
@@ -91,6 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setTextColour(controls.get<QLabel>("Label4"), QColor(224, 224, 224));
 
     name_ = controls.get<QLineEdit>("Text1");
+    name_->setValidator(new NameLength(name_));
     race_ = controls.get<QComboBox>("Combo1");
     profession_ = controls.get<QComboBox>("Combo2");
     level_ = controls.get<QComboBox>("Combo3");

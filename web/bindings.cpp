@@ -8,6 +8,7 @@
 #include "character/character_link.h"
 #include "character/file_name.h"
 #include "character/link.h"
+#include "character/name.h"
 #include "character/party_file.h"
 #include "character/sheet_text.h"
 #include "character/shown_text.h"
@@ -194,10 +195,10 @@ val characterFile(const val& value)
     return bytesValue(character::characterFile(savedOf(value)));
 }
 
-// The link to the deflated compact form the browser made, on the page's own address.
-std::string linkWith(const std::string& address, const val& deflated)
+// The link to the compact form `line` that the browser deflated, on the page's own address.
+std::string linkWith(const std::string& address, const std::string& line, const val& deflated)
 {
-    return character::linkWith(address, bytesOf(deflated));
+    return character::linkWith(address, line, bytesOf(deflated));
 }
 
 // The deflated bytes a link carries, or the whole sentence that refuses it.
@@ -218,11 +219,11 @@ std::string linkDamaged()
     return character::linkRefusal(character::linkDamaged());
 }
 
-// What a link inflated to (at most largestFile() + 1 bytes), read as a file is,
-// refused in the link's sentence.
-val readLinked(const val& bytes)
+// What `link` inflated to (at most largestFile() + 1 bytes), checked against
+// the link and read as a file is, refused in the link's sentence.
+val readLinked(const std::string& link, const val& bytes)
 {
-    const character::ReadResult read = character::readLinkedCharacter(bytesOf(bytes));
+    const character::ReadResult read = character::readLinkedCharacter(link, bytesOf(bytes));
     val result = val::object();
     if (read.character)
         result.set("character", characterValue(*read.character));
@@ -273,6 +274,26 @@ std::string characterLine(const val& value)
 double largestFile()
 {
     return double(character::largestFile);
+}
+
+// The longest link a QR code holds, and what is shown instead of a longer one's code.
+double qrLongestLink()
+{
+    return double(character::qrLongestLink);
+}
+std::string qrTooLong()
+{
+    return std::string(character::qrTooLong);
+}
+
+// Why a name cannot name a new character; empty when it can.
+std::string nameProblem(const std::string& name)
+{
+    return character::nameProblem(name);
+}
+double longestName()
+{
+    return double(character::longestName);
 }
 
 std::string suggestedFileName(const std::string& name)
@@ -415,6 +436,10 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("linkData", &linkData);
     emscripten::function("linkDamaged", &linkDamaged);
     emscripten::function("readLinked", &readLinked);
+    emscripten::function("qrLongestLink", &qrLongestLink);
+    emscripten::function("qrTooLong", &qrTooLong);
+    emscripten::function("nameProblem", &nameProblem);
+    emscripten::function("longestName", &longestName);
     emscripten::function("readParty", &readParty);
     emscripten::function("partyFile", &partyFile);
     emscripten::function("suggestedFileName", &suggestedFileName);

@@ -211,6 +211,8 @@ private slots:
         QTest::newRow("outside the basic plane") << "Drak 🐉 𝔊";
         QTest::newRow("spaces kept") << "  Elf ";
         QTest::newRow("NUL inside") << QString::fromUtf8("a\0b", 3);
+        // The longest a field may be, in characters of four bytes.
+        QTest::newRow("4000 characters") << QString("🐉").repeated(int(character::longestField));
     }
 
     void roundTripOddTexts()

@@ -40,6 +40,7 @@ class PartyTest : public QObject {
 private slots:
     void writtenPartyReadsBack();
     void characterFilesReadAsBefore();
+    void partyWhereACharacterIsExpected();
     void refusedParties_data();
     void refusedParties();
 };
@@ -118,6 +119,23 @@ void PartyTest::refusedParties_data()
         "není to platný JSON (chyba na řádku 4)");
     row("larger than a character file may be", partyOf(good + "," + QByteArray(1 << 20, ' ') + good),
         "je větší než 1 MiB");
+    // Deeper than a party goes, not as deep as a character file may be.
+    row("nested 70 deep", partyOf(good + ", {\"x\": " + QByteArray(70, '[') + QByteArray(70, ']') + "}"),
+        "údaje jsou vnořené příliš hluboko");
+    row("a field longer than a field may be",
+        partyOf(QByteArray(good).replace(R"("Jmeno":"Jan")", "\"Jmeno\":\"" + QByteArray(4001, 'a') + "\"")),
+        "postava č. 1: údaj „Jmeno“ je delší než 4000 znaků");
+}
+
+// Where one character is expected, a party says what it is and where it opens.
+void PartyTest::partyWhereACharacterIsExpected()
+{
+    const std::string party = character::partyFile(std::vector{made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)});
+    const character::ReadResult read = character::parseCharacter(party, "druzina.tolem");
+    QVERIFY(!read.character);
+    QCOMPARE(QString::fromStdString(read.reason),
+             QStringLiteral("je to družina postav, ne jedna postava (družinu otevře webová verze a příkaz tolem "
+                            "export)"));
 }
 
 void PartyTest::refusedParties()

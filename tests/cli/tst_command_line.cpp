@@ -657,9 +657,11 @@ void CommandLineTest::exportRoundTrips()
 
     const QString copy = path("copy.tolem");
     QCOMPARE(tolem({"export", saved, "--vystup", copy}).code, 0);
+    // Into a .tolem file as the windows save it: indented, and read back the same.
     QFile copied(copy);
     QVERIFY(copied.open(QIODevice::ReadOnly));
-    QCOMPARE(copied.readAll(), bytes);
+    QVERIFY(copied.readAll().startsWith("{\n    \"format\": \"tolem-postava\",\n"));
+    QCOMPARE(tolem({"export", copy}).out, bytes);
 
     // A file that is no character is refused as a file, with the reason.
     for (const QString& bad : {path("junk.tolem"), path("plain"), dir_.path()}) {

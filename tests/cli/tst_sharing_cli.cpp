@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,26 @@ QJsonArray corpusIndex(const char* part)
     return QJsonDocument::fromJson(fileBytes(corpus("index.json"))).object().value(part).toArray();
 }
 
+// The program with `input` on its standard input.
+TolemRun tolemReading(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay());
+    process.start(QStringLiteral(TOLEM_BINARY), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    TolemRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
 } // namespace
 
 class SharingCommandLineTest : public QObject {
@@ -51,6 +72,11 @@ private slots:
     void refusedLinksGiveTheFilesReasons();
     void linkOpensTheWindows_data();
     void linkOpensTheWindows();
+    void standardInputHoldsALinkOrAFile_data();
+    void standardInputHoldsALinkOrAFile();
+    void linkSavedAsTheWindowsSaveIt();
+    void linkGetsAnotherAddress();
+    void nameLongerThanANameMayBe();
 
 private:
     QTemporaryDir folder_;
@@ -69,7 +95,7 @@ void SharingCommandLineTest::linkExportsAsTheFile()
     QFETCH(QString, file);
     const TolemRun link = tolem({"odkaz", file, "--adresa", address});
     QCOMPARE(link.code, 0);
-    QVERIFY(link.out.startsWith((address + "#p1.").toUtf8()));
+    QVERIFY(link.out.startsWith((address + "#p2.").toUtf8()));
     QVERIFY(link.out.endsWith('\n') && link.out.count('\n') == 1);
     QVERIFY(link.out.size() <= 1001);
     for (const char* format : {"json", "text"}) {
@@ -171,7 +197,7 @@ void SharingCommandLineTest::refusedLinksGiveTheFilesReasons_data()
                                                  << "není to odkaz na postavu";
     QTest::newRow("a bomb") << QString::fromStdString(
         character::deflatedLink(address.toStdString(), std::string(20 << 20, '{')))
-                            << "je větší než 1 MiB";
+                            << "obsah odkazu je po rozbalení větší než 1 MiB";
 }
 
 void SharingCommandLineTest::refusedLinksGiveTheFilesReasons()
@@ -201,6 +227,74 @@ void SharingCommandLineTest::linkOpensTheWindows()
     QVERIFY(windows);
     QCOMPARE(windows->link, std::optional<QString>(word));
     QCOMPARE(windows->file, std::nullopt);
+}
+
+void SharingCommandLineTest::standardInputHoldsALinkOrAFile_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected"); // what "export --format json" prints, or the refusal
+    const character::SavedCharacter one = made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1);
+    const character::SavedCharacter two = made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
+    const QByteArray line = QByteArray::fromStdString(character::characterFile(one, character::Layout::Compact)) + '\n';
+    const QByteArray link = QByteArray::fromStdString(character::characterLink(address.toStdString(), one));
+    QTest::newRow("a link") << link + '\n' << line;
+    QTest::newRow("a link as a mail program wrapped it") << link.left(70) + "\r\n" + link.mid(70) + ".\r\n" << line;
+    QTest::newRow("a character file") << QByteArray::fromStdString(character::characterFile(one)) << line;
+    QTest::newRow("a party file")
+        << QByteArray::fromStdString(character::partyFile(std::vector{one, two}))
+        << line + QByteArray::fromStdString(character::characterFile(two, character::Layout::Compact)) + '\n';
+    QTest::newRow("too big") << QByteArray(int(character::largestFile) + 1, ' ')
+                             << QByteArray("tolem: Soubor „standardní vstup“ nelze otevřít: je větší než 1 MiB.\n");
+    QTest::newRow("a bomb of a link")
+        << QByteArray::fromStdString(character::deflatedLink(address.toStdString(), std::string(100 << 20, ' ')))
+        << QByteArray("tolem: Odkaz nelze otevřít: obsah odkazu je po rozbalení větší než 1 MiB.\n");
+}
+
+// "-" reads standard input: a link, or a character or party file, with the reader's limits.
+void SharingCommandLineTest::standardInputHoldsALinkOrAFile()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    const TolemRun run = tolemReading({"export", "-", "--format", "json"}, input);
+    QCOMPARE(run.code == 0 ? run.out : run.err, expected);
+    const TolemRun links = tolemReading({"odkaz", "-", "--adresa", address}, input);
+    QCOMPARE(links.code, run.code);
+    if (run.code == 0)
+        QCOMPARE(links.out.count('\n'), run.out.count('\n'));
+}
+
+// The bytes "Uložit postavu…" writes, not a line of JSON.
+void SharingCommandLineTest::linkSavedAsTheWindowsSaveIt()
+{
+    const character::SavedCharacter saved = made({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3);
+    const QString file = folder_.filePath("z-odkazu.tolem");
+    QCOMPARE(tolem({"export", QString::fromStdString(character::characterLink(address.toStdString(), saved)),
+                    "--vystup", file})
+                 .code,
+             0);
+    QCOMPARE(fileBytes(file), QByteArray::fromStdString(character::characterFile(saved)));
+}
+
+// "tolem odkaz LINK --adresa …": the same character on another site.
+void SharingCommandLineTest::linkGetsAnotherAddress()
+{
+    const character::SavedCharacter saved = made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
+    const QString link = QString::fromStdString(character::characterLink(address.toStdString(), saved));
+    const TolemRun run = tolem({"odkaz", link, "--adresa", "https://jinde.example.net/"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, QByteArray::fromStdString(character::characterLink("https://jinde.example.net/", saved)) + '\n');
+}
+
+void SharingCommandLineTest::nameLongerThanANameMayBe()
+{
+    const QStringList generate{"generuj", "--rasa", "Elf", "--povolani", "Válečník", "--uroven", "1", "--jmeno"};
+    const QString longest(60, QChar(0x0159)); // ř
+    QCOMPARE(tolem(generate + QStringList{longest}).code, 0);
+    const TolemRun refused = tolem(generate + QStringList{longest + "!"});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.startsWith("tolem: Jméno může mít nejvýše 60 znaků (toto jich má 61)."), refused.err);
+    QCOMPARE(refused.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(SharingCommandLineTest)

@@ -3,6 +3,7 @@
 // the link, and a link dropped or pasted on either window opening the character.
 
 #include "app/fonts.h"
+#include "character/link.h"
 #include "character/link_deflate.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -91,6 +93,8 @@ private slots:
     void qrWindowShowsAndCopiesTheLink_data();
     void qrWindowShowsAndCopiesTheLink();
     void qrWindowFollowsTheCharacter();
+    void qrCodeHoldsTheLongestLink();
+    void linkTooLongForQrIsNoted();
     void linkOpensWhereverItComes_data();
     void linkOpensWhereverItComes();
     void refusedLinkChangesNothing_data();
@@ -182,6 +186,52 @@ void LinkSharingTest::qrWindowFollowsTheCharacter()
     QCOMPARE(session.program->sharing().linkWindow()->link(), linkOf(next));
 }
 
+// The one constant the front ends test against: a link of that length makes a
+// code, one byte more makes none, and neither throws.
+void LinkSharingTest::qrCodeHoldsTheLongestLink()
+{
+    sharing::QrCodeView view;
+    const QString longest = address + "#p2." + QString(int(character::qrLongestLink) - address.size() - 4, u'A');
+    QVERIFY(view.setText(longest));
+    QVERIFY(!view.modules().empty());
+    QVERIFY(!view.setText(longest + u'A'));
+    QVERIFY(view.modules().empty());
+}
+
+// A name of a thousand four-byte letters (made before names had a limit):
+// the window notes that the character is too long for a QR code and still
+// shows and copies the link; a paste of such a link while it is open too.
+void LinkSharingTest::linkTooLongForQrIsNoted()
+{
+    std::string name;
+    for (char32_t c = 0x10000; c < 0x10000 + 1000; ++c)
+        name += QString::fromUcs4(&c, 1).toStdString();
+    const character::SavedCharacter saved = finished({name, "Elf", "Hraničář", "6.úroveň"}, 5);
+    const QString link = linkOf(saved);
+    QVERIFY(std::size_t(link.size()) > character::qrLongestLink);
+    FlowSession session;
+    show(session, finished({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 3), address);
+    session.sheet().findChild<QAction*>("mnuUkazatKodQr")->trigger();
+    sharing::LinkWindow* window = nullptr;
+    QTRY_VERIFY((window = session.program->sharing().linkWindow()) && window->isVisible());
+    QVERIFY(window->code()->isVisible());
+    QVERIFY(!window->note()->isVisible());
+
+    QApplication::clipboard()->setText(link);
+    session.sheet().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&session.sheet()));
+    QTest::keyClick(&session.sheet(), Qt::Key_V, Qt::ControlModifier);
+    COMPARE_POSTAVA(session.postava(), saved.postava);
+    QCOMPARE(window->link(), link);
+    QVERIFY(window->note()->isVisible());
+    QCOMPARE(window->note()->text(),
+             QString::fromUtf8(character::qrTooLong.data(), qsizetype(character::qrTooLong.size())));
+    QVERIFY(!window->code()->isVisible());
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(window->findChild<QPushButton*>("btnKopirovatOdkaz"), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), link);
+}
+
 void LinkSharingTest::linkOpensWhereverItComes_data()
 {
     QTest::addColumn<QString>("how");    // "drop" (as an address) or "drop text" or "paste"
@@ -198,6 +248,8 @@ void LinkSharingTest::linkOpensWhereverItComes_data()
                                         << "main Command1";
     QTest::newRow("pasted on a sheet box") << "paste"
                                            << "sheet Text1";
+    QTest::newRow("pasted as a mail program wrapped it, with a full stop") << "paste wrapped"
+                                                                           << "main Command1";
 }
 
 void LinkSharingTest::linkOpensWhereverItComes()
@@ -213,8 +265,8 @@ void LinkSharingTest::linkOpensWhereverItComes()
     QWidget* window = parts[0] == "main" ? static_cast<QWidget*>(&session.main()) : &session.sheet();
     QWidget* control = window->objectName() == parts[1] ? window : window->findChild<QWidget*>(parts[1]);
     QVERIFY(control);
-    if (how == "paste") {
-        QApplication::clipboard()->setText(link);
+    if (how.startsWith("paste")) {
+        QApplication::clipboard()->setText(how == "paste" ? link : link.left(60) + "\r\n" + link.mid(60) + ".");
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         control->setFocus();
@@ -240,36 +292,53 @@ void LinkSharingTest::linkOpensWhereverItComes()
 void LinkSharingTest::refusedLinkChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("control"); // where it is pasted on the main window
     QTest::addColumn<QString>("message"); // empty: no note, the text is pasted as text
+    const QString foreign = QStringLiteral("Odkaz nelze otevřít: není to odkaz na postavu.");
     QTest::newRow("damaged") << address + "#p1.AAAA"
+                             << "Text1"
                              << "Odkaz nelze otevřít: je poškozený nebo neúplný.";
-    QTest::newRow("newer") << address + "#p2.AAAA"
-                           << "Odkaz nelze otevřít: je z novější verze programu (verze odkazu 2, tento program zná "
-                              "nejvýše 1).";
-    QTest::newRow("another address") << "https://example.org/" << QString();
+    QTest::newRow("damaged, #P in capitals") << address + "#P2.AAAA"
+                                             << "Text1"
+                                             << "Odkaz nelze otevřít: je poškozený nebo neúplný.";
+    QTest::newRow("newer") << address + "#p3.AAAA"
+                           << "Text1"
+                           << "Odkaz nelze otevřít: je z novější verze programu (verze odkazu 3, tento program zná "
+                              "nejvýše 2).";
+    QTest::newRow("another address, in the name box") << "https://example.org/"
+                                                      << "Text1" << QString();
+    QTest::newRow("another address, on a button") << "https://example.org/#napoveda"
+                                                  << "Command1" << foreign;
+    QTest::newRow("a word, on a button") << "Ahoj"
+                                         << "Command1" << foreign;
+    QTest::newRow("a name longer than a name may be") << QString(61, u'a') << "Text1" << QString();
 }
 
 // A paste into the name box: a damaged character link is refused with the
-// reason, a plain address is pasted as the text it is.
+// reason, a plain address is pasted as the text it is. A paste on a control
+// that takes no text is refused with the reason when it is no link.
 void LinkSharingTest::refusedLinkChangesNothing()
 {
     QFETCH(QString, text);
+    QFETCH(QString, control);
     QFETCH(QString, message);
     FlowSession session;
     const character::SavedCharacter shown = finished({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 3);
     show(session, shown, address);
     QApplication::clipboard()->setText(text);
     auto* name = session.main().findChild<QLineEdit*>("Text1");
+    auto* target = session.main().findChild<QWidget*>(control);
     session.main().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&session.main()));
-    name->setFocus();
     name->selectAll();
-    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 
     COMPARE_POSTAVA(session.postava(), shown.postava);
     if (message.isEmpty()) {
         QVERIFY(!note());
-        QCOMPARE(name->text(), text);
+        // Whatever the name box takes, up to the longest name.
+        QCOMPARE(name->text(), text.size() > 60 ? QString("Jan") : text);
         return;
     }
     QTRY_VERIFY(note());

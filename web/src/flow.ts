@@ -32,7 +32,7 @@ function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLE
     const share = async (): Promise<void> => {
         const link = await linkTo(tolem, shown);
         view.querySelector("#share")?.remove();
-        const panel = sharePanel(link, field(shown, "Jmeno"));
+        const panel = sharePanel(tolem, link, field(shown, "Jmeno"));
         note.after(panel);
         panel.querySelector<HTMLElement>("h3")?.focus();
         panel.scrollIntoView({ block: "nearest" });

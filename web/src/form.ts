@@ -42,6 +42,14 @@ export function runForm(tolem: Tolem, form: HTMLFormElement, generate: (inputs: 
         note,
     );
     form.setAttribute("aria-label", title("Form1"));
+    // The box stops taking characters at the longest name, counted in code
+    // points as every front end counts them (maxlength counts UTF-16 units).
+    name.addEventListener("input", () => {
+        const problem = tolem.nameProblem(name.value.toWellFormed());
+        if (problem === "") return;
+        name.value = Array.from(name.value).slice(0, tolem.longestName()).join("");
+        say(note, problem);
+    });
 
     const values = (): Inputs => ({
         // Lone surrogates cannot be written as UTF-8: they become U+FFFD, as in
@@ -51,6 +59,12 @@ export function runForm(tolem: Tolem, form: HTMLFormElement, generate: (inputs: 
     });
     form.addEventListener("submit", (event) => {
         event.preventDefault();
+        const problem = tolem.nameProblem(name.value.toWellFormed());
+        if (problem !== "") {
+            say(note, problem);
+            name.focus();
+            return;
+        }
         const missing = [race, profession, level].find((list) => list.value === "");
         if (missing) {
             say(note, "Zvolte rasu, povolání i úroveň.");

@@ -87,14 +87,22 @@ declare module "tolem-wasm" {
         characterFile(character: Character): Uint8Array<ArrayBuffer>;
         // The one line of JSON that `tolem generuj` prints for the character.
         characterLine(character: Character): string;
-        // A character link: the page's address with the deflated compact form in the fragment.
-        linkWith(address: string, deflated: Uint8Array): string;
+        // A character link: the page's address with the compact form `line`, deflated, in the fragment.
+        linkWith(address: string, line: string, deflated: Uint8Array): string;
         // The deflated bytes a link carries, or the sentence that refuses it ("Odkaz nelze otevřít: …").
         linkData(link: string): { deflated: Uint8Array<ArrayBuffer> } | { reason: string };
         // The sentence for a link whose data does not inflate to its end.
         linkDamaged(): string;
-        // What a link inflated to, read as a file is; refused in the link's sentence.
-        readLinked(inflated: Uint8Array): ReadResult;
+        // What `link` inflated to, checked against the link and read as a file is; refused in the link's sentence.
+        readLinked(link: string, inflated: Uint8Array): ReadResult;
+        // The longest link a QR code holds.
+        qrLongestLink(): number;
+        // The note shown instead of the QR code of a longer link.
+        qrTooLong(): string;
+        // Why a name cannot name a new character (at most 60 code points), in Czech; empty when it can.
+        nameProblem(name: string): string;
+        // The most code points a new character's name may have.
+        longestName(): number;
         // Every character of a party file, or the one of a character file; party: the file was a party.
         readParty(bytes: Uint8Array, fileName: string): { characters: Character[]; party: boolean } | { reason: string };
         // The party file's bytes.

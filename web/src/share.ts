@@ -38,24 +38,38 @@ async function inflated(data: Uint8Array<ArrayBuffer>, cap: number): Promise<Uin
 
 // The page's own address: a copy of the site elsewhere links to itself.
 export async function linkTo(tolem: Tolem, character: Character): Promise<string> {
-    return tolem.linkWith(location.origin + location.pathname, await deflated(tolem.characterLine(character)));
+    const line = tolem.characterLine(character);
+    return tolem.linkWith(location.origin + location.pathname, line, await deflated(line));
 }
 
 export async function readLink(tolem: Tolem, link: string): Promise<ReadResult> {
     const data = tolem.linkData(link);
     if ("reason" in data) return data;
     const bytes = await inflated(data.deflated, tolem.largestFile() + 1);
-    return bytes ? tolem.readLinked(bytes) : { reason: tolem.linkDamaged() };
+    return bytes ? tolem.readLinked(link, bytes) : { reason: tolem.linkDamaged() };
 }
 
 const svgSpace = "http://www.w3.org/2000/svg";
 
+// The library's refusal of a text too long for any QR code.
+function isOverflow(error: unknown): boolean {
+    const message = error instanceof Error ? error.message : String(error);
+    return message.startsWith("code length overflow");
+}
+
 // Error correction M; one path of dark modules inside the four-module quiet
-// zone, drawn as vectors so that it stays sharp at any size.
-function qrCode(link: string, label: string): SVGSVGElement {
+// zone, drawn as vectors so that it stays sharp at any size. Null for a link
+// too long for any QR code.
+function qrCode(link: string, label: string, longest: number): SVGSVGElement | null {
+    if (new TextEncoder().encode(link).length > longest) return null;
     const code = qrcode(0, "M");
     code.addData(link, "Byte");
-    code.make();
+    try {
+        code.make();
+    } catch (error) {
+        if (isOverflow(error)) return null;
+        throw error;
+    }
     const count = code.getModuleCount();
     const quiet = 4;
     const size = count + 2 * quiet;
@@ -84,7 +98,7 @@ function qrCode(link: string, label: string): SVGSVGElement {
 }
 
 // The link as a QR code, as a text to copy, and through the system's share sheet where there is one.
-export function sharePanel(link: string, name: string): HTMLElement {
+export function sharePanel(tolem: Tolem, link: string, name: string): HTMLElement {
     const note = el("p", { class: "note", role: "status" });
     const box = el("input", { type: "text", readonly: "", id: "share-link", class: "share-link" });
     box.value = link;
@@ -111,7 +125,8 @@ export function sharePanel(link: string, name: string): HTMLElement {
         "section",
         { id: "share", class: "share", "aria-labelledby": "share-title" },
         el("h3", { id: "share-title", tabindex: "-1" }, "Odkaz na postavu"),
-        qrCode(link, `Kód QR s odkazem na postavu ${name}; odkaz je v poli pod ním.`),
+        qrCode(link, `Kód QR s odkazem na postavu ${name}; odkaz je v poli pod ním.`, tolem.qrLongestLink()) ??
+            el("p", { class: "note qr-too-long" }, tolem.qrTooLong()),
         el("div", { class: "field" }, el("label", { for: "share-link" }, "Odkaz"), box),
         actions,
         note,
