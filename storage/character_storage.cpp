@@ -105,6 +105,21 @@ CharactersRead readCharactersFile(const QString& path)
     return {std::move(read.characters), QString::fromStdString(read.error)};
 }
 
+PartyRead readPartyFile(const QString& path)
+{
+    const FileBytes file = characterFileBytes(path);
+    if (!file.error.isEmpty())
+        return {{}, file.error, false};
+    character::PartyRead read = character::parseParty({file.bytes.constData(), std::size_t(file.bytes.size())},
+                                                      QDir::toNativeSeparators(path).toStdString());
+    return {std::move(read.party), QString::fromStdString(read.error), read.isParty};
+}
+
+QString writePartyFile(const QString& path, const character::Party& party)
+{
+    return saveAtomically(path, QByteArray::fromStdString(character::partyFile(party)));
+}
+
 QString writeCharacterFile(const QString& path, const character::SavedCharacter& saved)
 {
     return saveAtomically(path, characterBytes(saved));

@@ -29,6 +29,19 @@ struct CharactersRead {
 // Every character of the character file or party file at `path`, read alike.
 CharactersRead readCharactersFile(const QString& path);
 
+struct PartyRead {
+    character::Party party;
+    QString error;        // Czech; names the file and the reason
+    bool isParty = false; // a party file, not a character file
+};
+
+// The party file at `path` with its members' play state; a character file
+// is a party of one.
+PartyRead readPartyFile(const QString& path);
+
+// Empty on success, else a Czech message; a failed write leaves any old file as it was.
+QString writePartyFile(const QString& path, const character::Party& party);
+
 // Empty on success, else a Czech message; a failed write leaves any old file as it was.
 QString writeCharacterFile(const QString& path, const character::SavedCharacter&);
 
