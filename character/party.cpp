@@ -34,6 +34,12 @@ int maximumLife(const SavedCharacter& character)
     return std::max(0, wholeNumber(trimmed(character.postava.Zivoty)).value_or(0));
 }
 
+std::string subprofession(const SavedCharacter& character)
+{
+    const std::string& text = character.postava.Subpovolani;
+    return std::ranges::all_of(text, [](char c) { return c == '-'; }) ? std::string() : text;
+}
+
 std::optional<int> changedLife(int life, int most, std::string_view typed)
 {
     constexpr std::string_view minusSign = "\u2212";

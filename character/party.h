@@ -11,6 +11,9 @@ namespace character {
 // The character's Životy when unhurt; 0 when its sheet says no number.
 int maximumLife(const SavedCharacter&);
 
+// The sub-profession, or empty where the character has none yet (its sheet's dashes).
+std::string subprofession(const SavedCharacter&);
+
 // Životy after what the game master typed: "+3" or "-3" (or "−3") changes
 // them by that much, a bare number sets them; always within 0 … `most`.
 // Nothing when the text is none of these.

@@ -67,9 +67,15 @@ std::vector<std::string> wrapped(std::string_view text, std::size_t room)
     return lines;
 }
 
-std::string withBonus(const std::string& value, const std::string& bonus)
+// A value the sheet leaves blank (a warrior's Magenergie) still reads as a value.
+std::string value(const std::string& text)
 {
-    return bonus.empty() ? value : value + " / " + bonus;
+    return text.empty() ? "–" : text;
+}
+
+std::string withBonus(const std::string& text, const std::string& bonus)
+{
+    return bonus.empty() ? value(text) : value(text) + " / " + bonus;
 }
 
 void appendMember(std::vector<std::string>& page, std::size_t number, const PartyMember& member)
@@ -77,13 +83,14 @@ void appendMember(std::vector<std::string>& page, std::size_t number, const Part
     const rules::Postava& p = member.character.postava;
     page.push_back(std::to_string(number) + ". " + (p.Jmeno.empty() ? "(beze jména)" : flattened(p.Jmeno)));
     std::string who = std::string(indent) + p.Rasa + ", " + p.Povolani;
-    if (!p.Subpovolani.empty())
-        who += " (" + p.Subpovolani + ")";
+    if (const std::string sub = subprofession(member.character); !sub.empty())
+        who += " (" + sub + ")";
     who += ", " + member.character.run.level;
     page.push_back(who);
     page.push_back(std::string(indent) + "Životy " + std::to_string(member.life) + " / "
-                   + std::to_string(maximumLife(member.character)) + "  Magenergie " + p.Magenergie + "  OČ " + p.OC
-                   + "  Pohyblivost " + p.Pohyblivost + "  Zkušenost " + p.Zkusenost + "  Peníze " + p.Penize);
+                   + std::to_string(maximumLife(member.character)) + "  Magenergie " + value(p.Magenergie) + "  OČ "
+                   + value(p.OC) + "  Pohyblivost " + value(p.Pohyblivost) + "  Zkušenost " + value(p.Zkusenost)
+                   + "  Peníze " + value(p.Penize));
     page.push_back(std::string(indent) + "Síla " + withBonus(p.Sila, p.SilaBonus) + "  Obratnost "
                    + withBonus(p.Obratnost, p.ObratnostBonus) + "  Odolnost " + withBonus(p.Odolnost, p.OdolnostBonus)
                    + "  Inteligence " + withBonus(p.Inteligence, p.InteligenceBonus) + "  Charisma "

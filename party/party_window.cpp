@@ -318,7 +318,7 @@ void PartyWindow::fillRow(int row)
         memberName(member),
         text(postava.Rasa),
         text(postava.Povolani),
-        text(postava.Subpovolani),
+        text(character::subprofession(member.character)),
         text(member.character.run.level),
         QStringLiteral("%1 / %2").arg(member.life).arg(character::maximumLife(member.character)),
         text(postava.Magenergie),
