@@ -13,10 +13,10 @@
 #include "cli/sink.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "sheet/party_summary_page.h"
 #include "storage/atomic_file.h"
 #include "storage/character_storage.h"
-#include "tools/rolls.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -43,6 +43,13 @@ int fail(const QString& message, int code)
     return code;
 }
 
+// A line about an earlier save cut short and mended, on the way.
+void tell(const QString& notice)
+{
+    if (!notice.isEmpty())
+        fail(notice, 0);
+}
+
 // The seeded sequence when a seed is given, else the program's own.
 class Chance {
 public:
@@ -67,6 +74,7 @@ public:
     QString open()
     {
         const QString refusal = sink_.open();
+        tell(sink_.notice());
         if (refusal.isEmpty() && output_.format == Format::Pdf)
             pdf_.emplace(sink_);
         return refusal;
@@ -200,6 +208,7 @@ storage::PartyRead readPartyOrLink(const QString& fileOrLink)
 int exportSummary(const Export& request)
 {
     const storage::PartyRead read = readPartyOrLink(request.file);
+    tell(read.notice);
     if (!read.error.isEmpty())
         return fail(read.error, exitFile);
     if (request.output.format == Format::Pdf) {
@@ -216,6 +225,7 @@ int exportFile(const Export& request)
     if (request.summary)
         return exportSummary(request);
     const auto read = readFileOrLink(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     if (intoPartyFile(request.output, read.characters.size()))
@@ -234,7 +244,9 @@ int exportFile(const Export& request)
 int writeOut(const QByteArray& bytes, const QString& file)
 {
     Sink sink(file);
-    if (const QString refusal = sink.open(); !refusal.isEmpty())
+    const QString refusal = sink.open();
+    tell(sink.notice());
+    if (!refusal.isEmpty())
         return fail(refusal, exitFile);
     sink.write(bytes);
     if (const QString refusal = sink.finish(); !refusal.isEmpty())
@@ -246,6 +258,7 @@ int writeOut(const QByteArray& bytes, const QString& file)
 int makeLink(const MakeLink& request)
 {
     const auto read = storage::readCharactersFile(request.file);
+    tell(read.notice);
     if (read.characters.empty())
         return fail(read.error, exitFile);
     std::string links;
@@ -263,7 +276,7 @@ int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
         // Appended in place: a temporary per throw would pile up under a
         // sanitizer's quarantine as if the throws were kept.
-        const std::string text = tools::diceText(tools::throwDice(request.expression, chance.source()));
+        const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
         sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
         sink.wrote();
     }
@@ -279,11 +292,11 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
     Sink sink({});
     sink.open();
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
+        const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
             return fail(QString::fromStdString(
-                            tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
+                            rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
@@ -309,6 +322,7 @@ QString memberName(const character::PartyMember& member)
 int listParty(const PartyCommand& request)
 {
     const storage::PartyRead read = storage::readPartyFile(request.file);
+    tell(read.notice);
     if (!read.error.isEmpty())
         return fail(read.error, exitFile);
     const character::Party& party = read.party;
@@ -337,6 +351,7 @@ std::optional<character::Party> partyToChange(const QString& file, bool mayBeNew
     if (mayBeNew && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
         return character::Party{};
     storage::PartyRead read = storage::readPartyFile(file);
+    tell(read.notice);
     if (!read.error.isEmpty()) {
         code = fail(read.error, exitFile);
         return std::nullopt;
@@ -357,7 +372,10 @@ int saveParty(character::Party& party, const QString& file)
     const std::string bytes = character::partyFile(party);
     if (bytes.size() > character::largestFile)
         return refuseParty(party.members.size(), file);
-    if (const QString error = storage::saveAtomically(file, QByteArray::fromStdString(bytes)); !error.isEmpty())
+    QString notice;
+    const QString error = storage::saveAtomically(file, QByteArray::fromStdString(bytes), &notice);
+    tell(notice);
+    if (!error.isEmpty())
         return fail(error, exitFile);
     return exitOk;
 }

@@ -1,8 +1,10 @@
 #include "cli/sink.h"
 
 #include "storage/atomic_file.h"
+#include "storage/file_reasons.h"
 #include "storage/write_all.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace cli {
@@ -22,6 +24,11 @@ QString Sink::open()
     return file_->open();
 }
 
+QString Sink::notice() const
+{
+    return file_ ? file_->notice() : QString();
+}
+
 void Sink::write(QByteArrayView bytes)
 {
     buffer_.append(bytes);
@@ -33,8 +40,10 @@ void Sink::drain()
     if (!failed_ && !buffer_.isEmpty()) {
         if (file_)
             failed_ = !file_->write(buffer_);
-        else
-            failed_ = !storage::writeAll(STDOUT_FILENO, buffer_);
+        else if (!storage::writeAll(STDOUT_FILENO, buffer_)) {
+            failed_ = true;
+            error_ = errno;
+        }
     }
     buffer_.resize(0);
 }
@@ -50,7 +59,10 @@ QString Sink::finish()
 {
     drain();
     if (!file_)
-        return failed_ ? QStringLiteral("Zápis na standardní výstup selhal.") : QString();
+        return !failed_ ? QString()
+               : error_
+                   ? QStringLiteral("Zápis na standardní výstup selhal: %1.").arg(storage::writeErrorReason(error_))
+                   : QStringLiteral("Zápis na standardní výstup selhal.");
     return file_->commit();
 }
 

@@ -21,6 +21,8 @@ public:
 
     // Empty when it can be written; else a Czech reason.
     QString open();
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const;
     void write(QByteArrayView bytes);
     // For writers that append in place: the buffer, then wrote() after each piece.
     QByteArray& buffer() { return buffer_; }
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<storage::AtomicFile> file_;
     QByteArray buffer_;
     bool failed_ = false;
+    int error_ = 0; // errno of standard output's failed write
 };
 
 } // namespace cli
