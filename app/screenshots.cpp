@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <array>
 #include <cstdio>

@@ -43,8 +43,8 @@ std::string partyFile(std::span<const SavedCharacter> characters);
 std::string partyFile(const Party& party);
 
 struct PartyRead {
-    Party party;        // empty when refused
-    std::string error;  // Czech: names the file and the reason
+    Party party;          // empty when refused
+    std::string error;    // Czech: names the file and the reason
     bool isParty = false; // a party file, not a character file
 };
 

@@ -96,8 +96,7 @@ void appendMember(std::vector<std::string>& page, std::size_t number, const Part
                    + "  Inteligence " + withBonus(p.Inteligence, p.InteligenceBonus) + "  Charisma "
                    + withBonus(p.Charisma, p.CharismaBonus));
     if (!member.note.empty()) {
-        std::vector<std::string> lines =
-            wrapped("Poznámka: " + flattened(member.note), summaryWidth - indent.size());
+        std::vector<std::string> lines = wrapped("Poznámka: " + flattened(member.note), summaryWidth - indent.size());
         if (lines.size() > longestNoteLines) {
             lines.resize(longestNoteLines);
             std::string& last = lines.back();

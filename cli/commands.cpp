@@ -315,7 +315,8 @@ QString shown(const std::string& text)
 
 QString memberName(const character::PartyMember& member)
 {
-    return member.character.postava.Jmeno.empty() ? QStringLiteral("(beze jména)") : shown(member.character.postava.Jmeno);
+    return member.character.postava.Jmeno.empty() ? QStringLiteral("(beze jména)")
+                                                  : shown(member.character.postava.Jmeno);
 }
 
 // One line a member: what a script needs to pick it again (its number and id) and what a reader looks for.

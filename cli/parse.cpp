@@ -55,7 +55,7 @@ constexpr OptionRow qtOptions[] = {
 // clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
-                           QStringLiteral("kostka"), QStringLiteral("zivoty"), QStringLiteral("druzina")};
+                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("druzina")};
 
 QString dashed(const QString& name)
 {

@@ -51,7 +51,7 @@ struct PartyCommand {
     enum class Action { List, Add, Remove };
     Action action = Action::List;
     QString file;
-    QStringList items; // adding: character files, party files or links; removing: numbers, ids or names
+    QStringList items;   // adding: character files, party files or links; removing: numbers, ids or names
     bool update = false; // adding the same character again updates that member
 };
 

@@ -170,9 +170,9 @@ void PartyDesk::addCharacter(const character::SavedCharacter& character)
 
 void PartyDesk::openWithDialog(PartyWindow* window)
 {
-    const QString folder = window->path().isEmpty() ? (recent_.isEmpty() ? QDir::homePath()
-                                                                          : QFileInfo(recent_.first()).absolutePath())
-                                                    : QFileInfo(window->path()).absolutePath();
+    const QString folder = window->path().isEmpty()
+                               ? (recent_.isEmpty() ? QDir::homePath() : QFileInfo(recent_.first()).absolutePath())
+                               : QFileInfo(window->path()).absolutePath();
     sharing::FileQuestion question{sharing::FileQuestion::Open,
                                    QStringLiteral("Otevřít družinu"),
                                    folder,
@@ -279,8 +279,8 @@ void PartyDesk::print(PartyWindow* window, bool summary)
 {
     const character::Party& party = window->party();
     if (party.members.empty()) {
-        QMessageBox* box = formkit::warningNote(window, QStringLiteral("Tisk"), QStringLiteral("Družina nemá žádnou postavu."),
-                                                "partyProblemBox");
+        QMessageBox* box = formkit::warningNote(window, QStringLiteral("Tisk"),
+                                                QStringLiteral("Družina nemá žádnou postavu."), "partyProblemBox");
         formkit::openDialog(*box, *window, formkit::Blocking::Window);
         return;
     }
@@ -305,14 +305,16 @@ void PartyDesk::print(PartyWindow* window, bool summary)
     connect(task, &printing::PrintTask::finished, window, [window, task](const printing::PrintOutcome& outcome) {
         task->deleteLater();
         if (!outcome.ok() && outcome.result != printing::PrintOutcome::Result::Withdrawn) {
-            QMessageBox* box = formkit::warningNote(window, QStringLiteral("Tisk"), outcome.message(), "partyProblemBox");
+            QMessageBox* box =
+                formkit::warningNote(window, QStringLiteral("Tisk"), outcome.message(), "partyProblemBox");
             formkit::openDialog(*box, *window, formkit::Blocking::Window);
         }
     });
     if (pdf.isEmpty() || !task->start(pdf, title)) {
         task->deleteLater();
-        QMessageBox* box = formkit::warningNote(window, QStringLiteral("Tisk"),
-                                                QStringLiteral("Družinu se nepodařilo převést k tisku."), "partyProblemBox");
+        QMessageBox* box =
+            formkit::warningNote(window, QStringLiteral("Tisk"),
+                                 QStringLiteral("Družinu se nepodařilo převést k tisku."), "partyProblemBox");
         formkit::openDialog(*box, *window, formkit::Blocking::Window);
     }
 }

@@ -165,10 +165,12 @@ PartyWindow::PartyWindow(QWidget* parent) : QMainWindow(parent)
         if (const int row = currentRow(); row >= 0)
             emit openOnSheet(party_.members[std::size_t(row)].character);
     });
-    button("cmdMinus", QStringLiteral("Životy &−1"), [this] { changeLife(currentRow(), QStringLiteral("-1")); })
-        ->setAccessibleName(QStringLiteral("Ubrat jeden život"));
-    button("cmdPlus", QStringLiteral("Životy &+1"), [this] { changeLife(currentRow(), QStringLiteral("+1")); })
-        ->setAccessibleName(QStringLiteral("Přidat jeden život"));
+    button("cmdMinus", QStringLiteral("Životy &−1"), [this] {
+        changeLife(currentRow(), QStringLiteral("-1"));
+    })->setAccessibleName(QStringLiteral("Ubrat jeden život"));
+    button("cmdPlus", QStringLiteral("Životy &+1"), [this] {
+        changeLife(currentRow(), QStringLiteral("+1"));
+    })->setAccessibleName(QStringLiteral("Přidat jeden život"));
     button("cmdOdebrat", QStringLiteral("Ode&brat"), [this] { removeMember(currentRow()); });
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -200,8 +202,8 @@ PartyWindow::~PartyWindow()
 
 void PartyWindow::buildMenus()
 {
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
-                             auto slot, bool queued = false) {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys, auto slot,
+                             bool queued = false) {
         auto* action = new QAction(caption, this);
         action->setObjectName(name);
         action->setShortcut(keys);
@@ -212,33 +214,43 @@ void PartyWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Družina"));
     file->setObjectName("mnuDruzina");
     item(file, "mnuNova", QStringLiteral("&Nová družina"), QKeySequence::New, [this] { emit newPartyRequested(); });
-    item(file, "mnuOtevrit", QStringLiteral("&Otevřít…"), QKeySequence::Open, [this] { emit openRequested(); }, true);
+    item(
+        file, "mnuOtevrit", QStringLiteral("&Otevřít…"), QKeySequence::Open, [this] { emit openRequested(); }, true);
     recent_ = file->addMenu(QStringLiteral("Nedávné &družiny"));
     recent_->setObjectName("mnuNedavne");
     file->addSeparator();
-    item(file, "mnuUlozit", QStringLiteral("&Uložit"), QKeySequence::Save, [this] { save(); }, true);
-    item(file, "mnuUlozitJako", QStringLiteral("Uložit &jako…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-         [this] { saveAs(); }, true);
+    item(
+        file, "mnuUlozit", QStringLiteral("&Uložit"), QKeySequence::Save, [this] { save(); }, true);
+    item(
+        file, "mnuUlozitJako", QStringLiteral("Uložit &jako…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [this] { saveAs(); }, true);
     file->addSeparator();
-    item(file, "mnuTisk", QStringLiteral("&Tisk"), QKeySequence::Print, [this] { emit printRequested(); }, true);
-    item(file, "mnuTiskPrehledu", QStringLiteral("Tisk &přehledu družiny"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-         [this] { emit printSummaryRequested(); }, true);
+    item(
+        file, "mnuTisk", QStringLiteral("&Tisk"), QKeySequence::Print, [this] { emit printRequested(); }, true);
+    item(
+        file, "mnuTiskPrehledu", QStringLiteral("Tisk &přehledu družiny"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { emit printSummaryRequested(); }, true);
     file->addSeparator();
-    item(file, "mnuZavrit", QStringLiteral("&Zavřít"), QKeySequence::Close, [this] { close(); }, true);
+    item(
+        file, "mnuZavrit", QStringLiteral("&Zavřít"), QKeySequence::Close, [this] { close(); }, true);
 
     QMenu* member = menuBar()->addMenu(QStringLiteral("Č&len"));
     member->setObjectName("mnuClen");
-    item(member, "mnuPridatSoubor", QStringLiteral("Přidat ze &souboru…"), QKeySequence(Qt::CTRL | Qt::Key_I),
-         [this] {
-             sharing::FileQuestion question{
-                 sharing::FileQuestion::Open, QStringLiteral("Přidat do družiny"), startFolder_,
-                 {QStringLiteral("Postavy Tolem (*.tolem)"), allFilesFilter}, {}, true};
-             ask_(this, question, [this](const QString& path) {
-                 if (!path.isEmpty())
-                     addFromFile(path);
-             });
-         },
-         true);
+    item(
+        member, "mnuPridatSoubor", QStringLiteral("Přidat ze &souboru…"), QKeySequence(Qt::CTRL | Qt::Key_I),
+        [this] {
+            sharing::FileQuestion question{sharing::FileQuestion::Open,
+                                           QStringLiteral("Přidat do družiny"),
+                                           startFolder_,
+                                           {QStringLiteral("Postavy Tolem (*.tolem)"), allFilesFilter},
+                                           {},
+                                           true};
+            ask_(this, question, [this](const QString& path) {
+                if (!path.isEmpty())
+                    addFromFile(path);
+            });
+        },
+        true);
     item(member, "mnuPridatOdkaz", QStringLiteral("Přidat &odkaz ze schránky"), QKeySequence::Paste, [this] {
         const QString clip = QGuiApplication::clipboard()->text();
         if (clip.trimmed().isEmpty())
@@ -256,16 +268,17 @@ void PartyWindow::buildMenus()
          [this] { changeLife(currentRow(), QStringLiteral("+1")); });
     item(member, "mnuZivotyMinus", QStringLiteral("Životy &−1"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
          [this] { changeLife(currentRow(), QStringLiteral("-1")); });
-    item(member, "mnuOdebrat", QStringLiteral("Ode&brat"), QKeySequence::Delete, [this] { removeMember(currentRow()); })
-        ->setShortcutContext(Qt::WidgetShortcut);
+    item(member, "mnuOdebrat", QStringLiteral("Ode&brat"), QKeySequence::Delete, [this] {
+        removeMember(currentRow());
+    })->setShortcutContext(Qt::WidgetShortcut);
     // Delete removes a member from the list only, never a character from a name being typed.
     table_->addAction(findChild<QAction*>("mnuOdebrat"));
     item(member, "mnuZpet", QStringLiteral("&Zpět"), QKeySequence::Undo, [this] { undo(); });
     member->addSeparator();
     item(member, "mnuRaditJmeno", QStringLiteral("Seřadit podle &jména"), QKeySequence(Qt::CTRL | Qt::Key_J),
          [this] { sortByName(); });
-    item(member, "mnuRaditIniciativa", QStringLiteral("Seřadit podle &iniciativy"),
-         QKeySequence(Qt::CTRL | Qt::Key_R), [this] { sortByInitiative(); });
+    item(member, "mnuRaditIniciativa", QStringLiteral("Seřadit podle &iniciativy"), QKeySequence(Qt::CTRL | Qt::Key_R),
+         [this] { sortByInitiative(); });
 }
 
 void PartyWindow::setRecentFiles(const QStringList& paths)
@@ -274,7 +287,8 @@ void PartyWindow::setRecentFiles(const QStringList& paths)
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
         QAction* action = recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
-        connect(action, &QAction::triggered, this, [this, path] { emit openFileRequested(path); }, Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, path] { emit openFileRequested(path); }, Qt::QueuedConnection);
     }
     recent_->setEnabled(!paths.isEmpty());
 }
@@ -544,8 +558,9 @@ void PartyWindow::addCharacter(character::SavedCharacter character)
             [this, box, updateButton, addButton, keep, row, name, character = std::move(character)]() mutable {
                 if (box->clickedButton() == updateButton && row < party_.members.size()) {
                     const bool keepPlay = keep->isChecked();
-                    change(QStringLiteral("%1 je aktualizován(a).").arg(name),
-                           [&](character::Party& party) { update(party.members[row], std::move(character), keepPlay); });
+                    change(QStringLiteral("%1 je aktualizován(a).").arg(name), [&](character::Party& party) {
+                        update(party.members[row], std::move(character), keepPlay);
+                    });
                     selectRow(int(row));
                 } else if (box->clickedButton() == addButton) {
                     character::PartyMember member = character::newMember(std::move(character));
@@ -600,10 +615,10 @@ void PartyWindow::takeParty(character::Party other, const QString& fromFile)
         QStringList names;
         for (const auto& [index, member] : same)
             names << memberName(member);
-        auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Družina"),
-                                    QStringLiteral("Tyto postavy už v družině jsou: %1. Co s nimi?")
-                                        .arg(names.join(QStringLiteral(", "))),
-                                    QMessageBox::NoButton, this);
+        auto* box = new QMessageBox(
+            QMessageBox::Question, QStringLiteral("Družina"),
+            QStringLiteral("Tyto postavy už v družině jsou: %1. Co s nimi?").arg(names.join(QStringLiteral(", "))),
+            QMessageBox::NoButton, this);
         box->setObjectName("duplicatesQuestion");
         box->setAttribute(Qt::WA_DeleteOnClose);
         QPushButton* update = box->addButton(QStringLiteral("&Aktualizovat"), QMessageBox::AcceptRole);
@@ -616,7 +631,9 @@ void PartyWindow::takeParty(character::Party other, const QString& fromFile)
             const QAbstractButton* clicked = box->clickedButton();
             if (clicked == update || clicked == addAgain || clicked == skip)
                 apply(std::move(pending->first), std::move(pending->second),
-                      clicked == update ? 1 : clicked == addAgain ? 2 : 0);
+                      clicked == update     ? 1
+                      : clicked == addAgain ? 2
+                                            : 0);
         });
         formkit::openDialog(*box, *this, formkit::Blocking::Window);
     };
@@ -700,7 +717,13 @@ void PartyWindow::saveAs()
     const QString start =
         path_.isEmpty() ? QDir(startFolder_.isEmpty() ? QDir::homePath() : startFolder_).filePath(suggested + ".tolem")
                         : path_;
-    ask_(this, {sharing::FileQuestion::Save, QStringLiteral("Uložit družinu"), start, {partyFilter}, QStringLiteral("tolem"), true},
+    ask_(this,
+         {sharing::FileQuestion::Save,
+          QStringLiteral("Uložit družinu"),
+          start,
+          {partyFilter},
+          QStringLiteral("tolem"),
+          true},
          [this](const QString& typed) {
              if (typed.isEmpty()) {
                  closing_ = false;
@@ -767,8 +790,7 @@ void PartyWindow::askToKeepChanges()
     if (title.isEmpty())
         title = path_.isEmpty() ? QStringLiteral("Nová družina") : QFileInfo(path_).fileName();
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Družina"),
-                                QStringLiteral("Uložit změny v družině „%1“?").arg(title), QMessageBox::NoButton,
-                                this);
+                                QStringLiteral("Uložit změny v družině „%1“?").arg(title), QMessageBox::NoButton, this);
     box->setObjectName("unsavedQuestion");
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* saveButton = box->addButton(QStringLiteral("&Uložit"), QMessageBox::AcceptRole);

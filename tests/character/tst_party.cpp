@@ -11,13 +11,13 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <cctype>
-#include <set>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
+#include <set>
 
 namespace {
 
@@ -168,8 +168,8 @@ QByteArray memberFile(const QByteArray& member, const QByteArray& rest = {})
 {
     const QByteArray character = QByteArray::fromStdString(
         character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
-    return R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + character + R"(], "clenove": [)" + member
-           + "]" + rest + "}";
+    return R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + character + R"(], "clenove": [)" + member + "]"
+           + rest + "}";
 }
 
 } // namespace
@@ -248,7 +248,8 @@ void PartyTest::refusedMembers_data()
     row("no members", R"({"format": "tolem-druzina", "verze": 2, "postavy": []})", "chybí seznam členů družiny");
     row("members not a list", memberFile(good).replace(R"("clenove": [)", R"("clenove": {"x":)").replace("}]}", "}}}"),
         "údaj „clenove“ není seznam (pole JSON)");
-    row("more members than characters", memberFile(good + "," + good), "seznam členů družiny (2) neodpovídá seznamu postav (1)");
+    row("more members than characters", memberFile(good + "," + good),
+        "seznam členů družiny (2) neodpovídá seznamu postav (1)");
     row("a member as a text", memberFile(R"("a1")"), "člen družiny č. 1: není to záznam člena družiny");
     row("no id", memberFile(R"({"poznamka":"","zivoty":1})"), "člen družiny č. 1: chybí údaj „id“");
     row("no note", memberFile(R"({"id":"a1","zivoty":1})"), "člen družiny č. 1: chybí údaj „poznamka“");
@@ -264,8 +265,8 @@ void PartyTest::refusedMembers_data()
     row("an id with a space", memberFile(R"({"id":"a 1","poznamka":"","zivoty":1})"),
         "člen družiny č. 1: neplatné id „a 1“");
     const QByteArray range = "člen družiny č. 1: životy musí být celé číslo od 0 do " + life;
-    row("life above its maximum", memberFile(R"({"id":"a1","poznamka":"","zivoty":)" + QByteArray::number(most + 1) + "}"),
-        range.constData());
+    row("life above its maximum",
+        memberFile(R"({"id":"a1","poznamka":"","zivoty":)" + QByteArray::number(most + 1) + "}"), range.constData());
     row("life below zero", memberFile(R"({"id":"a1","poznamka":"","zivoty":-1})"), range.constData());
     row("life a fraction", memberFile(R"({"id":"a1","poznamka":"","zivoty":1.5})"), range.constData());
     row("a note too long", memberFile(R"({"id":"a1","poznamka":")" + QByteArray(2001, 'x') + R"(","zivoty":1})"),

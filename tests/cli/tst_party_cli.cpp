@@ -175,8 +175,8 @@ void PartyCommandLineTest::refusalsLeaveTheFile()
 // Member ids never come from the seeded source: a seeded party is the same bytes every run.
 void PartyCommandLineTest::seededPartyStaysTheSameBytes()
 {
-    const QStringList arguments{"generuj", "--pocet", "4", "--semeno", "7", "--rasa", "Hobit", "--povolani", "Zloděj",
-                                "--uroven", "1.úroveň", "--vystup"};
+    const QStringList arguments{"generuj", "--pocet",    "4",      "--semeno", "7",        "--rasa",
+                                "Hobit",   "--povolani", "Zloděj", "--uroven", "1.úroveň", "--vystup"};
     QCOMPARE(tolem(arguments + QStringList{path("a.tolem")}).code, 0);
     QCOMPARE(tolem(arguments + QStringList{path("b.tolem")}).code, 0);
     QCOMPARE(fileBytes(path("a.tolem")), fileBytes(path("b.tolem")));

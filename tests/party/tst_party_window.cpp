@@ -173,8 +173,7 @@ void PartyWindowTest::opensPartyFileInItsWindow()
     const rules::Postava& first = characters[0].postava;
     const QString life = QString::fromStdString(first.Zivoty);
     QCOMPARE(window->table()->item(0, 6)->text(), life + " / " + life);
-    QCOMPARE(window->table()->item(0, 12)->text(),
-             QString::fromStdString(first.Sila + " / " + first.SilaBonus));
+    QCOMPARE(window->table()->item(0, 12)->text(), QString::fromStdString(first.Sila + " / " + first.SilaBonus));
     QCOMPARE(window->table()->item(0, 11)->text(), QString::fromStdString(first.Penize));
     // The character on the sheet stays as it was.
     QVERIFY(!session_->sheet().isVisible());
@@ -282,7 +281,7 @@ void PartyWindowTest::typedLife()
     auto* box = qobject_cast<QLineEdit*>(editor);
     QVERIFY(box);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    box->insert(typed); // as typed: a test's keys are ASCII only
+    box->insert(typed);                   // as typed: a test's keys are ASCII only
     QTest::keyClick(box, Qt::Key_Return); // the editor is closed a moment later
     const int expected = change == 1 ? most : change == -1000 ? 1 : most + change;
     QTRY_VERIFY(QApplication::focusWidget() == table);
@@ -402,7 +401,8 @@ void PartyWindowTest::mergesAnotherPartyAskingOnce()
     window->addFromLink(link(eva(1)));
     window->addFromLink(link(bořek()));
     window->changeLife(0, "-2");
-    const QString other = writeFile(*folder_, "jina.tolem", character::partyFile(std::vector{eva(7), cyril(), bořek()}));
+    const QString other =
+        writeFile(*folder_, "jina.tolem", character::partyFile(std::vector{eva(7), cyril(), bořek()}));
 
     window->addFromFile(other);
     QVERIFY(answer("replaceQuestion", "Přidat"));
@@ -414,7 +414,8 @@ void PartyWindowTest::mergesAnotherPartyAskingOnce()
     QVERIFY(!shown("duplicatesQuestion"));
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek", "Cyril"}));
     QCOMPARE(window->party().members[0].character.postava, eva(7).postava);
-    QCOMPARE(window->party().members[0].life, std::min(character::maximumLife(eva(1)) - 2, character::maximumLife(eva(7))));
+    QCOMPARE(window->party().members[0].life,
+             std::min(character::maximumLife(eva(1)) - 2, character::maximumLife(eva(7))));
 
     window->addFromFile(other);
     QVERIFY(answer("replaceQuestion", "Nahradit"));
