@@ -9,6 +9,7 @@
 #include "character/shown_text.h"
 #include "cli/byte_room.h"
 #include "cli/json_lines.h"
+#include "cli/locale_text.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "rules/character_run.h"
@@ -30,26 +31,6 @@ namespace cli {
 
 namespace {
 
-// Every message passes here: whatever control character a file name or a
-// value brought into it is shown, not sent to the terminal.
-int fail(const QString& message, int code)
-{
-    QString shown;
-    for (const QString& line : message.split(u'\n'))
-        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
-                 + QString::fromStdString(character::shownText(line.toStdString()));
-    const QByteArray text = QStringLiteral("tolem: %1\n").arg(shown).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-    return code;
-}
-
-// A line about an earlier save cut short and mended, on the way.
-void tell(const QString& notice)
-{
-    if (!notice.isEmpty())
-        fail(notice, 0);
-}
-
 // The seeded sequence when a seed is given, else the program's own.
 class Chance {
 public:
@@ -69,16 +50,22 @@ private:
 // is kept once written.
 class CharacterWriter {
 public:
-    explicit CharacterWriter(const Output& output) : output_(output), sink_(output.file) {}
+    CharacterWriter(const Output& output, const LocaleText& localeText) : output_(output), sink_(output.file)
+    {
+        if (output.format == Format::Text)
+            sink_.readOnTerminal(localeText);
+    }
 
     QString open()
     {
         const QString refusal = sink_.open();
-        tell(sink_.notice());
         if (refusal.isEmpty() && output_.format == Format::Pdf)
             pdf_.emplace(sink_);
         return refusal;
     }
+
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const { return sink_.notice(); }
 
     // False once nothing more can be written: the rest would be thrown away.
     bool add(const rules::Postava& postava, const rules::RunInput& run)
@@ -128,59 +115,6 @@ bool intoPartyFile(const Output& output, std::size_t count)
            && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
-int writeOut(const QByteArray& bytes, const QString& file = {});
-
-// A party too big for the reader would be a file nothing opens again.
-int refuseParty(std::size_t count, const QString& file)
-{
-    return fail(QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
-                               "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
-                    .arg(count)
-                    .arg(QString::fromStdString(character::shownText(file.toStdString()))),
-                exitUsage);
-}
-
-int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
-{
-    const std::string bytes = character::partyFile(characters);
-    if (bytes.size() > character::largestFile)
-        return refuseParty(characters.size(), file);
-    return writeOut(QByteArray::fromStdString(bytes), file);
-}
-
-int generate(const Generate& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    const std::optional<std::string_view> subprofession =
-        request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
-    if (intoPartyFile(request.output, std::size_t(request.count))) {
-        std::vector<character::SavedCharacter> party;
-        std::size_t bytes = 0;
-        for (int i = 0; i < request.count; ++i) {
-            party.push_back(
-                {rules::runCharacter(request.input, subprofession, chance.source()).postava, request.input});
-            // Stops early: a million characters would be held in memory only to be refused.
-            bytes += character::characterFile(party.back(), character::Layout::Compact).size() + 1;
-            if (bytes > character::largestFile)
-                return refuseParty(std::size_t(request.count), request.output.file);
-        }
-        return writeParty(party, request.output.file);
-    }
-    CharacterWriter writer(request.output);
-    if (const QString refusal = writer.open(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    for (int i = 0; i < request.count; ++i) {
-        // Made in place and gone after it is written.
-        const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
-        const rules::Postava& postava = generated.postava;
-        if (!writer.add(postava, request.input))
-            break;
-    }
-    if (const QString refusal = writer.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
 // A link's character, or every character of a character or party file.
 storage::CharactersRead readFileOrLink(const QString& fileOrLink)
 {
@@ -205,109 +139,6 @@ storage::PartyRead readPartyOrLink(const QString& fileOrLink)
     return party;
 }
 
-int exportSummary(const Export& request)
-{
-    const storage::PartyRead read = readPartyOrLink(request.file);
-    tell(read.notice);
-    if (!read.error.isEmpty())
-        return fail(read.error, exitFile);
-    if (request.output.format == Format::Pdf) {
-        const QByteArray pdf = sheet::partySummaryPdf(read.party);
-        if (pdf.isEmpty())
-            return fail(QStringLiteral("Přehled družiny se nepodařilo převést do PDF."), exitFile);
-        return writeOut(pdf, request.output.file);
-    }
-    return writeOut(QByteArray::fromStdString(character::partySummaryText(read.party)), request.output.file);
-}
-
-int exportFile(const Export& request)
-{
-    if (request.summary)
-        return exportSummary(request);
-    const auto read = readFileOrLink(request.file);
-    tell(read.notice);
-    if (read.characters.empty())
-        return fail(read.error, exitFile);
-    if (intoPartyFile(request.output, read.characters.size()))
-        return writeParty(read.characters, request.output.file);
-    CharacterWriter writer(request.output);
-    if (const QString refusal = writer.open(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    for (const character::SavedCharacter& saved : read.characters)
-        if (!writer.add(saved.postava, saved.run))
-            break;
-    if (const QString refusal = writer.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
-int writeOut(const QByteArray& bytes, const QString& file)
-{
-    Sink sink(file);
-    const QString refusal = sink.open();
-    tell(sink.notice());
-    if (!refusal.isEmpty())
-        return fail(refusal, exitFile);
-    sink.write(bytes);
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
-// A link a line: one for a character file, one per character for a party.
-int makeLink(const MakeLink& request)
-{
-    const auto read = storage::readCharactersFile(request.file);
-    tell(read.notice);
-    if (read.characters.empty())
-        return fail(read.error, exitFile);
-    std::string links;
-    for (const character::SavedCharacter& saved : read.characters)
-        links += character::characterLink(request.address.toStdString(), saved) + '\n';
-    return writeOut(QByteArray::fromStdString(links));
-}
-
-// Line by line into standard output, as the characters are.
-int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    Sink sink({});
-    sink.open();
-    for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        // Appended in place: a temporary per throw would pile up under a
-        // sanitizer's quarantine as if the throws were kept.
-        const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
-        sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
-        sink.wrote();
-    }
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
-// A vitality whose first result cannot be computed leaves standard output empty.
-int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    Sink sink({});
-    sink.open();
-    for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
-        if (!hitPoints) {
-            sink.finish();
-            return fail(QString::fromStdString(
-                            rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
-                        exitUsage);
-        }
-        sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
-        sink.buffer() += '\n';
-        sink.wrote();
-    }
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
 QString shown(const std::string& text)
 {
     return QString::fromStdString(character::shownText(text));
@@ -319,168 +150,359 @@ QString memberName(const character::PartyMember& member)
                                                   : shown(member.character.postava.Jmeno);
 }
 
-// One line a member: what a script needs to pick it again (its number and id) and what a reader looks for.
-int listParty(const PartyCommand& request)
-{
-    const storage::PartyRead read = storage::readPartyFile(request.file);
-    tell(read.notice);
-    if (!read.error.isEmpty())
-        return fail(read.error, exitFile);
-    const character::Party& party = read.party;
-    QString text = party.name.empty() ? QStringLiteral("Družina") : QStringLiteral("Družina %1").arg(shown(party.name));
-    text += QStringLiteral(" (postav: %1)\n").arg(party.members.size());
-    for (std::size_t i = 0; i < party.members.size(); ++i) {
-        const character::PartyMember& member = party.members[i];
-        const rules::Postava& postava = member.character.postava;
-        text += QStringLiteral("%1. %2 (%3, %4, %5), životy %6 / %7, id %8")
-                    .arg(i + 1)
-                    .arg(memberName(member), shown(postava.Rasa), shown(postava.Povolani),
-                         shown(member.character.run.level))
-                    .arg(member.life)
-                    .arg(character::maximumLife(member.character))
-                    .arg(member.id.empty() ? QStringLiteral("—") : QString::fromStdString(member.id));
-        if (!member.note.empty())
-            text += QStringLiteral(": ") + shown(member.note);
-        text += u'\n';
-    }
-    return writeOut(text.toUtf8());
-}
+// The commands, with their messages for a person in the locale's code set.
+class Commands {
+public:
+    explicit Commands(const LocaleText& localeText) : localeText_(localeText) {}
 
-// A party read for a change: the file's party, or a new one where there is no file yet.
-std::optional<character::Party> partyToChange(const QString& file, bool mayBeNew, int& code)
-{
-    if (mayBeNew && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-        return character::Party{};
-    storage::PartyRead read = storage::readPartyFile(file);
-    tell(read.notice);
-    if (!read.error.isEmpty()) {
-        code = fail(read.error, exitFile);
-        return std::nullopt;
-    }
-    if (!read.isParty) {
-        code = fail(QStringLiteral("Soubor „%1“ je soubor postavy, ne družiny; družinu s ní založíte příkazem "
-                                   "tolem druzina pridej NOVA.tolem %1")
-                        .arg(shown(file.toStdString())),
-                    exitFile);
-        return std::nullopt;
-    }
-    return std::move(read.party);
-}
-
-int saveParty(character::Party& party, const QString& file)
-{
-    character::giveIds(party);
-    const std::string bytes = character::partyFile(party);
-    if (bytes.size() > character::largestFile)
-        return refuseParty(party.members.size(), file);
-    QString notice;
-    const QString error = storage::saveAtomically(file, QByteArray::fromStdString(bytes), &notice);
-    tell(notice);
-    if (!error.isEmpty())
-        return fail(error, exitFile);
-    return exitOk;
-}
-
-int addToParty(const PartyCommand& request)
-{
-    int code = exitOk;
-    std::optional<character::Party> party = partyToChange(request.file, true, code);
-    if (!party)
+    // Every message passes here: whatever control character a file name or a
+    // value brought into it is shown, not sent to the terminal.
+    int fail(const QString& message, int code) const
+    {
+        QString shown;
+        for (const QString& line : message.split(u'\n'))
+            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
+                     + QString::fromStdString(character::shownText(line.toStdString()));
+        const QByteArray text = localeText_(QStringLiteral("tolem: %1\n").arg(shown).toUtf8());
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
         return code;
-    // Everything is read before anything changes: one refused item leaves the file as it was.
-    std::vector<character::PartyMember> arriving;
-    for (const QString& item : request.items) {
-        storage::PartyRead read = readPartyOrLink(item);
+    }
+
+    // A line about an earlier save cut short and mended, on the way.
+    void tell(const QString& notice) const
+    {
+        if (!notice.isEmpty())
+            fail(notice, 0);
+    }
+
+    // A party too big for the reader would be a file nothing opens again.
+    int refuseParty(std::size_t count, const QString& file)
+    {
+        return fail(
+            QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
+                           "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                .arg(count)
+                .arg(QString::fromStdString(character::shownEnd(file.toStdString(), 40))),
+            exitUsage);
+    }
+
+    int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
+    {
+        const std::string bytes = character::partyFile(characters);
+        if (bytes.size() > character::largestFile)
+            return refuseParty(characters.size(), file);
+        return writeOut(QByteArray::fromStdString(bytes), file);
+    }
+
+    int generate(const Generate& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        const std::optional<std::string_view> subprofession =
+            request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
+        if (intoPartyFile(request.output, std::size_t(request.count))) {
+            std::vector<character::SavedCharacter> party;
+            std::size_t bytes = 0;
+            for (int i = 0; i < request.count; ++i) {
+                party.push_back(
+                    {rules::runCharacter(request.input, subprofession, chance.source()).postava, request.input});
+                // Stops early: a million characters would be held in memory only to be refused.
+                bytes += character::characterFile(party.back(), character::Layout::Compact).size() + 1;
+                if (bytes > character::largestFile)
+                    return refuseParty(std::size_t(request.count), request.output.file);
+            }
+            return writeParty(party, request.output.file);
+        }
+        CharacterWriter writer(request.output, localeText_);
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        for (int i = 0; i < request.count; ++i) {
+            // Made in place and gone after it is written.
+            const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
+            const rules::Postava& postava = generated.postava;
+            if (!writer.add(postava, request.input))
+                break;
+        }
+        if (const QString refusal = writer.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    int exportSummary(const Export& request)
+    {
+        const storage::PartyRead read = readPartyOrLink(request.file);
+        tell(read.notice);
         if (!read.error.isEmpty())
             return fail(read.error, exitFile);
-        for (character::PartyMember& member : read.party.members)
-            arriving.push_back(std::move(member));
-    }
-    QString said;
-    for (character::PartyMember& member : arriving) {
-        character::PartyMember* same = character::findSame(*party, member.character);
-        if (same && request.update) {
-            same->character = std::move(member.character);
-            same->life = std::min(same->life, character::maximumLife(same->character));
-            said += QStringLiteral("Aktualizována: %1\n").arg(memberName(*same));
-            continue;
+        if (request.output.format == Format::Pdf) {
+            const QByteArray pdf = sheet::partySummaryPdf(read.party);
+            if (pdf.isEmpty())
+                return fail(QStringLiteral("Přehled družiny se nepodařilo převést do PDF."), exitFile);
+            return writeOut(pdf, request.output.file);
         }
-        if (same)
-            said += QStringLiteral("Přidána znovu (už v družině byla; --aktualizuj by ji aktualizovala): %1\n")
-                        .arg(memberName(member));
-        else
-            said += QStringLiteral("Přidána: %1\n").arg(memberName(member));
-        // An id the party already has (the same file added twice) gets a new one.
-        if (member.id.empty() || std::ranges::count(party->members, member.id, &character::PartyMember::id) > 0)
-            member.id = character::newMemberId();
-        party->members.push_back(std::move(member));
+        return writeOut(QByteArray::fromStdString(character::partySummaryText(read.party)), request.output.file);
     }
-    if (const int saved = saveParty(*party, request.file); saved != exitOk)
-        return saved;
-    return writeOut(said.toUtf8());
-}
 
-int removeFromParty(const PartyCommand& request)
-{
-    int code = exitOk;
-    std::optional<character::Party> party = partyToChange(request.file, false, code);
-    if (!party)
-        return code;
-    std::vector<bool> removed(party->members.size(), false);
-    for (const QString& item : request.items) {
-        std::vector<std::size_t> found;
-        bool number = false;
-        const std::size_t index = std::size_t(item.toULongLong(&number));
-        if (number && index >= 1 && index <= party->members.size()) {
-            found.push_back(index - 1);
-        } else {
-            for (std::size_t i = 0; i < party->members.size(); ++i)
-                if (party->members[i].id == item.toStdString())
-                    found.push_back(i);
-            if (found.empty())
+    int exportFile(const Export& request)
+    {
+        if (request.summary)
+            return exportSummary(request);
+        const auto read = readFileOrLink(request.file);
+        tell(read.notice);
+        if (read.characters.empty())
+            return fail(read.error, exitFile);
+        if (intoPartyFile(request.output, read.characters.size()))
+            return writeParty(read.characters, request.output.file);
+        CharacterWriter writer(request.output, localeText_);
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        for (const character::SavedCharacter& saved : read.characters)
+            if (!writer.add(saved.postava, saved.run))
+                break;
+        if (const QString refusal = writer.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    int writeOut(const QByteArray& bytes, const QString& file = {}, bool forReading = false)
+    {
+        Sink sink(file);
+        if (forReading)
+            sink.readOnTerminal(localeText_);
+        const QString refusal = sink.open();
+        tell(sink.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        sink.write(bytes);
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    // A link a line: one for a character file, one per character for a party.
+    int makeLink(const MakeLink& request)
+    {
+        const auto read = storage::readCharactersFile(request.file);
+        tell(read.notice);
+        if (read.characters.empty())
+            return fail(read.error, exitFile);
+        std::string links;
+        for (const character::SavedCharacter& saved : read.characters)
+            links += character::characterLink(request.address.toStdString(), saved) + '\n';
+        return writeOut(QByteArray::fromStdString(links));
+    }
+
+    // Line by line into standard output, as the characters are.
+    int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        Sink sink({});
+        sink.open();
+        for (int i = 0; i < request.count && !sink.failed(); ++i) {
+            // Appended in place: a temporary per throw would pile up under a
+            // sanitizer's quarantine as if the throws were kept.
+            const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
+            sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
+            sink.wrote();
+        }
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    // A vitality whose first result cannot be computed leaves standard output empty.
+    int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        Sink sink({});
+        sink.open();
+        for (int i = 0; i < request.count && !sink.failed(); ++i) {
+            const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
+            if (!hitPoints) {
+                sink.finish();
+                return fail(QString::fromStdString(
+                                rules::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))),
+                            exitUsage);
+            }
+            sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
+            sink.buffer() += '\n';
+            sink.wrote();
+        }
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    // One line a member: what a script needs to pick it again (its number and id) and what a reader looks for.
+    int listParty(const PartyCommand& request)
+    {
+        const storage::PartyRead read = storage::readPartyFile(request.file);
+        tell(read.notice);
+        if (!read.error.isEmpty())
+            return fail(read.error, exitFile);
+        const character::Party& party = read.party;
+        QString text =
+            party.name.empty() ? QStringLiteral("Družina") : QStringLiteral("Družina %1").arg(shown(party.name));
+        text += QStringLiteral(" (postav: %1)\n").arg(party.members.size());
+        for (std::size_t i = 0; i < party.members.size(); ++i) {
+            const character::PartyMember& member = party.members[i];
+            const rules::Postava& postava = member.character.postava;
+            text += QStringLiteral("%1. %2 (%3, %4, %5), životy %6 / %7, id %8")
+                        .arg(i + 1)
+                        .arg(memberName(member), shown(postava.Rasa), shown(postava.Povolani),
+                             shown(member.character.run.level))
+                        .arg(member.life)
+                        .arg(character::maximumLife(member.character))
+                        .arg(member.id.empty() ? QStringLiteral("—") : QString::fromStdString(member.id));
+            if (!member.note.empty())
+                text += QStringLiteral(": ") + shown(member.note);
+            text += u'\n';
+        }
+        return writeOut(text.toUtf8());
+    }
+
+    // A party read for a change: the file's party, or a new one where there is no file yet.
+    std::optional<character::Party> partyToChange(const QString& file, bool mayBeNew, int& code)
+    {
+        if (mayBeNew && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+            return character::Party{};
+        storage::PartyRead read = storage::readPartyFile(file);
+        tell(read.notice);
+        if (!read.error.isEmpty()) {
+            code = fail(read.error, exitFile);
+            return std::nullopt;
+        }
+        if (!read.isParty) {
+            code = fail(QStringLiteral("Soubor „%1“ je soubor postavy, ne družiny; družinu s ní založíte příkazem "
+                                       "tolem druzina pridej NOVA.tolem %1")
+                            .arg(shown(file.toStdString())),
+                        exitFile);
+            return std::nullopt;
+        }
+        return std::move(read.party);
+    }
+
+    int saveParty(character::Party& party, const QString& file)
+    {
+        character::giveIds(party);
+        const std::string bytes = character::partyFile(party);
+        if (bytes.size() > character::largestFile)
+            return refuseParty(party.members.size(), file);
+        QString notice;
+        const QString error = storage::saveAtomically(file, QByteArray::fromStdString(bytes), &notice);
+        tell(notice);
+        if (!error.isEmpty())
+            return fail(error, exitFile);
+        return exitOk;
+    }
+
+    int addToParty(const PartyCommand& request)
+    {
+        int code = exitOk;
+        std::optional<character::Party> party = partyToChange(request.file, true, code);
+        if (!party)
+            return code;
+        // Everything is read before anything changes: one refused item leaves the file as it was.
+        std::vector<character::PartyMember> arriving;
+        for (const QString& item : request.items) {
+            storage::PartyRead read = readPartyOrLink(item);
+            if (!read.error.isEmpty())
+                return fail(read.error, exitFile);
+            for (character::PartyMember& member : read.party.members)
+                arriving.push_back(std::move(member));
+        }
+        QString said;
+        for (character::PartyMember& member : arriving) {
+            character::PartyMember* same = character::findSame(*party, member.character);
+            if (same && request.update) {
+                same->character = std::move(member.character);
+                same->life = std::min(same->life, character::maximumLife(same->character));
+                said += QStringLiteral("Aktualizována: %1\n").arg(memberName(*same));
+                continue;
+            }
+            if (same)
+                said += QStringLiteral("Přidána znovu (už v družině byla; --aktualizuj by ji aktualizovala): %1\n")
+                            .arg(memberName(member));
+            else
+                said += QStringLiteral("Přidána: %1\n").arg(memberName(member));
+            // An id the party already has (the same file added twice) gets a new one.
+            if (member.id.empty() || std::ranges::count(party->members, member.id, &character::PartyMember::id) > 0)
+                member.id = character::newMemberId();
+            party->members.push_back(std::move(member));
+        }
+        if (const int saved = saveParty(*party, request.file); saved != exitOk)
+            return saved;
+        return writeOut(said.toUtf8());
+    }
+
+    int removeFromParty(const PartyCommand& request)
+    {
+        int code = exitOk;
+        std::optional<character::Party> party = partyToChange(request.file, false, code);
+        if (!party)
+            return code;
+        std::vector<bool> removed(party->members.size(), false);
+        for (const QString& item : request.items) {
+            std::vector<std::size_t> found;
+            bool number = false;
+            const std::size_t index = std::size_t(item.toULongLong(&number));
+            if (number && index >= 1 && index <= party->members.size()) {
+                found.push_back(index - 1);
+            } else {
                 for (std::size_t i = 0; i < party->members.size(); ++i)
-                    if (party->members[i].character.postava.Jmeno == item.toStdString())
+                    if (party->members[i].id == item.toStdString())
                         found.push_back(i);
+                if (found.empty())
+                    for (std::size_t i = 0; i < party->members.size(); ++i)
+                        if (party->members[i].character.postava.Jmeno == item.toStdString())
+                            found.push_back(i);
+            }
+            if (found.empty())
+                return fail(QStringLiteral("V družině „%1“ není „%2“ (číslo člena, id ani jméno).")
+                                .arg(shown(request.file.toStdString()), shown(item.toStdString())),
+                            exitUsage);
+            if (found.size() > 1) {
+                QStringList numbers;
+                for (const std::size_t i : found)
+                    numbers << QString::number(i + 1);
+                return fail(QStringLiteral("Jméno „%1“ má v družině více členů (č. %2); zadejte číslo nebo id.")
+                                .arg(shown(item.toStdString()), numbers.join(QStringLiteral(", "))),
+                            exitUsage);
+            }
+            removed[found.front()] = true;
         }
-        if (found.empty())
-            return fail(QStringLiteral("V družině „%1“ není „%2“ (číslo člena, id ani jméno).")
-                            .arg(shown(request.file.toStdString()), shown(item.toStdString())),
-                        exitUsage);
-        if (found.size() > 1) {
-            QStringList numbers;
-            for (const std::size_t i : found)
-                numbers << QString::number(i + 1);
-            return fail(QStringLiteral("Jméno „%1“ má v družině více členů (č. %2); zadejte číslo nebo id.")
-                            .arg(shown(item.toStdString()), numbers.join(QStringLiteral(", "))),
-                        exitUsage);
+        QString said;
+        character::Party kept{party->name, {}};
+        for (std::size_t i = 0; i < party->members.size(); ++i) {
+            if (removed[i])
+                said += QStringLiteral("Odebrána: %1\n").arg(memberName(party->members[i]));
+            else
+                kept.members.push_back(std::move(party->members[i]));
         }
-        removed[found.front()] = true;
+        if (const int saved = saveParty(kept, request.file); saved != exitOk)
+            return saved;
+        return writeOut(said.toUtf8());
     }
-    QString said;
-    character::Party kept{party->name, {}};
-    for (std::size_t i = 0; i < party->members.size(); ++i) {
-        if (removed[i])
-            said += QStringLiteral("Odebrána: %1\n").arg(memberName(party->members[i]));
-        else
-            kept.members.push_back(std::move(party->members[i]));
-    }
-    if (const int saved = saveParty(kept, request.file); saved != exitOk)
-        return saved;
-    return writeOut(said.toUtf8());
-}
 
-int partyCommand(const PartyCommand& request)
-{
-    switch (request.action) {
-    case PartyCommand::Action::Add:
-        return addToParty(request);
-    case PartyCommand::Action::Remove:
-        return removeFromParty(request);
-    case PartyCommand::Action::List:
-        break;
+    int partyCommand(const PartyCommand& request)
+    {
+        switch (request.action) {
+        case PartyCommand::Action::Add:
+            return addToParty(request);
+        case PartyCommand::Action::Remove:
+            return removeFromParty(request);
+        case PartyCommand::Action::List:
+            break;
+        }
+        return listParty(request);
     }
-    return listParty(request);
-}
+
+private:
+    const LocaleText& localeText_;
+};
 
 template <class... Handlers>
 struct Overloaded : Handlers... {
@@ -489,21 +511,23 @@ struct Overloaded : Handlers... {
 
 } // namespace
 
-int execute(const Request& request, rules::RandomSource& fresh)
+int execute(const Request& request, rules::RandomSource& fresh, const LocaleText& localeText)
 {
-    return std::visit(
-        Overloaded{
-            [](const OpenWindows&) { return exitUsage; },
-            [](const PrintText& print) { return writeOut(print.text); },
-            [](const UsageError& error) { return fail(error.message, exitUsage); },
-            [&](const Generate& generateRequest) { return generate(generateRequest, fresh); },
-            [](const Export& exportRequest) { return exportFile(exportRequest); },
-            [](const MakeLink& linkRequest) { return makeLink(linkRequest); },
-            [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
-            [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
-            [](const PartyCommand& partyRequest) { return partyCommand(partyRequest); },
-        },
-        request);
+    Commands commands(localeText);
+    return std::visit(Overloaded{
+                          [](const OpenWindows&) { return exitUsage; },
+                          [&](const PrintText& print) { return commands.writeOut(print.text, {}, true); },
+                          [&](const UsageError& error) { return commands.fail(error.message, exitUsage); },
+                          [&](const Generate& generateRequest) { return commands.generate(generateRequest, fresh); },
+                          [&](const Export& exportRequest) { return commands.exportFile(exportRequest); },
+                          [&](const MakeLink& linkRequest) { return commands.makeLink(linkRequest); },
+                          [&](const ThrowDice& diceRequest) { return commands.throwDice(diceRequest, fresh); },
+                          [&](const MonsterHitPoints& hitPointsRequest) {
+                              return commands.monsterHitPoints(hitPointsRequest, fresh);
+                          },
+                          [&](const PartyCommand& partyRequest) { return commands.partyCommand(partyRequest); },
+                      },
+                      request);
 }
 
 bool needsWidgets(const Request& request)
