@@ -9,8 +9,11 @@
 namespace app {
 
 Program::Program(rules::RandomSource& random, QObject* parent)
-    : QObject(parent), flow_(main_, random), tools_(random), sharing_(main_, flow_)
+    : QObject(parent), flow_(main_, random), tools_(random), sharing_(main_, flow_), parties_(flow_, main_)
 {
+    sharing_.setPartyOpener([this](const QString& path, QWidget* over) { parties_.openFile(path, over); });
+    connect(&sharing_, &sharing::CharacterSharing::addToPartyRequested, &parties_, &party::PartyDesk::addCharacter);
+    connect(&sharing_, &sharing::CharacterSharing::partyRequested, &parties_, &party::PartyDesk::showParty);
     sharing_.setSiteAddress(QString::fromUtf8(tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size())));
     connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
     connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);
@@ -29,6 +32,7 @@ Program::~Program() = default;
 void Program::start()
 {
     formkit::presentWindow(main_);
+    parties_.offerKept();
 }
 
 bool Program::openCharacterFile(const QString& path)
@@ -53,6 +57,8 @@ bool Program::eventFilter(QObject* watched, QEvent* event)
 void Program::end()
 {
     tools_.closeAll();
+    // Unsaved parties stay kept aside and are offered at the next start.
+    parties_.closeAll();
     flow_.closeWindows();
     main_.hide();
     emit quitRequested();

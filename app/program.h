@@ -1,5 +1,6 @@
 #pragma once
 
+#include "party/party_desk.h"
 #include "rules/random_source.h"
 #include "sharing/character_sharing.h"
 #include "tools/tool_windows.h"
@@ -25,6 +26,7 @@ public:
     ui::GenerationFlow& flow() { return flow_; }
     tools::ToolWindows& toolWindows() { return tools_; }
     sharing::CharacterSharing& sharing() { return sharing_; }
+    party::PartyDesk& parties() { return parties_; }
 
     // Opens the main window, centred.
     void start();
@@ -50,6 +52,7 @@ private:
     ui::GenerationFlow flow_;
     tools::ToolWindows tools_;
     sharing::CharacterSharing sharing_;
+    party::PartyDesk parties_;
 };
 
 } // namespace app

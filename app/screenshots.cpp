@@ -3,6 +3,9 @@
 
 #include "app/fonts.h"
 #include "app/program.h"
+#include "character/party.h"
+#include "party/party_window.h"
+#include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/link_window.h"
 
@@ -13,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <array>
 #include <cstdio>
@@ -143,6 +147,32 @@ QWidget* openAbout(app::Program& program)
     return program.toolWindows().about();
 }
 
+// A party of four in play: wounds, a note, the name the game master gave it.
+QWidget* openParty(app::Program& program)
+{
+    character::Party party;
+    party.name = "Stříbrný drak";
+    const rules::RunInput members[] = {
+        {"Radek", "Člověk", "Kouzelník", "6.úroveň"},
+        {"Bořek", "Trpaslík", "Válečník", "1.úroveň"},
+        {"Eliška", "Elf", "Hraničář", "1.úroveň"},
+        {"Drobek", "Hobit", "Zloděj", "1.úroveň"},
+    };
+    rules::MersenneSource random(7);
+    for (const rules::RunInput& input : members) {
+        const auto pair = rules::subpovolaniFor(input.profession);
+        const std::optional<std::string_view> chosen =
+            input.level == "6.úroveň" && pair ? std::optional<std::string_view>(pair->first) : std::nullopt;
+        party.members.push_back(character::newMember({rules::runCharacter(input, chosen, random).postava, input}));
+    }
+    party.members[1].life = 3;
+    party.members[1].note = "Otráven šípem, léčit do rána";
+    party.members[3].note = "Dluží hostinskému 3 zl";
+    party::PartyWindow* window = program.parties().newParty();
+    window->load(std::move(party), {});
+    return window;
+}
+
 struct Shot {
     const char* name; // file name without ".png"
     QWidget* (*open)(app::Program&);
@@ -161,6 +191,7 @@ constexpr std::array shots{
     Shot{"table", openTable},
     Shot{"help", openHelp},
     Shot{"about", openAbout},
+    Shot{"party", openParty},
 };
 
 } // namespace
@@ -171,6 +202,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::registerFontSubstitutes();
+    // Nothing of the user's own: no party kept from a real session is offered.
+    QStandardPaths::setTestModeEnabled(true);
 
     const QStringList arguments = application.arguments().mid(1);
     const QDir output(arguments.value(0, "docs/screenshots"));

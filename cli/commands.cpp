@@ -2,7 +2,9 @@
 
 #include "character/link.h"
 #include "character/link_deflate.h"
+#include "character/party.h"
 #include "character/party_file.h"
+#include "character/party_summary.h"
 #include "character/sheet_text_lines.h"
 #include "character/shown_text.h"
 #include "cli/byte_room.h"
@@ -13,6 +15,8 @@
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "rules/rolls.h"
+#include "sheet/party_summary_page.h"
+#include "storage/atomic_file.h"
 #include "storage/character_storage.h"
 
 #include <QFile>
@@ -165,6 +169,30 @@ bool intoCharacterFile(const Output& output, std::size_t count)
            && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
+// A link's character as a party of one, or a character or party file with its play state.
+storage::PartyRead readPartyOrLink(const QString& fileOrLink)
+{
+    if (!character::looksLikeLink(fileOrLink.toStdString()))
+        return storage::readPartyFile(fileOrLink);
+    character::ReadResult read = character::readCharacterLink(fileOrLink.toStdString());
+    if (!read.character)
+        return {{}, QString::fromStdString(read.error), false};
+    storage::PartyRead party;
+    party.party.members.push_back(character::newMember(std::move(*read.character)));
+    return party;
+}
+
+QString shown(const std::string& text)
+{
+    return QString::fromStdString(character::shownText(text));
+}
+
+QString memberName(const character::PartyMember& member)
+{
+    return member.character.postava.Jmeno.empty() ? QStringLiteral("(beze jména)")
+                                                  : shown(member.character.postava.Jmeno);
+}
+
 // The commands, with their messages for a person in the locale's code set.
 class Commands {
 public:
@@ -244,8 +272,25 @@ public:
         return exitOk;
     }
 
+    int exportSummary(const Export& request)
+    {
+        const storage::PartyRead read = readPartyOrLink(request.file);
+        tell(read.notice);
+        if (!read.error.isEmpty())
+            return fail(read.error, exitFile);
+        if (request.output.format == Format::Pdf) {
+            const QByteArray pdf = sheet::partySummaryPdf(read.party);
+            if (pdf.isEmpty())
+                return fail(QStringLiteral("Přehled družiny se nepodařilo převést do PDF."), exitFile);
+            return writeOut(pdf, request.output.file);
+        }
+        return writeOut(QByteArray::fromStdString(character::partySummaryText(read.party)), request.output.file);
+    }
+
     int exportFile(const Export& request)
     {
+        if (request.summary)
+            return exportSummary(request);
         const auto read = readFileOrLink(request.file);
         tell(read.notice);
         if (read.characters.empty())
@@ -336,6 +381,170 @@ public:
         return exitOk;
     }
 
+    // One line a member: what a script needs to pick it again (its number and id) and what a reader looks for.
+    int listParty(const PartyCommand& request)
+    {
+        const storage::PartyRead read = storage::readPartyFile(request.file);
+        tell(read.notice);
+        if (!read.error.isEmpty())
+            return fail(read.error, exitFile);
+        const character::Party& party = read.party;
+        QString text =
+            party.name.empty() ? QStringLiteral("Družina") : QStringLiteral("Družina %1").arg(shown(party.name));
+        text += QStringLiteral(" (postav: %1)\n").arg(party.members.size());
+        for (std::size_t i = 0; i < party.members.size(); ++i) {
+            const character::PartyMember& member = party.members[i];
+            const rules::Postava& postava = member.character.postava;
+            text += QStringLiteral("%1. %2 (%3, %4, %5), životy %6 / %7, id %8")
+                        .arg(i + 1)
+                        .arg(memberName(member), shown(postava.Rasa), shown(postava.Povolani),
+                             shown(member.character.run.level))
+                        .arg(member.life)
+                        .arg(character::maximumLife(member.character))
+                        .arg(member.id.empty() ? QStringLiteral("—") : QString::fromStdString(member.id));
+            if (!member.note.empty())
+                text += QStringLiteral(": ") + shown(member.note);
+            text += u'\n';
+        }
+        return writeOut(text.toUtf8());
+    }
+
+    // A party read for a change: the file's party, or a new one where there is no file yet.
+    std::optional<character::Party> partyToChange(const QString& file, bool mayBeNew, int& code)
+    {
+        if (mayBeNew && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+            return character::Party{};
+        storage::PartyRead read = storage::readPartyFile(file);
+        tell(read.notice);
+        if (!read.error.isEmpty()) {
+            code = fail(read.error, exitFile);
+            return std::nullopt;
+        }
+        if (!read.isParty) {
+            code = fail(QStringLiteral("Soubor „%1“ je soubor postavy, ne družiny; družinu s ní založíte příkazem "
+                                       "tolem druzina pridej NOVA.tolem %1")
+                            .arg(shown(file.toStdString())),
+                        exitFile);
+            return std::nullopt;
+        }
+        return std::move(read.party);
+    }
+
+    int saveParty(character::Party& party, const QString& file)
+    {
+        character::giveIds(party);
+        const std::string bytes = character::partyFile(party);
+        if (bytes.size() > character::largestFile)
+            return refuseParty(party.members.size(), file);
+        QString notice;
+        const QString error = storage::saveAtomically(file, QByteArray::fromStdString(bytes), &notice);
+        tell(notice);
+        if (!error.isEmpty())
+            return fail(error, exitFile);
+        return exitOk;
+    }
+
+    int addToParty(const PartyCommand& request)
+    {
+        int code = exitOk;
+        std::optional<character::Party> party = partyToChange(request.file, true, code);
+        if (!party)
+            return code;
+        // Everything is read before anything changes: one refused item leaves the file as it was.
+        std::vector<character::PartyMember> arriving;
+        for (const QString& item : request.items) {
+            storage::PartyRead read = readPartyOrLink(item);
+            if (!read.error.isEmpty())
+                return fail(read.error, exitFile);
+            for (character::PartyMember& member : read.party.members)
+                arriving.push_back(std::move(member));
+        }
+        QString said;
+        for (character::PartyMember& member : arriving) {
+            character::PartyMember* same = character::findSame(*party, member.character);
+            if (same && request.update) {
+                same->character = std::move(member.character);
+                same->life = std::min(same->life, character::maximumLife(same->character));
+                said += QStringLiteral("Aktualizována: %1\n").arg(memberName(*same));
+                continue;
+            }
+            if (same)
+                said += QStringLiteral("Přidána znovu (už v družině byla; --aktualizuj by ji aktualizovala): %1\n")
+                            .arg(memberName(member));
+            else
+                said += QStringLiteral("Přidána: %1\n").arg(memberName(member));
+            // An id the party already has (the same file added twice) gets a new one.
+            if (member.id.empty() || std::ranges::count(party->members, member.id, &character::PartyMember::id) > 0)
+                member.id = character::newMemberId();
+            party->members.push_back(std::move(member));
+        }
+        if (const int saved = saveParty(*party, request.file); saved != exitOk)
+            return saved;
+        return writeOut(said.toUtf8());
+    }
+
+    int removeFromParty(const PartyCommand& request)
+    {
+        int code = exitOk;
+        std::optional<character::Party> party = partyToChange(request.file, false, code);
+        if (!party)
+            return code;
+        std::vector<bool> removed(party->members.size(), false);
+        for (const QString& item : request.items) {
+            std::vector<std::size_t> found;
+            bool number = false;
+            const std::size_t index = std::size_t(item.toULongLong(&number));
+            if (number && index >= 1 && index <= party->members.size()) {
+                found.push_back(index - 1);
+            } else {
+                for (std::size_t i = 0; i < party->members.size(); ++i)
+                    if (party->members[i].id == item.toStdString())
+                        found.push_back(i);
+                if (found.empty())
+                    for (std::size_t i = 0; i < party->members.size(); ++i)
+                        if (party->members[i].character.postava.Jmeno == item.toStdString())
+                            found.push_back(i);
+            }
+            if (found.empty())
+                return fail(QStringLiteral("V družině „%1“ není „%2“ (číslo člena, id ani jméno).")
+                                .arg(shown(request.file.toStdString()), shown(item.toStdString())),
+                            exitUsage);
+            if (found.size() > 1) {
+                QStringList numbers;
+                for (const std::size_t i : found)
+                    numbers << QString::number(i + 1);
+                return fail(QStringLiteral("Jméno „%1“ má v družině více členů (č. %2); zadejte číslo nebo id.")
+                                .arg(shown(item.toStdString()), numbers.join(QStringLiteral(", "))),
+                            exitUsage);
+            }
+            removed[found.front()] = true;
+        }
+        QString said;
+        character::Party kept{party->name, {}};
+        for (std::size_t i = 0; i < party->members.size(); ++i) {
+            if (removed[i])
+                said += QStringLiteral("Odebrána: %1\n").arg(memberName(party->members[i]));
+            else
+                kept.members.push_back(std::move(party->members[i]));
+        }
+        if (const int saved = saveParty(kept, request.file); saved != exitOk)
+            return saved;
+        return writeOut(said.toUtf8());
+    }
+
+    int partyCommand(const PartyCommand& request)
+    {
+        switch (request.action) {
+        case PartyCommand::Action::Add:
+            return addToParty(request);
+        case PartyCommand::Action::Remove:
+            return removeFromParty(request);
+        case PartyCommand::Action::List:
+            break;
+        }
+        return listParty(request);
+    }
+
 private:
     const LocaleText& localeText_;
 };
@@ -361,6 +570,7 @@ int execute(const Request& request, rules::RandomSource& fresh, const LocaleText
                           [&](const MonsterHitPoints& hitPointsRequest) {
                               return commands.monsterHitPoints(hitPointsRequest, fresh);
                           },
+                          [&](const PartyCommand& partyRequest) { return commands.partyCommand(partyRequest); },
                       },
                       request);
 }

@@ -39,7 +39,8 @@ constexpr OptionRow generateOptions[] = {
     {"pocet", "N"}, {"semeno", "N"}, {"format", "F"}, {"vystup", "SOUBOR"},
 };
 // clang-format on
-constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}};
+constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}, {"prehled", nullptr}};
+constexpr OptionRow partyOptions[] = {{"aktualizuj", nullptr}};
 constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
 constexpr OptionRow linkOptions[] = {{"adresa", "URL"}};
 
@@ -54,7 +55,7 @@ constexpr OptionRow qtOptions[] = {
 // clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
-                           QStringLiteral("kostka"), QStringLiteral("zivoty")};
+                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("druzina")};
 
 QString dashed(const QString& name)
 {
@@ -320,7 +321,40 @@ Request exportFile(const Parser& parser)
     const auto out = output(parser);
     if (const auto* error = std::get_if<UsageError>(&out))
         return *error;
-    return Export{positional.front(), std::get<Output>(out)};
+    Export request{positional.front(), std::get<Output>(out), parser.isSet("prehled")};
+    // The summary is text unless it is asked for as a PDF.
+    if (request.summary && request.output.format == Format::Json) {
+        if (parser.isSet("format"))
+            return usage(QStringLiteral("Přehled družiny se zapisuje jako text nebo PDF, ne jako JSON."));
+        request.output.format = Format::Text;
+    }
+    return request;
+}
+
+Request partyCommand(const Parser& parser)
+{
+    QStringList positional = parser.positional();
+    const QStringList actions{QStringLiteral("vypis"), QStringLiteral("pridej"), QStringLiteral("odeber")};
+    PartyCommand request;
+    request.update = parser.isSet("aktualizuj");
+    // "tolem druzina FILE" lists it; "./vypis" is a file of that name.
+    if (!positional.isEmpty() && actions.contains(positional.front(), Qt::CaseInsensitive))
+        request.action = static_cast<PartyCommand::Action>(actions.indexOf(positional.takeFirst().toLower()));
+    if (positional.isEmpty())
+        return usage(QStringLiteral("Chybí soubor družiny: tolem druzina vypis|pridej|odeber SOUBOR.tolem …"));
+    request.file = positional.takeFirst();
+    request.items = positional;
+    if (request.action == PartyCommand::Action::List) {
+        if (auto extra = extraArguments(request.items, 0))
+            return *extra;
+    } else if (request.items.isEmpty()) {
+        return usage(request.action == PartyCommand::Action::Add
+                         ? QStringLiteral("Chybí postava: tolem druzina pridej DRUZINA.tolem POSTAVA.tolem|ODKAZ …")
+                         : QStringLiteral("Chybí, koho odebrat: tolem druzina odeber DRUZINA.tolem ČÍSLO|ID|JMÉNO …"));
+    }
+    if (request.update && request.action != PartyCommand::Action::Add)
+        return usage(QStringLiteral("Volba --aktualizuj patří jen k příkazu tolem druzina pridej."));
+    return request;
 }
 
 Request makeLink(const Parser& parser)
@@ -501,6 +535,8 @@ Request parse(const QStringList& arguments)
         parser.add(exportOptions);
     else if (command == QLatin1String("odkaz"))
         parser.add(linkOptions);
+    else if (command == QLatin1String("druzina"))
+        parser.add(partyOptions);
     else if (command == QLatin1String("kostka") || command == QLatin1String("zivoty"))
         parser.add(throwOptions);
     else
@@ -519,6 +555,8 @@ Request parse(const QStringList& arguments)
         return exportFile(parser);
     if (command == QLatin1String("odkaz"))
         return makeLink(parser);
+    if (command == QLatin1String("druzina"))
+        return partyCommand(parser);
     if (command == QLatin1String("kostka"))
         return throwDice(parser);
     if (command == QLatin1String("zivoty"))
@@ -609,6 +647,8 @@ QStringList fileNames(const Request& request)
         return {generate->output.file};
     if (const auto* exportRequest = std::get_if<Export>(&request))
         return {exportRequest->file, exportRequest->output.file};
+    if (const auto* party = std::get_if<PartyCommand>(&request))
+        return QStringList{party->file} + party->items;
     if (const auto* windows = std::get_if<OpenWindows>(&request))
         return {windows->file.value_or(QString())};
     return {};

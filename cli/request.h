@@ -4,6 +4,7 @@
 #include "rules/generation.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,16 @@ struct Generate {
 struct Export {
     QString file; // or the link
     Output output;
+    bool summary = false; // the party's one-page summary, as text or PDF
+};
+
+// "tolem druzina": a party file listed, or characters added to it or removed from it.
+struct PartyCommand {
+    enum class Action { List, Add, Remove };
+    Action action = Action::List;
+    QString file;
+    QStringList items;   // adding: character files, party files or links; removing: numbers, ids or names
+    bool update = false; // adding the same character again updates that member
 };
 
 // A character file's link, printed on standard output.
@@ -67,8 +78,8 @@ struct UsageError {
     QString message;
 };
 
-using Request =
-    std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints, UsageError>;
+using Request = std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints,
+                             PartyCommand, UsageError>;
 
 inline constexpr int exitOk = 0;
 inline constexpr int exitFile = 1;

@@ -75,6 +75,10 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     menu->setAccessibleName(QStringLiteral("Postava"));
     menu->setFont(QApplication::font(menu)); // the desktop's font, not the window's
     menu->addAction(open);
+    auto* party = new QAction(QStringLiteral("&Družina"), &main_);
+    party->setObjectName("mnuDruzina");
+    connect(party, &QAction::triggered, this, &CharacterSharing::partyRequested, Qt::QueuedConnection);
+    menu->addAction(party);
     new BackgroundMenu(*main_.centralWidget(), menu);
     FileDrop* drop = FileDrop::install(main_);
     connect(drop, &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });
@@ -119,6 +123,9 @@ void CharacterSharing::attach(ui::SheetWindow* sheet)
     connect(menu, &SheetMenu::saveRequested, this, &CharacterSharing::saveCharacter, Qt::QueuedConnection);
     connect(menu, &SheetMenu::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     connect(menu, &SheetMenu::copyRequested, this, &CharacterSharing::copyAsText);
+    connect(
+        menu, &SheetMenu::addToPartyRequested, this, [this] { emit addToPartyRequested(current(flow_)); },
+        Qt::QueuedConnection);
     // The way forward from a failed print.
     connect(sheet, &ui::SheetWindow::savePdfRequested, this, &CharacterSharing::savePdf, Qt::QueuedConnection);
     FileDrop* drop = FileDrop::install(*sheet);
@@ -203,6 +210,14 @@ void CharacterSharing::openWithDialog(QWidget* window)
 
 bool CharacterSharing::openFile(const QString& path, QWidget* parent)
 {
+    if (partyOpener_) {
+        storage::PartyRead party = storage::readPartyFile(path);
+        if (party.isParty) {
+            partyOpener_(path, parent);
+            remember(path);
+            return true;
+        }
+    }
     if (!take(storage::readCharacterFile(path), parent))
         return false;
     remember(path);

@@ -40,8 +40,17 @@ public:
     // The open window with the current character's link, or nullptr.
     LinkWindow* linkWindow() const;
 
+    // Party files opened anywhere go here, rather than being refused as no character.
+    using PartyOpener = std::function<void(const QString& path, QWidget* parent)>;
+    void setPartyOpener(PartyOpener opener) { partyOpener_ = std::move(opener); }
     // Replaces the file dialogs, for tests.
     void setAskForPath(AskForPath ask) { ask_ = std::move(ask); }
+
+signals:
+    // The sheet's "Přidat do družiny", with the character as it is now.
+    void addToPartyRequested(const character::SavedCharacter& character);
+    // The main window's background menu asks for the party.
+    void partyRequested();
 
 public slots:
     void saveCharacter();
@@ -77,6 +86,7 @@ private:
     AskForPath ask_ = askWithFileDialog;
     QString folder_; // where the last file went or came from in this run
     QString siteAddress_;
+    PartyOpener partyOpener_;
     SheetMenu* sheetMenu_ = nullptr;
     std::unique_ptr<formkit::OnDemandWindow<LinkWindow>> linkWindow_;
 };

@@ -24,6 +24,8 @@ SheetMenu::SheetMenu(ui::SheetWindow& sheet) : QObject(&sheet), sheet_(sheet)
             &SheetMenu::savePdfRequested);
     addItem("mnuKopirovatText", QStringLiteral("&Kopírovat jako text"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
             &SheetMenu::copyRequested);
+    menu_->addSeparator();
+    addItem("mnuPridatDoDruziny", QStringLiteral("Přidat do d&ružiny"), {}, &SheetMenu::addToPartyRequested);
     linkItems_ = {
         addItem("mnuKopirovatOdkaz", QStringLiteral("Kopírovat o&dkaz"), {}, &SheetMenu::copyLinkRequested),
         addItem("mnuUkazatKodQr", QStringLiteral("Ukázat kód &QR"), {}, &SheetMenu::showLinkRequested),

@@ -14,8 +14,8 @@ namespace sharing {
 
 // The sheet's context menu: open a character file, keep the character in a
 // file, the page as a PDF, the sheet as text; its link, copied or as a QR
-// code, where the site's address is known. Its shortcuts work with the menu closed; a box keeps its
-// own menu for the mouse, while the Menu key and Shift+F10 open this one.
+// code, where the site's address is known; the character into a party. Its shortcuts work with the menu closed; a box
+// keeps its own menu for the mouse, while the Menu key and Shift+F10 open this one.
 class SheetMenu : public QObject {
     Q_OBJECT
 
@@ -33,6 +33,7 @@ signals:
     void copyRequested();
     void copyLinkRequested();
     void showLinkRequested();
+    void addToPartyRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -107,6 +107,22 @@ CharactersRead readCharactersFile(const QString& path)
     return {std::move(read.characters), QString::fromStdString(read.error), notice};
 }
 
+PartyRead readPartyFile(const QString& path)
+{
+    const QString notice = mendInterruptedSave(path);
+    const FileBytes file = characterFileBytes(path);
+    if (!file.error.isEmpty())
+        return {{}, file.error, false, notice};
+    character::PartyRead read = character::parseParty({file.bytes.constData(), std::size_t(file.bytes.size())},
+                                                      QDir::toNativeSeparators(path).toStdString());
+    return {std::move(read.party), QString::fromStdString(read.error), read.isParty, notice};
+}
+
+QString writePartyFile(const QString& path, const character::Party& party, QString* notice)
+{
+    return saveAtomically(path, QByteArray::fromStdString(character::partyFile(party)), notice);
+}
+
 QString writeCharacterFile(const QString& path, const character::SavedCharacter& saved, QString* notice)
 {
     return saveAtomically(path, characterBytes(saved), notice);

@@ -32,6 +32,21 @@ struct CharactersRead {
 // Every character of the character file or party file at `path`, read alike.
 CharactersRead readCharactersFile(const QString& path);
 
+struct PartyRead {
+    character::Party party;
+    QString error;        // Czech; names the file and the reason
+    bool isParty = false; // a party file, not a character file
+    QString notice = {};  // as CharacterRead's
+};
+
+// The party file at `path` with its members' play state; a character file
+// is a party of one.
+PartyRead readPartyFile(const QString& path);
+
+// Empty on success, else a Czech message; a failed write leaves any old file as
+// it was. `notice` as saveAtomically's.
+QString writePartyFile(const QString& path, const character::Party& party, QString* notice = nullptr);
+
 // Empty on success, else a Czech message; a failed write leaves any old file as
 // it was. `notice` as saveAtomically's.
 QString writeCharacterFile(const QString& path, const character::SavedCharacter&, QString* notice = nullptr);

@@ -1,6 +1,8 @@
 // The party file: what it writes reads back, a character file reads as a
 // party of one with the character reader's every reason, and a damaged party
 // is refused naming what is wrong and, for a character in it, which one.
+// Members keep their ids, Životy and notes; files of the first version open.
+#include "character/party.h"
 #include "character/party_file.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
@@ -8,10 +10,14 @@
 #include "tests/support/postava_compare.h"
 
 #include <QDir>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
+#include <set>
 
 namespace {
 
@@ -43,6 +49,14 @@ private slots:
     void partyWhereACharacterIsExpected();
     void refusedParties_data();
     void refusedParties();
+    void playStateReadsBack();
+    void firstVersionFilesOpen();
+    void refusedMembers_data();
+    void refusedMembers();
+    void idsAreFreshAndStable();
+    void sameCharacterByNameRaceAndProfession();
+    void lifeChanges_data();
+    void lifeChanges();
 };
 
 void PartyTest::writtenPartyReadsBack()
@@ -92,8 +106,10 @@ void PartyTest::refusedParties_data()
     const auto row = [](const char* name, const QByteArray& file, const char* reason) {
         QTest::newRow(name) << file << QString::fromUtf8(reason);
     };
-    row("newer version", partyOf(good, R"("verze": 2)"),
-        "je z novější verze programu (verze formátu 2, tento program zná nejvýše 1)");
+    row("newer version", partyOf(good, R"("verze": 3)"),
+        "je z novější verze programu (verze formátu 3, tento program zná nejvýše 2)");
+    row("play state in the first version", partyOf(good, R"("verze": 1, "clenove": [])"), "neznámý údaj „clenove“");
+    row("a name in the first version", partyOf(good, R"("verze": 1, "nazev": "Kampaň")"), "neznámý údaj „nazev“");
     row("version 0", partyOf(good, R"("verze": 0)"), "neplatná verze formátu");
     row("version as text", partyOf(good, R"("verze": "1")"), "neplatná verze formátu");
     row("no version", R"({"format": "tolem-druzina", "postavy": [)" + good + "]}", "neplatná verze formátu");
@@ -146,6 +162,220 @@ void PartyTest::refusedParties()
     QCOMPARE(QString::fromStdString(read.error),
              QStringLiteral("Soubor „druzina.tolem“ nelze otevřít: %1.").arg(reason));
     QVERIFY(read.characters.empty());
+}
+
+namespace {
+
+character::Party threeMembers()
+{
+    character::Party party;
+    party.name = "Stříbrný „drak“\\\tII";
+    party.members = {
+        character::newMember(made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1)),
+        character::newMember(made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2)),
+        character::newMember(made({"", "Hobit", "Zloděj", "1.úroveň"}, 3)),
+    };
+    party.members[0].life = 0;
+    party.members[0].note = "Otráven šípem;\n\"léčit\" do rána";
+    party.members[1].life = character::maximumLife(party.members[1].character) - 1;
+    return party;
+}
+
+// A party file of the current version with one member, its entry and more top keys as given.
+QByteArray memberFile(const QByteArray& member, const QByteArray& rest = {})
+{
+    const QByteArray character = QByteArray::fromStdString(
+        character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    return R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + character + R"(], "clenove": [)" + member + "]"
+           + rest + "}";
+}
+
+} // namespace
+
+void PartyTest::playStateReadsBack()
+{
+    const character::Party party = threeMembers();
+    const std::string file = character::partyFile(party);
+    const character::PartyRead read = character::parseParty(file, "druzina.tolem");
+    QCOMPARE(read.error, std::string());
+    QVERIFY(read.isParty);
+    QCOMPARE(read.party.name, party.name);
+    QCOMPARE(read.party.members.size(), party.members.size());
+    for (std::size_t i = 0; i < party.members.size(); ++i) {
+        const character::PartyMember& got = read.party.members[i];
+        QCOMPARE(got.id, party.members[i].id);
+        QCOMPARE(got.life, party.members[i].life);
+        QCOMPARE(got.note, party.members[i].note);
+        COMPARE_POSTAVA(got.character.postava, party.members[i].character.postava);
+    }
+    // Written again it is the same bytes, and every character still stands whole on its line.
+    QCOMPARE(character::partyFile(read.party), file);
+    QVERIFY(file.find(character::characterFile(party.members[2].character, character::Layout::Compact))
+            != std::string::npos);
+    // The readers of characters alone take it too.
+    QCOMPARE(character::parseCharacters(file, "d.tolem").characters.size(), party.members.size());
+
+    // An emptied party is still a party of this version, though it has no character to export.
+    const std::string empty = character::partyFile(character::Party{"Nikdo", {}});
+    const character::PartyRead none = character::parseParty(empty, "d.tolem");
+    QCOMPARE(none.error, std::string());
+    QVERIFY(none.isParty && none.party.members.empty());
+    QCOMPARE(character::parseCharacters(empty, "d.tolem").error,
+             std::string("Soubor „d.tolem“ nelze otevřít: družina nemá žádnou postavu."));
+}
+
+// A party file as the first version wrote it, and a character file: members without ids, unhurt.
+void PartyTest::firstVersionFilesOpen()
+{
+    const QDir corpus(QStringLiteral(CORPUS_DIR "/../party-files"));
+    const std::string first = view(fileBytes(corpus.filePath(QStringLiteral("verze-1.tolem"))));
+    QVERIFY(!first.empty());
+    const character::PartyRead read = character::parseParty(first, "verze-1.tolem");
+    QCOMPARE(read.error, std::string());
+    QVERIFY(read.isParty);
+    QCOMPARE(read.party.members.size(), std::size_t(3));
+    for (const character::PartyMember& member : read.party.members) {
+        QVERIFY(member.id.empty());
+        QVERIFY(member.note.empty());
+        QVERIFY(member.life > 0);
+        QCOMPARE(member.life, std::stoi(member.character.postava.Zivoty));
+    }
+    // The characters-only writer still writes that version byte for byte: a seeded `generuj` stays the same.
+    std::vector<character::SavedCharacter> characters;
+    for (const character::PartyMember& member : read.party.members)
+        characters.push_back(member.character);
+    QCOMPARE(character::partyFile(characters), first);
+
+    const std::string one = character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+    const character::PartyRead single = character::parseParty(one, "jan.tolem");
+    QCOMPARE(single.error, std::string());
+    QVERIFY(!single.isParty);
+    QCOMPARE(single.party.members.size(), std::size_t(1));
+}
+
+void PartyTest::refusedMembers_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    const auto row = [](const char* name, const QByteArray& file, const char* reason) {
+        QTest::newRow(name) << file << QString::fromUtf8(reason);
+    };
+    const int most = character::maximumLife(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+    const QByteArray life = QByteArray::number(most);
+    const QByteArray good = R"({"id":"a1","poznamka":"","zivoty":)" + life + "}";
+    row("no members", R"({"format": "tolem-druzina", "verze": 2, "postavy": []})", "chybí seznam členů družiny");
+    row("members not a list", memberFile(good).replace(R"("clenove": [)", R"("clenove": {"x":)").replace("}]}", "}}}"),
+        "údaj „clenove“ není seznam (pole JSON)");
+    row("more members than characters", memberFile(good + "," + good),
+        "seznam členů družiny (2) neodpovídá seznamu postav (1)");
+    row("a member as a text", memberFile(R"("a1")"), "člen družiny č. 1: není to záznam člena družiny");
+    row("no id", memberFile(R"({"poznamka":"","zivoty":1})"), "člen družiny č. 1: chybí údaj „id“");
+    row("no note", memberFile(R"({"id":"a1","zivoty":1})"), "člen družiny č. 1: chybí údaj „poznamka“");
+    row("an unknown key", memberFile(R"({"id":"a1","poznamka":"","zivoty":1,"iniciativa":3})"),
+        "člen družiny č. 1: neznámý údaj „iniciativa“");
+    row("a key twice", memberFile(R"({"id":"a1","id":"a2","poznamka":"","zivoty":1})"),
+        "člen družiny č. 1: údaj „id“ je uveden dvakrát");
+    row("life as text", memberFile(R"({"id":"a1","poznamka":"","zivoty":"1"})"),
+        "člen družiny č. 1: údaj „zivoty“ má špatný druh hodnoty");
+    row("a note as a list", memberFile(R"({"id":"a1","poznamka":["a"],"zivoty":1})"),
+        "člen družiny č. 1: údaj „poznamka“ má špatný druh hodnoty");
+    row("an empty id", memberFile(R"({"id":"","poznamka":"","zivoty":1})"), "člen družiny č. 1: neplatné id „“");
+    row("an id with a space", memberFile(R"({"id":"a 1","poznamka":"","zivoty":1})"),
+        "člen družiny č. 1: neplatné id „a 1“");
+    const QByteArray range = "člen družiny č. 1: životy musí být celé číslo od 0 do " + life;
+    row("life above its maximum",
+        memberFile(R"({"id":"a1","poznamka":"","zivoty":)" + QByteArray::number(most + 1) + "}"), range.constData());
+    row("life below zero", memberFile(R"({"id":"a1","poznamka":"","zivoty":-1})"), range.constData());
+    row("life a fraction", memberFile(R"({"id":"a1","poznamka":"","zivoty":1.5})"), range.constData());
+    row("a note too long", memberFile(R"({"id":"a1","poznamka":")" + QByteArray(2001, 'x') + R"(","zivoty":1})"),
+        "člen družiny č. 1: poznámka je delší než 2000 znaků");
+    row("a name as a number", memberFile(good, R"(, "nazev": 5)"), "údaj „nazev“ není text");
+    row("a name too long", memberFile(good, R"(, "nazev": ")" + QByteArray(101, 'x') + "\""),
+        "název družiny je delší než 100 znaků");
+
+    const QByteArray jan = QByteArray::fromStdString(
+        character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    row("one id twice",
+        R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + jan + "," + jan + R"(], "clenove": [)" + good + ","
+            + good + "]}",
+        "id „a1“ má v družině více členů");
+}
+
+void PartyTest::refusedMembers()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const character::PartyRead read = character::parseParty(view(file), "druzina.tolem");
+    QCOMPARE(QString::fromStdString(read.error),
+             QStringLiteral("Soubor „druzina.tolem“ nelze otevřít: %1.").arg(reason));
+    QVERIFY(read.party.members.empty());
+}
+
+void PartyTest::idsAreFreshAndStable()
+{
+    character::Party party = threeMembers();
+    const std::string kept = party.members[1].id;
+    party.members[0].id.clear();
+    party.members[2].id.clear();
+    QVERIFY(character::giveIds(party));
+    QCOMPARE(party.members[1].id, kept);
+    std::set<std::string> ids;
+    for (const character::PartyMember& member : party.members) {
+        QCOMPARE(member.id.size(), std::size_t(32));
+        QVERIFY(std::ranges::all_of(member.id, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));
+        ids.insert(member.id);
+    }
+    QCOMPARE(ids.size(), party.members.size());
+    QVERIFY(!character::giveIds(party));
+    // Ids are the system's chance, not the rules' seeded one: they differ even for the same seed.
+    QVERIFY(character::newMember(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id
+            != character::newMember(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id);
+}
+
+void PartyTest::sameCharacterByNameRaceAndProfession()
+{
+    character::Party party = threeMembers();
+    // The same character made again has other values, and is still the same one.
+    const character::SavedCharacter bořek = made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 9);
+    QCOMPARE(character::findSame(party, bořek), &party.members[0]);
+    for (const rules::RunInput& other : {rules::RunInput{"Bořek", "Elf", "Válečník", "6.úroveň"},
+                                         rules::RunInput{"Bořek", "Trpaslík", "Zloděj", "6.úroveň"},
+                                         rules::RunInput{"bořek", "Trpaslík", "Válečník", "6.úroveň"}})
+        QCOMPARE(character::findSame(party, made(other, 1)), nullptr);
+}
+
+void PartyTest::lifeChanges_data()
+{
+    QTest::addColumn<int>("life");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected"); // -1: not taken
+    const auto row = [](const char* typed, int life, int expected) {
+        QTest::newRow(typed) << life << QString::fromUtf8(typed) << expected;
+    };
+    row("+3", 5, 8);
+    row("-3", 5, 2);
+    row("\u22123", 5, 2);
+    row(" + 2 ", 5, 7);
+    row("7", 5, 7);
+    row("0", 5, 0);
+    row("+30", 5, 10);
+    row("-30", 5, 0);
+    row("30", 5, 10);
+    row("+99999999999", 5, -1);
+    row("", 5, -1);
+    row("+", 5, -1);
+    row("tři", 5, -1);
+    row("3.5", 5, -1);
+    row("--3", 5, -1);
+}
+
+void PartyTest::lifeChanges()
+{
+    QFETCH(int, life);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    const std::optional<int> changed = character::changedLife(life, 10, typed.toStdString());
+    QCOMPARE(changed.value_or(-1), expected);
 }
 
 QTEST_APPLESS_MAIN(PartyTest)

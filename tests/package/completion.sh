@@ -46,7 +46,7 @@ while IFS='|' read -r locale line expected; do
     check "$locale" "$line" "$expected"
 done <<'CASES'
 # The commands and saved characters, then the program's own options.
-C.UTF-8|tolem |Bivoj.tolem adresar export generuj kostka odkaz stare.tolem zivoty
+C.UTF-8|tolem |Bivoj.tolem adresar druzina export generuj kostka odkaz stare.tolem zivoty
 C.UTF-8|tolem ge|generuj
 C.UTF-8|tolem -|--help --version -h -v
 # Names match whatever the case and marks of what was typed, in any locale.
@@ -74,8 +74,8 @@ C.UTF-8|tolem generuj --rasa=Elf --uroven 6 |--format --help --jmeno --pocet --p
 C.UTF-8|tolem generuj --jmeno |
 C.UTF-8|tolem generuj --pocet |
 C.UTF-8|tolem export |Bivoj.tolem adresar stare.tolem
-C.UTF-8|tolem export Bivoj.tolem |--format --help --vystup
-C.UTF-8|tolem export Bivoj.tolem --format pdf --|--help --vystup
+C.UTF-8|tolem export Bivoj.tolem |--format --help --prehled --vystup
+C.UTF-8|tolem export Bivoj.tolem --format pdf --|--help --prehled --vystup
 C.UTF-8|tolem export --format |json pdf text
 C.UTF-8|tolem odkaz |Bivoj.tolem adresar stare.tolem
 C.UTF-8|tolem odkaz Bivoj.tolem |--adresa --help
@@ -84,6 +84,12 @@ C.UTF-8|tolem kostka --|--help --pocet --semeno
 C.UTF-8|tolem zivoty |
 C.UTF-8|tolem zivoty 3 --s|--semeno
 C.UTF-8|tolem Bivoj.tolem |
+# The party: its action, then the party file, then characters to add.
+C.UTF-8|tolem druzina |Bivoj.tolem adresar odeber pridej stare.tolem vypis
+C.UTF-8|tolem druzina p|pridej
+C.UTF-8|tolem druzina pridej Bivoj.tolem |Bivoj.tolem adresar stare.tolem
+C.UTF-8|tolem druzina pridej Bivoj.tolem --|--aktualizuj --help
+C.UTF-8|tolem druzina odeber Bivoj.tolem |
 CASES
 
 [ "$failures" -eq 0 ] || { echo "$failures completions wrong" >&2; exit 1; }

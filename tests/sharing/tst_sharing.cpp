@@ -840,9 +840,9 @@ void SharingTest::contextMenu()
         items << action->text();
         shortcuts << action->shortcut().toString();
     }
-    QCOMPARE(items,
-             (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…", "&Kopírovat jako text"}));
-    QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C"}));
+    QCOMPARE(items, (QStringList{"&Otevřít postavu…", "", "&Uložit postavu…", "Uložit jako &PDF…",
+                                 "&Kopírovat jako text", "", "Přidat do d&ružiny"}));
+    QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+C", "", ""}));
     QCOMPARE(menu->accessibleName(), "Postava");
 }
 
@@ -892,7 +892,8 @@ void SharingTest::mainWindowBackgroundMenu()
         return;
     }
     QCOMPARE(shown->objectName(), menu);
-    QCOMPARE(shown->actions().size(), 1);
+    QCOMPARE(shown->actions().size(), 2);
+    QCOMPARE(shown->actions().constLast()->text(), "&Družina");
     QCOMPARE(shown->actions().constFirst()->text(), "&Otevřít postavu…");
     QCOMPARE(shown->actions().constFirst()->shortcut(), QKeySequence("Ctrl+O"));
 
