@@ -9,6 +9,7 @@
 #include "cli/json_lines.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
+#include "cli/table_command.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "storage/character_storage.h"
@@ -280,6 +281,7 @@ int execute(const Request& request, rules::RandomSource& fresh)
             [](const MakeLink& linkRequest) { return makeLink(linkRequest); },
             [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
             [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
+            [](const ServeTable& tableRequest) { return serveTable(tableRequest); },
         },
         request);
 }
