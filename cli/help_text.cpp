@@ -5,6 +5,7 @@
 #include "packaging/site_address.h"
 #include "packaging/version.h"
 #include "rules/vocabulary.h"
+#include "table/address_choice.h"
 #include "tools/dice_notation.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ QByteArray helpText()
                           "  tolem odkaz SOUBOR.tolem [--adresa URL]\n"
                           "  tolem kostka [VÝRAZ] [--pocet N] [--semeno N]\n"
                           "  tolem zivoty VITALITA [--pocet N] [--semeno N]\n"
+                          "  tolem stul [--port N] [--adresa IP] [--druzina SOUBOR]\n"
                           "\n"
                           "Příkazy:\n"
                           "  generuj   vytvoří postavy stejně jako okna: hod, subpovolání, osobní deník\n"
@@ -31,6 +33,9 @@ QByteArray helpText()
                           "  kostka    hodí kostkami: 6, 10, 3k6, 2k10+1, k6-1 (nejvýš %1 kostek o nejvýš %2 stěnách;\n"
                           "            bez výrazu jedna šestistěnná)\n"
                           "  zivoty    životy nestvůry z její životaschopnosti (3, 2,5 i 2.5)\n"
+                          "  stul      hra u stolu bez internetu: pošle webovou verzi telefonům ve stejné\n"
+                          "            síti (vypíše adresu a QR kód) a každou postavu, kterou pošlou, hned\n"
+                          "            uloží do družiny; Ctrl+C ho ukončí\n"
                           "\n"
                           "Volby příkazu generuj:\n"
                           "  --rasa R           %3\n"
@@ -39,6 +44,15 @@ QByteArray helpText()
                           "  --jmeno J          jméno postavy (bez volby <Jméno>)\n"
                           "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
                           "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
+                          "\n"
+                          "Volby příkazu stul:\n"
+                          "  --port N           port od 1 do 65535; bez volby ten z minula (poprvé %6),\n"
+                          "                     a je-li obsazený, volný port poblíž\n"
+                          "  --adresa IP        adresa IPv4 tohoto počítače, na které stůl poslouchá; bez\n"
+                          "                     volby jeho adresa v místní síti (127.0.0.1: jen pro tento\n"
+                          "                     počítač)\n"
+                          "  --druzina SOUBOR   soubor družiny, do kterého se postavy ukládají (bez volby\n"
+                          "                     druzina.tolem); kde už je, přidají se k jejím postavám\n"
                           "\n"
                           "Společné volby:\n"
                           "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
@@ -61,6 +75,7 @@ QByteArray helpText()
              tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
                                         : QStringLiteral(" (%1)").arg(QString::fromUtf8(
                                             tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()))))
+        .arg(table::firstPort)
         .toUtf8();
 }
 
