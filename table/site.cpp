@@ -113,11 +113,13 @@ QString siteFolder()
     const QString chosen = qEnvironmentVariable("TOLEM_SITE");
     if (!chosen.isEmpty())
         return chosen;
-    const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TOLEM_INSTALLED_SITE));
-    for (const QString& folder : {installed, QStringLiteral(TOLEM_BUILD_TREE_SITE)})
-        if (QFileInfo(folder + QStringLiteral("/index.html")).isFile())
-            return folder;
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(program + u'/' + QStringLiteral(TOLEM_INSTALLED_SITE));
+    if (QFileInfo(installed + QStringLiteral("/index.html")).isFile())
+        return installed;
+    const QString buildTree = QStringLiteral(TOLEM_BUILD_TREE);
+    if (program.startsWith(buildTree + u'/'))
+        return QStringLiteral(TOLEM_BUILD_TREE_SITE);
     return installed;
 }
 

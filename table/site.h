@@ -35,9 +35,8 @@ private:
     QByteArray securityPolicy_;
 };
 
-// Where the site is: the installed program's share/tolem/site, else the build
-// tree's build/web/site; TOLEM_SITE names another folder. The first that
-// holds index.html, else the installed one (for the message).
+// Where the site is: TOLEM_SITE when set; the installed program's
+// share/tolem/site; for a program run from its build tree, build/web/site.
 QString siteFolder();
 
 // The Czech message for a folder without the site, saying how to get it.
