@@ -56,7 +56,7 @@ constexpr OptionRow qtOptions[] = {
 // clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
-                           QStringLiteral("kostka"), QStringLiteral("zivoty"), QStringLiteral("stul")};
+                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("stul")};
 
 QString dashed(const QString& name)
 {

@@ -75,9 +75,8 @@ struct UsageError {
     QString message;
 };
 
-using Request =
-    std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints, ServeTable,
-                 UsageError>;
+using Request = std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints,
+                             ServeTable, UsageError>;
 
 inline constexpr int exitOk = 0;
 inline constexpr int exitFile = 1;

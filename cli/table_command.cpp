@@ -96,8 +96,7 @@ class PartyKeeper {
 public:
     PartyKeeper(QString file, std::vector<character::SavedCharacter> party)
         : file_(std::move(file)), party_(std::move(party))
-    {
-    }
+    {}
 
     // Saved with the new member, or a Czech reason why not (the file as it was).
     QString add(const character::SavedCharacter& saved)
@@ -135,7 +134,8 @@ int serveTable(const ServeTable& request)
     if (QFileInfo::exists(request.partyFile)) {
         storage::CharactersRead read = storage::readCharactersFile(request.partyFile);
         if (read.characters.empty())
-            return fail(read.error + QStringLiteral(" Stůl do ní postavy neukládá; zvolte jiný soubor volbou --druzina."));
+            return fail(read.error
+                        + QStringLiteral(" Stůl do ní postavy neukládá; zvolte jiný soubor volbou --druzina."));
         members = std::move(read.characters);
     }
     PartyKeeper keeper(request.partyFile, std::move(members));
@@ -157,9 +157,9 @@ int serveTable(const ServeTable& request)
 
     table::TableServer server(std::move(*site));
     QString notice;
-    const table::TableServer::Opened opened =
-        request.port ? server.listen(address, *request.port)
-                     : server.listenNear(address, table::rememberedPort(), &notice);
+    const table::TableServer::Opened opened = request.port
+                                                  ? server.listen(address, *request.port)
+                                                  : server.listenNear(address, table::rememberedPort(), &notice);
     if (opened.failure != table::TableServer::Failure::None)
         return fail(opened.message);
     table::rememberPort(server.port());
@@ -175,35 +175,31 @@ int serveTable(const ServeTable& request)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    QObject::connect(&server, &table::TableServer::characterArrived, &application,
-                     [&](const QByteArray& id, const character::SavedCharacter& saved) {
-                         const bool duplicate =
-                             std::any_of(keeper.party().begin(), keeper.party().end(),
-                                         [&](const character::SavedCharacter& member) {
-                                             return sameCharacter(member, saved);
-                                         });
-                         if (const QString refusal = keeper.add(saved); !refusal.isEmpty()) {
-                             server.decide(id, table::Outcome::Refused);
-                             say(QStringLiteral("Postavu %1 nelze uložit do družiny: %2")
-                                     .arg(described(saved), refusal),
-                                 stderr);
-                             return;
-                         }
-                         server.decide(id, table::Outcome::Accepted);
-                         say(duplicate ? QStringLiteral("Přišla postava %1; stejnou už družina má, přidána jako další "
-                                                        "člen (%2. v družině).")
-                                             .arg(described(saved))
-                                             .arg(keeper.party().size())
-                                       : QStringLiteral("Přišla postava %1, uložena do družiny (%2. v družině).")
-                                             .arg(described(saved))
-                                             .arg(keeper.party().size()));
-                     });
+    QObject::connect(
+        &server, &table::TableServer::characterArrived, &application,
+        [&](const QByteArray& id, const character::SavedCharacter& saved) {
+            const bool duplicate =
+                std::any_of(keeper.party().begin(), keeper.party().end(),
+                            [&](const character::SavedCharacter& member) { return sameCharacter(member, saved); });
+            if (const QString refusal = keeper.add(saved); !refusal.isEmpty()) {
+                server.decide(id, table::Outcome::Refused);
+                say(QStringLiteral("Postavu %1 nelze uložit do družiny: %2").arg(described(saved), refusal), stderr);
+                return;
+            }
+            server.decide(id, table::Outcome::Accepted);
+            say(duplicate ? QStringLiteral("Přišla postava %1; stejnou už družina má, přidána jako další "
+                                           "člen (%2. v družině).")
+                                .arg(described(saved))
+                                .arg(keeper.party().size())
+                          : QStringLiteral("Přišla postava %1, uložena do družiny (%2. v družině).")
+                                .arg(described(saved))
+                                .arg(keeper.party().size()));
+        });
 
     if (!notice.isEmpty())
         say(notice);
     if (address.isLoopback())
-        say(QStringLiteral("Adresa %1 je jen pro tento počítač: telefony se k ní nepřipojí.")
-                .arg(address.toString()));
+        say(QStringLiteral("Adresa %1 je jen pro tento počítač: telefony se k ní nepřipojí.").arg(address.toString()));
     say(QStringLiteral("Stůl běží. Telefony u stolu otevřou adresu\n  %1\nnebo načtou tento kód:\n")
             .arg(server.pageAddress()));
     say(qrText(server.pageAddress(), ::isatty(STDOUT_FILENO)));

@@ -30,7 +30,7 @@ QHostAddress defaultRouteSource()
     QUdpSocket probe;
     probe.connectToHost(QHostAddress(QStringLiteral("192.0.2.1")), 9);
     return probe.waitForConnected(0) || probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress()
-                                                                                          : QHostAddress();
+                                                                                         : QHostAddress();
 }
 
 QString settingsFile()
@@ -57,8 +57,7 @@ QList<TableAddress> tableAddresses()
             continue;
         for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
             const QHostAddress address = entry.ip();
-            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()
-                && !address.isLinkLocal())
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback() && !address.isLinkLocal())
                 found.append({address, interface.name()});
         }
     }

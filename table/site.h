@@ -11,7 +11,7 @@ namespace table {
 
 // One file of the site as it is served: read once, never looked up on disk again.
 struct SiteFile {
-    QByteArray type;    // Content-Type
+    QByteArray type; // Content-Type
     QByteArray body;
     QByteArray gzipped; // empty when compression does not pay
     QByteArray etag;    // quoted, from the content

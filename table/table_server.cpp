@@ -123,7 +123,7 @@ struct TableServer::Answer {
     unsigned status = MHD_HTTP_OK;
     QByteArray body;
     QByteArray type = "application/json; charset=utf-8";
-    bool api = true;             // Cache-Control: no-store
+    bool api = true;                // Cache-Control: no-store
     const SiteFile* file = nullptr; // served from memory as it stands, without a copy
     bool gzipped = false;
 };
@@ -137,9 +137,9 @@ struct ServerCallbacks {
         if (!exchange) {
             exchange = new TableServer::Exchange;
             if (headSize(connection, url, method, version) > server.limits_.headBytes)
-                return MHD_Result(server.send(
-                    connection, {MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE,
-                                 errorBody(QStringLiteral("Požadavek má příliš dlouhou hlavičku."))}));
+                return MHD_Result(
+                    server.send(connection, {MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE,
+                                             errorBody(QStringLiteral("Požadavek má příliš dlouhou hlavičku."))}));
             return MHD_Result(server.start(connection, QByteArray(url), QByteArray(method), *exchange));
         }
         if (*uploadSize) {
@@ -199,8 +199,8 @@ TableServer::Opened TableServer::listen(const QHostAddress& address, quint16 por
             return {Failure::AddressUnavailable,
                     QStringLiteral("Adresa %1 nepatří tomuto počítači.").arg(address.toString())};
         if (error == EACCES)
-            return {Failure::Other, QStringLiteral("Port %1 smí používat jen správce systému; zvolte port nad 1023.")
-                                        .arg(port)};
+            return {Failure::Other,
+                    QStringLiteral("Port %1 smí používat jen správce systému; zvolte port nad 1023.").arg(port)};
         return {Failure::Other, QStringLiteral("Na adrese %1 a portu %2 nelze naslouchat: %3.")
                                     .arg(address.toString())
                                     .arg(port)
@@ -300,8 +300,7 @@ bool TableServer::tooManyPosts(const QByteArray& from)
     return false;
 }
 
-int TableServer::start(MHD_Connection* connection, const QByteArray& path, const QByteArray& method,
-                       Exchange& exchange)
+int TableServer::start(MHD_Connection* connection, const QByteArray& path, const QByteArray& method, Exchange& exchange)
 {
     // A page of another site whose name was pointed at this address (DNS rebinding) sends its own name.
     if (header(connection, MHD_HTTP_HEADER_HOST) != host_)
@@ -323,7 +322,8 @@ int TableServer::start(MHD_Connection* connection, const QByteArray& path, const
                                  errorBody(QStringLiteral("Příliš mnoho postav najednou, zkuste to za chvíli."))});
     if (header(connection, tokenHeader) != token_)
         return send(connection, {MHD_HTTP_FORBIDDEN, errorBody(QStringLiteral("Neplatný klíč stolu."))});
-    if (hasHeader(connection, MHD_HTTP_HEADER_TRANSFER_ENCODING) || !hasHeader(connection, MHD_HTTP_HEADER_CONTENT_LENGTH))
+    if (hasHeader(connection, MHD_HTTP_HEADER_TRANSFER_ENCODING)
+        || !hasHeader(connection, MHD_HTTP_HEADER_CONTENT_LENGTH))
         return send(connection, {MHD_HTTP_LENGTH_REQUIRED,
                                  errorBody(QStringLiteral("Postava musí přijít najednou, s udanou délkou."))});
     bool number = false;
@@ -331,8 +331,8 @@ int TableServer::start(MHD_Connection* connection, const QByteArray& path, const
     if (!number || length < 0)
         return send(connection, {MHD_HTTP_BAD_REQUEST, errorBody(QStringLiteral("Neplatná délka požadavku."))});
     if (length > limits_.bodyBytes)
-        return send(connection, {MHD_HTTP_CONTENT_TOO_LARGE,
-                                 errorBody(QString::fromStdString(character::tooBig("postava")))});
+        return send(connection,
+                    {MHD_HTTP_CONTENT_TOO_LARGE, errorBody(QString::fromStdString(character::tooBig("postava")))});
     exchange.receiving = true;
     exchange.expected = length;
     return MHD_YES;
@@ -359,10 +359,9 @@ int TableServer::receive(MHD_Connection* connection, Exchange& exchange)
         this, [this, id, saved = std::move(*read.character)] { emit characterArrived(id, saved); },
         Qt::QueuedConnection);
     return send(connection,
-                {MHD_HTTP_ACCEPTED,
-                 QJsonDocument(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
-                                           {QStringLiteral("stav"), QLatin1String(stateNames[0])}})
-                     .toJson(QJsonDocument::Compact)});
+                {MHD_HTTP_ACCEPTED, QJsonDocument(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                                                              {QStringLiteral("stav"), QLatin1String(stateNames[0])}})
+                                        .toJson(QJsonDocument::Compact)});
 }
 
 int TableServer::answerOutcome(MHD_Connection* connection, const QByteArray& id)
@@ -371,9 +370,9 @@ int TableServer::answerOutcome(MHD_Connection* connection, const QByteArray& id)
     if (found == outcomes_.constEnd())
         return send(connection, {MHD_HTTP_NOT_FOUND, errorBody(QStringLiteral("Takovou postavu stůl nezná."))});
     return send(connection,
-                {MHD_HTTP_OK, QJsonDocument(QJsonObject{{QStringLiteral("stav"),
-                                                         QLatin1String(stateNames[int(found.value())])}})
-                                  .toJson(QJsonDocument::Compact)});
+                {MHD_HTTP_OK,
+                 QJsonDocument(QJsonObject{{QStringLiteral("stav"), QLatin1String(stateNames[int(found.value())])}})
+                     .toJson(QJsonDocument::Compact)});
 }
 
 int TableServer::answerFile(MHD_Connection* connection, const QByteArray& path, const QByteArray& method)

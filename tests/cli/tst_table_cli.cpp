@@ -75,7 +75,8 @@ QImage codePicture(const QString& output)
                 if (half == 0 ? top : bottom)
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx)
-                            picture.setPixel(int(x + 4) * scale + dx, int(y * 2 + half + 4) * scale + dy, qRgb(0, 0, 0));
+                            picture.setPixel(int(x + 4) * scale + dx, int(y * 2 + half + 4) * scale + dy,
+                                             qRgb(0, 0, 0));
         }
     return picture;
 }
@@ -202,7 +203,8 @@ void TableCommandLineTest::aRefusedCharacterLeavesNoFile()
     Table table = start({QStringLiteral("--adresa"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                          QString::number(freePort()), QStringLiteral("--druzina"), party});
     QVERIFY(table.port);
-    const Posted refused = post(table.port, table.token, fileBytes(corpus(QStringLiteral("refused/key-given-twice.tolem"))));
+    const Posted refused =
+        post(table.port, table.token, fileBytes(corpus(QStringLiteral("refused/key-given-twice.tolem"))));
     QCOMPARE(refused.status, 422);
     QVERIFY(!refused.answer.value(QStringLiteral("chyba")).toString().isEmpty());
     table.process->terminate();
@@ -230,10 +232,10 @@ void TableCommandLineTest::thePortIsKeptAndATakenOneNamed()
     QVERIFY(holder.listen(QHostAddress::LocalHost, port));
     Table third = start(arguments);
     QVERIFY(third.port != 0 && third.port != port);
-    QVERIFY2(third.output.startsWith(QStringLiteral("Port %1 už používá jiný program, stůl proto používá port %2.\n")
-                                         .arg(port)
-                                         .arg(third.port)),
-             qPrintable(third.output));
+    QVERIFY2(
+        third.output.startsWith(
+            QStringLiteral("Port %1 už používá jiný program, stůl proto používá port %2.\n").arg(port).arg(third.port)),
+        qPrintable(third.output));
     third.process->terminate();
     QVERIFY(third.process->waitForFinished(10000));
 
@@ -259,10 +261,10 @@ void TableCommandLineTest::refusals_data()
                                                    << QString() << 1 << "Stůl do ní postavy neukládá";
     QTest::newRow("a port out of range") << QStringList{"--port", "70000"} << QString() << 2
                                          << "Port „70000“ není celé číslo od 1 do 65535.";
-    QTest::newRow("a name, not an address") << QStringList{"--adresa", "stul.local"} << QString() << 2
-                                            << "Adresa „stul.local“ není adresa IPv4";
-    QTest::newRow("an address of no interface here") << QStringList{"--adresa", "192.0.2.7"} << QString() << 1
-                                                     << "Adresa 192.0.2.7 nepatří tomuto počítači.";
+    QTest::newRow("a name, not an address")
+        << QStringList{"--adresa", "stul.local"} << QString() << 2 << "Adresa „stul.local“ není adresa IPv4";
+    QTest::newRow("an address of no interface here")
+        << QStringList{"--adresa", "192.0.2.7"} << QString() << 1 << "Adresa 192.0.2.7 nepatří tomuto počítači.";
     QTest::newRow("an extra argument") << QStringList{"navic"} << QString() << 2 << "Nadbytečný argument „navic“.";
 }
 

@@ -199,12 +199,12 @@ void TableServerTest::servesTheSiteFromMemory_data()
     QTest::addColumn<bool>("gzipped");
     QTest::newRow("the page at /") << QByteArray("/") << QByteArray() << QByteArray("text/html; charset=utf-8")
                                    << false;
-    QTest::newRow("the module, compressed") << QByteArray("/tolem.wasm") << QByteArray("gzip, deflate, br")
-                                            << QByteArray("application/wasm") << true;
+    QTest::newRow("the module, compressed")
+        << QByteArray("/tolem.wasm") << QByteArray("gzip, deflate, br") << QByteArray("application/wasm") << true;
     QTest::newRow("gzip refused by q=0") << QByteArray("/tolem.wasm") << QByteArray("gzip;q=0, br")
                                          << QByteArray("application/wasm") << false;
-    QTest::newRow("a file in a folder") << QByteArray("/icons/tolem.svg") << QByteArray()
-                                        << QByteArray("image/svg+xml") << false;
+    QTest::newRow("a file in a folder") << QByteArray("/icons/tolem.svg") << QByteArray() << QByteArray("image/svg+xml")
+                                        << false;
 }
 
 void TableServerTest::servesTheSiteFromMemory()
@@ -294,8 +294,7 @@ void TableServerTest::refusesStrangers()
     else if (kind == "post-host")
         raw = post(body).replace("Host: " + host(), "Host: " + value);
     else if (kind == "post-token")
-        raw = post(body).replace(server_->token(),
-                                 value == "cut" ? server_->token().chopped(1) : value);
+        raw = post(body).replace(server_->token(), value == "cut" ? server_->token().chopped(1) : value);
     else if (kind == "poll-token")
         raw = get(QByteArray(table::apiPath) + "/x");
     else if (kind == "post-to")
@@ -350,7 +349,8 @@ void TableServerTest::hostileCharacterFilesGiveTheirReasons_data()
     QTest::addColumn<QString>("reason");
     for (const QJsonValue entry : corpusIndex("refused"))
         QTest::newRow(qPrintable(entry[QStringLiteral("file")].toString()))
-            << fileBytes(corpus(entry[QStringLiteral("file")].toString())) << entry[QStringLiteral("reason")].toString();
+            << fileBytes(corpus(entry[QStringLiteral("file")].toString()))
+            << entry[QStringLiteral("reason")].toString();
 }
 
 void TableServerTest::hostileCharacterFilesGiveTheirReasons()
@@ -452,8 +452,7 @@ void TableServerTest::aTakenPortIsNamedAndAnotherUsed()
     QCOMPARE(notice, QStringLiteral("Port %1 už používá jiný program, stůl proto používá port %2.")
                          .arg(server_->port())
                          .arg(other.port()));
-    QCOMPARE(other.listen(QHostAddress::LocalHost, server_->port()).failure,
-             table::TableServer::Failure::PortTaken);
+    QCOMPARE(other.listen(QHostAddress::LocalHost, server_->port()).failure, table::TableServer::Failure::PortTaken);
     QCOMPARE(other.listen(QHostAddress(QStringLiteral("192.0.2.7")), 0).failure,
              table::TableServer::Failure::AddressUnavailable);
     QVERIFY(other.pageAddress().isEmpty() || !other.isListening());
