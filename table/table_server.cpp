@@ -303,7 +303,9 @@ bool TableServer::tooManyPosts(const QByteArray& from)
 int TableServer::start(MHD_Connection* connection, const QByteArray& path, const QByteArray& method, Exchange& exchange)
 {
     // A page of another site whose name was pointed at this address (DNS rebinding) sends its own name.
-    if (header(connection, MHD_HTTP_HEADER_HOST) != host_)
+    const QByteArray host = header(connection, MHD_HTTP_HEADER_HOST);
+    // A browser leaves the default port out of the Host header.
+    if (host != host_ && !(port_ == 80 && host == address_.toString().toLatin1()))
         return send(connection, {MHD_HTTP_FORBIDDEN, errorBody(QStringLiteral("Neznámá adresa stolu."))});
     const QByteArray api(apiPath);
     const bool toApi = path == api || path.startsWith(api + '/');
