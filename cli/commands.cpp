@@ -12,8 +12,8 @@
 #include "cli/table_command.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "storage/character_storage.h"
-#include "tools/rolls.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -230,7 +230,7 @@ int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
         // Appended in place: a temporary per throw would pile up under a
         // sanitizer's quarantine as if the throws were kept.
-        const std::string text = tools::diceText(tools::throwDice(request.expression, chance.source()));
+        const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
         sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
         sink.wrote();
     }
@@ -246,11 +246,11 @@ int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh
     Sink sink({});
     sink.open();
     for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        const auto hitPoints = tools::monsterHitPoints(request.vitality, chance.source());
+        const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
         if (!hitPoints) {
             sink.finish();
             return fail(QString::fromStdString(
-                            tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
+                            rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
                         exitUsage);
         }
         sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));

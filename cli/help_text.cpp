@@ -4,9 +4,9 @@
 #include "cli/request.h"
 #include "packaging/site_address.h"
 #include "packaging/version.h"
+#include "rules/dice_notation.h"
 #include "rules/vocabulary.h"
 #include "table/address_choice.h"
-#include "tools/dice_notation.h"
 
 #include <QString>
 
@@ -70,7 +70,7 @@ QByteArray helpText()
                           "\n"
                           "Návratový kód: 0 v pořádku, 1 soubor nejde přečíst nebo zapsat,\n"
                           "2 chybné zadání nebo žádná obrazovka pro okna.\n")
-        .arg(QString::number(tools::maxDice), QString::number(tools::maxSides), listed(rules::raceNames()),
+        .arg(QString::number(rules::maxDice), QString::number(rules::maxSides), listed(rules::raceNames()),
              listed(rules::professionNames()),
              tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
                                         : QStringLiteral(" (%1)").arg(QString::fromUtf8(

@@ -6,10 +6,10 @@
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "packaging/site_address.h"
+#include "rules/dice_notation.h"
 #include "rules/number_text.h"
+#include "rules/rolls.h"
 #include "rules/vocabulary.h"
-#include "tools/dice_notation.h"
-#include "tools/rolls.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -348,9 +348,9 @@ Request throwDice(const Parser& parser)
         return *extra;
     ThrowDice request;
     if (!positional.isEmpty()) {
-        const auto expression = tools::parseDice(positional.front().toStdString());
+        const auto expression = rules::parseDice(positional.front().toStdString());
         if (!expression)
-            return usage(QString::fromStdString(tools::diceRefusal(character::shownText(utf8(positional.front())))));
+            return usage(QString::fromStdString(rules::diceRefusal(character::shownText(utf8(positional.front())))));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -369,7 +369,7 @@ Request monsterHitPoints(const Parser& parser)
     request.vitality = utf8(positional.front());
     if (!rules::parseNumber(request.vitality))
         return usage(
-            QString::fromStdString(tools::vitalityRefusal(request.vitality, character::shownText(request.vitality))));
+            QString::fromStdString(rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "rules/dice_notation.h"
 #include "rules/generation.h"
-#include "tools/dice_notation.h"
 
 #include <QString>
 
@@ -51,7 +51,7 @@ struct MakeLink {
 };
 
 struct ThrowDice {
-    tools::DiceExpression expression;
+    rules::DiceExpression expression;
     int count = 1;
     std::optional<std::uint64_t> seed;
 };

@@ -1,8 +1,8 @@
 #include "tools/dice_window.h"
 
 #include "formkit/form_kit.h"
+#include "rules/rolls.h"
 #include "tools/classic_look.h"
-#include "tools/rolls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +43,7 @@ DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(p
 
 void DiceWindow::throwDie(int sides)
 {
-    formkit::showResult(result_, QString::number(rollDie(sides, random_)));
+    formkit::showResult(result_, QString::number(rules::rollDie(sides, random_)));
 }
 
 } // namespace tools

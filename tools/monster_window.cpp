@@ -1,8 +1,8 @@
 #include "tools/monster_window.h"
 
 #include "formkit/form_kit.h"
+#include "rules/rolls.h"
 #include "tools/classic_look.h"
-#include "tools/rolls.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -56,7 +56,7 @@ bool MonsterWindow::eventFilter(QObject* watched, QEvent* event)
 void MonsterWindow::generate()
 {
     // A vitality that is no number clears the result; the draw is spent anyway.
-    const auto hitPoints = monsterHitPoints(vitality_->text().toStdString(), random_);
+    const auto hitPoints = rules::monsterHitPoints(vitality_->text().toStdString(), random_);
     QString shown = hitPoints ? QString::fromStdString(*hitPoints) : QString();
     // Cut off at the window's edge, a number would read as another one.
     result_->setText(shown);

@@ -13,12 +13,12 @@
 #include "character/shown_text.h"
 #include "rules/character_run.h"
 #include "rules/completion.h"
+#include "rules/dice_notation.h"
 #include "rules/experience.h"
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "rules/vocabulary.h"
-#include "tools/dice_notation.h"
-#include "tools/rolls.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
@@ -156,16 +156,16 @@ public:
     // "11 (3, 6, 2)"; null for no dice notation.
     val dice(const std::string& expression)
     {
-        const auto parsed = tools::parseDice(expression);
+        const auto parsed = rules::parseDice(expression);
         if (!parsed)
             return val::null();
-        return val(tools::diceText(tools::throwDice(*parsed, *dice_)));
+        return val(rules::diceText(rules::throwDice(*parsed, *dice_)));
     }
 
     // The draw is spent whatever the text; null when no number comes of it.
     val monsterHitPoints(const std::string& vitality)
     {
-        const auto hitPoints = tools::monsterHitPoints(vitality, *monsters_);
+        const auto hitPoints = rules::monsterHitPoints(vitality, *monsters_);
         return hitPoints ? val(*hitPoints) : val::null();
     }
 
@@ -173,26 +173,6 @@ private:
     std::optional<std::uint64_t> seed_;
     std::unique_ptr<rules::RandomSource> characters_, dice_, monsters_;
 };
-
-// The bytes of a file the user opened: refused for its size before they are
-// copied out of JavaScript, else read as the desktop reads them.
-val readCharacter(const val& bytes, const std::string& fileName)
-{
-    val result = val::object();
-    const std::size_t size = bytes["length"].as<std::size_t>();
-    if (size > character::largestFile) {
-        result.set("reason", character::tooBig(fileName));
-        return result;
-    }
-    std::string data(size, '\0');
-    val(emscripten::typed_memory_view(size, reinterpret_cast<unsigned char*>(data.data()))).call<void>("set", bytes);
-    character::ReadResult read = character::parseCharacter(data, fileName);
-    if (read.character)
-        result.set("character", characterValue(*read.character));
-    else
-        result.set("reason", read.error);
-    return result;
-}
 
 val bytesValue(const std::string& bytes)
 {
@@ -319,18 +299,14 @@ val fieldNames()
     return names;
 }
 
-std::string diceNotationHint()
-{
-    return tools::diceNotationHint();
-}
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
-    return tools::diceRefusal(character::shownText(expression));
+    return rules::diceRefusal(character::shownText(expression));
 }
 std::string vitalityRefusal(const std::string& vitality)
 {
-    return tools::vitalityRefusal(vitality, character::shownText(vitality));
+    return rules::vitalityRefusal(vitality, character::shownText(vitality));
 }
 
 // The main window's four texts for an opened character, as the desktop fills them.
@@ -422,7 +398,6 @@ EMSCRIPTEN_BINDINGS(tolem)
         .function("character", &Page::character)
         .function("dice", &Page::dice)
         .function("monsterHitPoints", &Page::monsterHitPoints);
-    emscripten::function("diceNotationHint", &diceNotationHint);
     emscripten::function("diceRefusal", &diceRefusal);
     emscripten::function("vitalityRefusal", &vitalityRefusal);
     emscripten::function("inputsShown", &inputsShown);
@@ -433,7 +408,6 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("subprofessions", &subprofessions);
     emscripten::function("experienceTable", &experienceTable);
     emscripten::function("fieldNames", &fieldNames);
-    emscripten::function("readCharacter", &readCharacter);
     emscripten::function("largestFile", &largestFile);
     emscripten::function("characterFile", &characterFile);
     emscripten::function("characterLine", &characterLine);

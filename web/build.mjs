@@ -6,12 +6,73 @@
 
 import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { dirname } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { build } from "esbuild";
 
 const repository = fileURLToPath(new URL("..", import.meta.url));
 const target = "es2022";
 const siteData = `${repository}/build/default/web/site-data.json`;
+const bindings = `${repository}/web/bindings.cpp`;
+const declarations = `${repository}/web/src/modules.d.ts`;
+// Types made from the site data, read by tsc in every context.
+export const generatedTypes = `${repository}/build/web/types/site-data.d.ts`;
+
+/**
+ * The captions' keys of each window and the record's field names as literal
+ * types, so that a key or a field the desktop does not have fails tsc.
+ */
+export function writeTypes() {
+    /** @type {{ windows: Record<string, { controls: Record<string, unknown> }>; fieldNames: string[] }} */
+    const data = JSON.parse(readFileSync(siteData, "utf8"));
+    /** @param {string[]} names */
+    const union = (names) => (names.length === 0 ? "never" : names.map((name) => JSON.stringify(name)).join(" | "));
+    const windows = Object.entries(data.windows).map(([form, window]) => `    ${form}: ${union(Object.keys(window.controls))};`);
+    mkdirSync(dirname(generatedTypes), { recursive: true });
+    writeFileSync(
+        generatedTypes,
+        [
+            "// Made by web/build.mjs from the site data; not to be edited.",
+            "interface CaptionKeys {",
+            ...windows,
+            "}",
+            `type FieldName = ${union(data.fieldNames)};`,
+            "",
+        ].join("\n"),
+    );
+}
+
+/**
+ * The names a block of source gives: `.function("name"` and `function("name"`
+ * in the bindings, `name(` at the start of a member in the declarations.
+ * @param {string} text
+ * @param {RegExp} pattern
+ */
+function namesIn(text, pattern) {
+    return [...text.matchAll(pattern)].map((match) => match[1] ?? "").sort();
+}
+
+/**
+ * Fails when the module's bindings and their declarations for the page name
+ * different functions, so that a renamed binding fails the build, not the page.
+ */
+export function checkBindings() {
+    const cpp = readFileSync(bindings, "utf8");
+    const block = cpp.slice(cpp.indexOf("EMSCRIPTEN_BINDINGS")).replace(/#ifdef TOLEM_WEB_BENCH[\s\S]*?#endif/g, "");
+    const classStart = block.indexOf("class_<Page>");
+    const pageEnd = block.indexOf(";", classStart);
+    const bound = {
+        Page: namesIn(block.slice(classStart, pageEnd), /\.function\("(\w+)"/g),
+        Tolem: [...namesIn(block.slice(pageEnd), /function\("(\w+)"/g), "Page"].sort(),
+    };
+    const dts = readFileSync(declarations, "utf8");
+    for (const [name, names] of Object.entries(bound)) {
+        const body = new RegExp(`export interface ${name} \\{([\\s\\S]*?)\\n    \\}`).exec(dts)?.[1] ?? "";
+        const declared = namesIn(body, /^ {8}(\w+)[(:]/gm).filter((member) => member !== "delete");
+        if (JSON.stringify(declared) !== JSON.stringify(names))
+            throw new Error(`${declarations}: ${name} declares ${declared.join(", ")}; ${bindings} binds ${names.join(", ")}`);
+    }
+}
 
 /**
  * The main window's title as the page's title and heading, readable before
@@ -69,6 +130,9 @@ export async function writeServiceWorker(site) {
 }
 
 async function main() {
+    checkBindings();
+    writeTypes();
+    if (process.argv[2] === "--types-only") return;
     const site = `${repository}/build/web/site`;
     rmSync(site, { recursive: true, force: true });
     mkdirSync(`${site}/icons`, { recursive: true });

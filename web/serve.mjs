@@ -55,5 +55,6 @@ export function serve(folder, port) {
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
     const [folder, port] = process.argv.slice(2);
+    if (folder === undefined) throw new Error("Usage: node web/serve.mjs FOLDER [PORT]");
     await serve(folder, Number(port));
 }

@@ -11,10 +11,10 @@
 #include "cli/sink.h"
 #include "rules/bonuses.h"
 #include "rules/character_run.h"
+#include "rules/dice_notation.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "rules/vocabulary.h"
-#include "tools/dice_notation.h"
-#include "tools/rolls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1014,9 +1014,9 @@ void CommandLineTest::dice()
     }
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
-    const auto parsed = tools::parseDice((expression.isEmpty() ? QStringLiteral("6") : expression).toStdString());
+    const auto parsed = rules::parseDice((expression.isEmpty() ? QStringLiteral("6") : expression).toStdString());
     QVERIFY(parsed);
-    QCOMPARE(*parsed, (tools::DiceExpression{dice, sides, modifier}));
+    QCOMPARE(*parsed, (rules::DiceExpression{dice, sides, modifier}));
 
     // The window's own die, one draw a die.
     rules::MersenneSource random(5);
@@ -1031,7 +1031,7 @@ void CommandLineTest::dice()
         QCOMPARE(rolls.size(), dice > 1 ? dice : 0);
         int sum = modifier;
         for (int i = 0; i < dice; ++i) {
-            const int roll = tools::rollDie(sides, random);
+            const int roll = rules::rollDie(sides, random);
             if (dice > 1)
                 QCOMPARE(rolls[i].toInt(), roll);
             sum += roll;
@@ -1120,7 +1120,7 @@ void CommandLineTest::monsterHitPoints()
     rules::MersenneSource random(21);
     QByteArray expected;
     for (int i = 0; i < 100; ++i)
-        expected += QByteArray::fromStdString(*tools::monsterHitPoints(vitality.toStdString(), random)) + '\n';
+        expected += QByteArray::fromStdString(*rules::monsterHitPoints(vitality.toStdString(), random)) + '\n';
     QCOMPARE(run.out, expected);
 }
 

@@ -4,8 +4,8 @@
 #include "rules/completion.h"
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
+#include "rules/rolls.h"
 #include "rules/vocabulary.h"
-#include "tools/rolls.h"
 
 #include <QTest>
 
@@ -216,7 +216,7 @@ private:
         QVERIFY(!energy || isWholeIn(std::string(*energy), 0, 276));
 
         random.taken = 0;
-        const auto hitPoints = tools::monsterHitPoints(make.pick(3) ? value : make.text(), random);
+        const auto hitPoints = rules::monsterHitPoints(make.pick(3) ? value : make.text(), random);
         QCOMPARE(random.taken, 1u);
         QVERIFY(!hitPoints || isWhole(*hitPoints));
     }

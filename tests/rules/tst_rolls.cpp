@@ -2,8 +2,8 @@
 #include "rules/mersenne_source.h"
 #include "rules/number_text.h"
 #include "rules/random_source.h"
+#include "rules/rolls.h"
 #include "tests/support/scripted_random.h"
-#include "tools/rolls.h"
 
 #include <QTest>
 
@@ -106,7 +106,7 @@ private slots:
         QFETCH(double, draw);
         QFETCH(int, result);
         ScriptedRandom random{draw};
-        QCOMPARE(tools::rollDie(sides, random), result);
+        QCOMPARE(rules::rollDie(sides, random), result);
         QCOMPARE(random.taken(), 1u);
     }
 
@@ -150,7 +150,7 @@ private slots:
         QFETCH(double, draw);
         QFETCH(QString, result);
         ScriptedRandom random{draw};
-        const auto hitPoints = tools::monsterHitPoints(vitality.toStdString(), random);
+        const auto hitPoints = rules::monsterHitPoints(vitality.toStdString(), random);
         QCOMPARE(random.taken(), 1u); // the draw comes first, whatever the text
         QCOMPARE(hitPoints ? QString::fromStdString(*hitPoints) : QString("none"), result);
     }
@@ -215,8 +215,8 @@ private slots:
     {
         ScriptedRandom random{0.0, 0.5};
         const std::string v = "1" + std::string(300, '0');
-        const auto low = tools::monsterHitPoints(v, random);
-        const auto high = tools::monsterHitPoints(v, random);
+        const auto low = rules::monsterHitPoints(v, random);
+        const auto high = rules::monsterHitPoints(v, random);
         QVERIFY(low && high);
         for (const std::string& text : {*low, *high})
             QVERIFY2(text.find_first_not_of("0123456789") == std::string::npos, text.c_str());

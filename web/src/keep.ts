@@ -5,14 +5,21 @@ import type { Character, Tolem } from "tolem-wasm";
 import { text } from "./captions";
 import { button, el } from "./dom";
 import { say } from "./notes";
+import { field } from "./record";
+
+// The browser's download of `bytes` as a file of ours named `name`.
+export function download(bytes: Uint8Array<ArrayBuffer>, name: string): void {
+    const link = el("a", { download: name });
+    link.href = URL.createObjectURL(new Blob([bytes], { type: data.mimeType }));
+    link.click();
+    // Revoked later: the browser may still be reading the blob after the click.
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
 
 export function save(tolem: Tolem, character: Character, note: HTMLElement): void {
-    const file = tolem.characterFile(character);
-    const link = el("a", { download: tolem.suggestedFileName(character.fields[0]) });
-    link.href = URL.createObjectURL(new Blob([file], { type: data.mimeType }));
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-    say(note, "Postava je uložena do souboru ", el("bdi", {}, link.download), ".");
+    const name = tolem.suggestedFileName(field(character, "Jmeno"));
+    download(tolem.characterFile(character), name);
+    say(note, "Postava je uložena do souboru ", el("bdi", {}, name), ".");
 }
 
 // Where the browser gives no clipboard, the text waits in a box, selected.
@@ -66,8 +73,9 @@ export function opening(
             return;
         }
         say(note);
+        const [first] = read.characters;
         if (read.party) openedParty(read.characters, chosen.name);
-        else opened(read.characters[0]);
+        else if (first) opened(first);
     };
     const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
     picker.addEventListener("change", () => {

@@ -1,5 +1,7 @@
 // The two inputs made at build time: the desktop's captions and the character
 // file's shape (tolem_site_data), and the rules compiled to WebAssembly.
+// CaptionKeys and FieldName are made from the site data (web/build.mjs); the
+// module's functions are checked against its bindings there too.
 
 declare module "tolem-site-data" {
     interface Caption {
@@ -7,13 +9,13 @@ declare module "tolem-site-data" {
         name?: string; // the accessible name, where it differs from the text
         box?: [number, number, number, number]; // x, y, width, height in pixels
     }
-    interface WindowCaptions {
+    interface WindowCaptions<Form extends keyof CaptionKeys> {
         title: string;
-        controls: Record<string, Caption>;
+        controls: Record<CaptionKeys[Form], Caption>;
     }
     const data: {
-        windows: Record<string, WindowCaptions>;
-        fieldNames: string[]; // the character file's key of each field, field 1 first
+        windows: { [Form in keyof CaptionKeys]: WindowCaptions<Form> };
+        fieldNames: FieldName[]; // the character file's key of each field, field 1 first
         experienceHeadings: { level: string; experience: string; price: string };
         mimeType: string;
         // The sheet's page in pixels of a 96 dpi screen: each caption and
@@ -73,15 +75,12 @@ declare module "tolem-wasm" {
         sixthLevel(): string;
         subprofessions(profession: string): [string, string] | null;
         experienceTable(): { profession: string; steps: [number, number][] }[];
-        diceNotationHint(): string;
         // The command line's reasons, in Czech, for a refused notation or vitality.
         diceRefusal(expression: string): string;
         vitalityRefusal(vitality: string): string;
         // The main window's texts for an opened character: its run's, or the record's where the file has none.
         inputsShown(character: Character): { name: string; run: RunInput };
         fieldNames(): string[];
-        // The desktop's reader: the bytes of a file and its name for the message.
-        readCharacter(bytes: Uint8Array, fileName: string): ReadResult;
         // The most bytes a character file may hold: one more is enough to refuse a bigger one.
         largestFile(): number;
         // Exactly the bytes the desktop saves.

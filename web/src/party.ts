@@ -3,33 +3,88 @@
 // printed one sheet a page.
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
-import { caption } from "./captions";
+import { fieldCaption } from "./captions";
 import { button, el } from "./dom";
+import { download } from "./keep";
 import { noteArea, say } from "./notes";
+import { field } from "./record";
 import { renderSheet } from "./sheet";
-import { isCharacter } from "./store";
+import { isCharacter, readStored, writeStored } from "./store";
 
 const key = "tolem-druzina";
 
 // The fields a party's list shows, by the character file's keys.
-const columns = ["Jmeno", "Rasa", "Povolani", "Uroven", "Zivoty", "OC", "Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"];
+const columns: FieldName[] = [
+    "Jmeno",
+    "Rasa",
+    "Povolani",
+    "Uroven",
+    "Zivoty",
+    "OC",
+    "Sila",
+    "Obratnost",
+    "Odolnost",
+    "Inteligence",
+    "Charisma",
+];
 
 function recallParty(fieldCount: number): Character[] {
-    try {
-        const kept: unknown = JSON.parse(localStorage.getItem(key) ?? "[]");
-        return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
-    } catch {
-        return [];
-    }
+    const kept = readStored(key);
+    return Array.isArray(kept) ? kept.filter((one): one is Character => isCharacter(one, fieldCount)) : [];
 }
 
-function keepParty(party: readonly Character[]): boolean {
-    try {
-        localStorage.setItem(key, JSON.stringify(party));
-        return true;
-    } catch {
-        return false;
+function headRow(): HTMLTableRowElement {
+    return el(
+        "tr",
+        {},
+        ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
+        el("td", {}),
+    );
+}
+
+// Every sheet's printed page, one to a sheet of paper, then the page as it was.
+function printParty(party: readonly Character[]): void {
+    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
+    for (const character of party) {
+        const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
+        if (!page) continue;
+        page.removeAttribute("id");
+        page.classList.add("party-page");
+        pages.append(page);
     }
+    document.body.append(pages);
+    document.body.classList.add("printing-party");
+    const done = (): void => {
+        pages.remove();
+        document.body.classList.remove("printing-party");
+    };
+    window.addEventListener("afterprint", done, { once: true });
+    window.print();
+}
+
+// One member's row: what the list shows of it, then opening and removing it.
+function memberRow(character: Character, open: () => void, remove: () => void): HTMLTableRowElement {
+    const name = field(character, "Jmeno");
+    const cells = columns.map((column, i) =>
+        i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
+    );
+    return el(
+        "tr",
+        {},
+        ...cells,
+        el(
+            "td",
+            { class: "party-actions" },
+            button("Otevřít", open, { "aria-label": `Otevřít ${name}` }),
+            button("Odebrat", remove, { "aria-label": `Odebrat ${name}` }),
+        ),
+    );
+}
+
+function saveParty(tolem: Tolem, party: readonly Character[], note: HTMLElement): void {
+    const name = `druzina.${data.suffix}`;
+    download(tolem.partyFile([...party]), name);
+    say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
 }
 
 export interface Party {
@@ -43,8 +98,8 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     const note = noteArea("party-note");
     const list = el("div", { class: "party-list" });
     const heading = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
-    const saveButton = button("Uložit družinu", save);
-    const printButton = button("Tisk družiny", print);
+    const saveButton = button("Uložit družinu", () => saveParty(tolem, party, note));
+    const printButton = button("Tisk družiny", () => printParty(party));
     const section = el(
         "section",
         { id: "druzina", class: "party", "aria-labelledby": "party-title" },
@@ -55,109 +110,52 @@ export function partySection(tolem: Tolem, place: HTMLElement, open: (character:
     );
     place.append(section);
 
-    const fieldOf = (name: string): number => data.fieldNames.indexOf(name);
-
     function update(changed: Character[], ...said: (Node | string)[]): void {
         const previous = party;
         party = changed;
-        if (!keepParty(party)) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
+        if (!writeStored(key, party)) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
         render();
         if (said.length > 0)
             say(
                 note,
                 ...said,
                 " ",
-                button("Vrátit", () => {
-                    update(previous, "Vráceno.");
-                }),
+                button("Vrátit", () => update(previous, "Vráceno.")),
             );
     }
 
     function render(): void {
         section.hidden = party.length === 0;
-        if (party.length === 0) {
-            list.replaceChildren();
-            return;
-        }
-        const head = el(
-            "tr",
-            {},
-            ...columns.map((name) => el("th", { scope: "col" }, caption("Form2", `Text${fieldOf(name) + 1}`))),
-            el("td", {}),
+        if (section.hidden) return void list.replaceChildren();
+        const rows = party.map((character, index) =>
+            memberRow(
+                character,
+                () => open(character),
+                () => {
+                    update(
+                        party.filter((_, i) => i !== index),
+                        "Postava ",
+                        el("bdi", {}, field(character, "Jmeno")),
+                        " je z družiny odebrána.",
+                    );
+                    heading.focus();
+                },
+            ),
         );
-        const rows = party.map((character, index) => {
-            const name = character.fields[fieldOf("Jmeno")] ?? "";
-            const cells = columns.map((column, i) =>
-                i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, character.fields[fieldOf(column)] ?? ""),
-            );
-            return el(
-                "tr",
-                {},
-                ...cells,
-                el(
-                    "td",
-                    { class: "party-actions" },
-                    button("Otevřít", () => open(character), { "aria-label": `Otevřít ${name}` }),
-                    button(
-                        "Odebrat",
-                        () => {
-                            update(
-                                party.filter((_, i) => i !== index),
-                                "Postava ",
-                                el("bdi", {}, name),
-                                " je z družiny odebrána.",
-                            );
-                            heading.focus();
-                        },
-                        { "aria-label": `Odebrat ${name}` },
-                    ),
-                ),
-            );
-        });
         list.replaceChildren(
             el(
                 "table",
                 {},
                 el("caption", { class: "visually-hidden" }, "Postavy družiny"),
-                el("thead", {}, head),
+                el("thead", {}, headRow()),
                 el("tbody", {}, ...rows),
             ),
         );
     }
 
-    function save(): void {
-        const link = el("a", { download: `druzina.${data.suffix}` });
-        link.href = URL.createObjectURL(new Blob([tolem.partyFile(party)], { type: data.mimeType }));
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
-        say(note, "Družina je uložena do souboru ", el("bdi", {}, link.download), ".");
-    }
-
-    // Every sheet's printed page, one to a sheet of paper, then the page as it was.
-    function print(): void {
-        const pages = el("div", { id: "party-print", "aria-hidden": "true" });
-        for (const character of party) {
-            const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
-            if (!page) continue;
-            page.removeAttribute("id");
-            page.classList.add("party-page");
-            pages.append(page);
-        }
-        document.body.append(pages);
-        document.body.classList.add("printing-party");
-        const done = (): void => {
-            pages.remove();
-            document.body.classList.remove("printing-party");
-        };
-        window.addEventListener("afterprint", done, { once: true });
-        window.print();
-    }
-
     render();
     return {
-        add(character: Character): void {
-            update([...party, character], "Postava ", el("bdi", {}, character.fields[fieldOf("Jmeno")] ?? ""), " je v družině.");
-        },
+        add: (character) => update([...party, character], "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině."),
         replace(characters: Character[], fileName: string): void {
             update(characters, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);
             heading.focus();

@@ -100,7 +100,11 @@ export function sharePanel(link: string, name: string): HTMLElement {
     if (typeof navigator.share === "function")
         actions.append(
             button("Poslat…", () => {
-                navigator.share({ title: name, url: link }).catch(() => undefined);
+                navigator.share({ title: name, url: link }).catch((error: unknown) => {
+                    // The player closed the share sheet: nothing to say.
+                    if (error instanceof DOMException && error.name === "AbortError") return;
+                    say(note, `Odkaz nelze poslat: ${String(error)}`);
+                });
             }),
         );
     return el(

@@ -1,7 +1,7 @@
 // The character's sheet: its values under the desktop's captions, and the
 // desktop's page as it prints.
 import data from "tolem-site-data";
-import { caption } from "./captions";
+import { fieldCaption } from "./captions";
 import { el } from "./dom";
 
 // The printed page: the desktop's sheet at full size, each caption and value
@@ -47,7 +47,7 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
 function value(fields: readonly string[], n: number, kind: "value" | "bonus"): HTMLElement {
     return el(
         "span",
-        { class: kind, role: "textbox", "aria-readonly": "true", tabindex: "0", "aria-label": caption("Form2", `Text${n}`) },
+        { class: kind, role: "textbox", "aria-readonly": "true", tabindex: "0", "aria-label": fieldCaption(n) },
         fields[n - 1] ?? "",
     );
 }
@@ -85,7 +85,7 @@ function tables(): HTMLElement {
         all.append(
             el(
                 "div",
-                { class: "table-box", role: "region", tabindex: "0", "aria-label": table.headings[0] },
+                { class: "table-box", role: "region", tabindex: "0", "aria-label": table.headings[0] ?? "" },
                 el(
                     "table",
                     {},

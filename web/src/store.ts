@@ -36,28 +36,36 @@ export function isCharacter(value: unknown, fieldCount: number): value is Charac
     );
 }
 
+// What is kept under `name`; null when nothing is, storage is switched off or
+// the entry is not JSON.
+export function readStored(name: string): unknown {
+    try {
+        return JSON.parse(localStorage.getItem(name) ?? "null");
+    } catch {
+        return null;
+    }
+}
+
+// False when the browser refuses (storage off or full).
+export function writeStored(name: string, value: unknown): boolean {
+    try {
+        localStorage.setItem(name, JSON.stringify(value));
+        return true;
+    } catch {
+        return false;
+    }
+}
+
 // Whatever was kept and still has the shape the page writes; an older or
 // broken entry counts as nothing kept.
 export function recall(fieldCount: number): Kept {
-    let kept: unknown = null;
-    try {
-        kept = JSON.parse(localStorage.getItem(key) ?? "null");
-    } catch {
-        // Storage switched off, or an entry that is not JSON: nothing kept.
-    }
-    const { inputs, character } = (kept ?? {}) as Partial<Kept>;
+    const { inputs, character } = (readStored(key) ?? {}) as Partial<Kept>;
     return {
         inputs: isInputs(inputs) ? inputs : null,
         character: isCharacter(character, fieldCount) ? character : null,
     };
 }
 
-// False when the browser refuses (storage off or full).
 export function keep(kept: Kept): boolean {
-    try {
-        localStorage.setItem(key, JSON.stringify(kept));
-        return true;
-    } catch {
-        return false;
-    }
+    return writeStored(key, kept);
 }

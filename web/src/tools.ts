@@ -7,44 +7,33 @@ import { button, byId, type Child, el, field } from "./dom";
 import { experienceTables } from "./experience";
 import { noteArea, say } from "./notes";
 
-export function buildTools(tolem: Tolem, page: Page): void {
-    const tools = byId<HTMLDivElement>("tools");
-    const menu = byId<HTMLElement>("tools-menu");
-    const links = el("ul");
-    menu.setAttribute("aria-label", text("Form1", "mnuNastroje"));
-    menu.append(links);
+type Section = (id: string, heading: string, menuEntry: string, ...content: Child[]) => void;
 
-    function section(id: string, heading: string, menuEntry: string, ...content: Child[]): void {
-        links.append(el("li", {}, el("a", { href: `#${id}` }, menuEntry)));
-        tools.append(
-            el("section", { id, class: "tool", "aria-labelledby": `${id}-title` }, el("h2", { id: `${id}-title` }, heading), ...content),
-        );
-    }
+// A result named for its tool, as both windows call theirs the same.
+function result(form: "Form5" | "Form9", what: string): HTMLOutputElement {
+    return el("output", { "aria-label": `${caption(form, "Label1")} ${what}`, "aria-live": "polite" });
+}
 
-    // A result named for its tool, as both windows call theirs the same.
-    function result(form: string, what: string): HTMLOutputElement {
-        return el("output", { "aria-label": `${caption(form, "Label1")} ${what}`, "aria-live": "polite" });
-    }
+// Why an input gave nothing: the note to place under its form, and what
+// says the reason there and marks the input.
+function refusal(input: HTMLInputElement, id: string): [HTMLElement, (reason: string | null) => void] {
+    const note = noteArea(id);
+    input.setAttribute("aria-describedby", id);
+    const tell = (reason: string | null): void => {
+        if (reason === null) {
+            input.removeAttribute("aria-invalid");
+            say(note);
+        } else {
+            input.setAttribute("aria-invalid", "true");
+            say(note, reason);
+        }
+    };
+    return [note, tell];
+}
 
-    // Why an input gave nothing: the note to place under its form, and what
-    // says the reason there and marks the input.
-    function refusal(input: HTMLInputElement, id: string): [HTMLElement, (reason: string | null) => void] {
-        const note = noteArea(id);
-        input.setAttribute("aria-describedby", id);
-        const tell = (reason: string | null): void => {
-            if (reason === null) {
-                input.removeAttribute("aria-invalid");
-                say(note);
-            } else {
-                input.setAttribute("aria-invalid", "true");
-                say(note, reason);
-            }
-        };
-        return [note, tell];
-    }
-
-    // Dice: the window's two throws, and the command line's notation; the
-    // result names what was thrown.
+// Dice: the window's two throws, and the command line's notation; the
+// result names what was thrown.
+function diceSection(tolem: Tolem, page: Page, section: Section): void {
     const diceResult = result("Form9", "hodu");
     const notation = el("input", { type: "text", autocomplete: "off", spellcheck: "false" });
     notation.value = "3k6+1";
@@ -78,8 +67,10 @@ export function buildTools(tolem: Tolem, page: Page): void {
         notationNote,
         el("p", { class: "result" }, diceResult),
     );
+}
 
-    // Monster hit points from the vitality, by the window's number rules.
+// Monster hit points from the vitality, by the window's number rules.
+function monsterSection(tolem: Tolem, page: Page, section: Section): void {
     const vitality = el("input", { type: "text", inputmode: "decimal", autocomplete: "off" });
     vitality.placeholder = text("Form5", "Text1");
     const hitPoints = result("Form5", "životů");
@@ -98,11 +89,11 @@ export function buildTools(tolem: Tolem, page: Page): void {
         refuseVitality(made === null ? tolem.vitalityRefusal(vitality.value) : null);
     });
     section("zivoty", title("Form5"), text("Form1", "mnuVZN"), monsterForm, vitalityNote, el("p", { class: "result" }, hitPoints));
+}
 
-    section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), ...experienceTables(tolem));
-
-    // A short help, in the desktop's words where it has them.
-    const names = ["Text1", "Combo1", "Combo2", "Combo3"].map((control) => caption("Form1", control));
+// A short help, in the desktop's words where it has them.
+function helpSection(section: Section): void {
+    const names = (["Text1", "Combo1", "Combo2", "Combo3"] as const).map((control) => caption("Form1", control));
     section(
         "help",
         title("Form8"),
@@ -141,9 +132,11 @@ export function buildTools(tolem: Tolem, page: Page): void {
         ),
         el("p", {}, text("Form8", "Label7")),
     );
+}
 
-    // The desktop's "O Programu" window, in its words.
-    const about = (control: string): HTMLParagraphElement => el("p", {}, text("Form3", control));
+// The desktop's "O Programu" window, in its words.
+function aboutSection(section: Section): void {
+    const about = (control: CaptionKeys["Form3"]): HTMLParagraphElement => el("p", {}, text("Form3", control));
     section(
         "o-programu",
         title("Form3"),
@@ -155,4 +148,23 @@ export function buildTools(tolem: Tolem, page: Page): void {
         about("Label7"),
         about("Label8"),
     );
+}
+
+export function buildTools(tolem: Tolem, page: Page): void {
+    const tools = byId<HTMLDivElement>("tools");
+    const menu = byId<HTMLElement>("tools-menu");
+    const links = el("ul");
+    menu.setAttribute("aria-label", text("Form1", "mnuNastroje"));
+    menu.append(links);
+    const section: Section = (id, heading, menuEntry, ...content) => {
+        links.append(el("li", {}, el("a", { href: `#${id}` }, menuEntry)));
+        tools.append(
+            el("section", { id, class: "tool", "aria-labelledby": `${id}-title` }, el("h2", { id: `${id}-title` }, heading), ...content),
+        );
+    };
+    diceSection(tolem, page, section);
+    monsterSection(tolem, page, section);
+    section("tabulka", text("Form1", "mnuTabulka"), text("Form1", "mnuTabulka"), ...experienceTables(tolem));
+    helpSection(section);
+    aboutSection(section);
 }

@@ -52,11 +52,11 @@ test("every control character keeps each field in its place, in the text sheet a
                     file: Array.from(file),
                     line: tolemModule.characterLine(character),
                     sheet: tolemModule.sheetText(character),
-                    back: tolemModule.readCharacter(file, "zpět.tolem"),
+                    back: tolemModule.readParty(file, "zpět.tolem"),
                 };
             }, character);
             const label = `U+${code.toString(16).padStart(4, "0")}`;
-            expect(made.back, label).toEqual({ character });
+            expect(made.back, label).toEqual({ characters: [character], party: false });
             const path = join(folder, `${code}.tolem`);
             writeFileSync(path, Uint8Array.from(made.file));
             expect(tolem("export", path), label).toBe(`${made.line}\n`);

@@ -27,7 +27,7 @@ for (const input of characters) {
         const sheet = page.locator("#sheet");
         await expect(sheet.getByRole("textbox")).toHaveCount(36);
         for (let n = 1; n <= 36; ++n) {
-            const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}`), exact: true });
+            const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}` as CaptionKeys["Form2"]), exact: true });
             await expect(box).toHaveText(file.postava[fieldKeys[n - 1]]);
             await expect(box).not.toBeEditable();
         }

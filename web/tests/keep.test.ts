@@ -132,7 +132,7 @@ const golden = () => readFileSync(`${repository}/tests/cli/golden/whole-characte
 
 // Each note in view beside the button that caused it, in a live region, and
 // wrapped: a 60-character name does not widen the page.
-const notes: { what: string; press: string; note: string; says: RegExp; copies: boolean }[] = [
+const notes: { what: string; press: CaptionKeys["Form2"]; note: string; says: RegExp; copies: boolean }[] = [
     {
         what: "a save",
         press: "mnuUlozitPostavu",
@@ -214,7 +214,9 @@ for (const { file, shows } of fills) {
         await openFile(page, file);
         await expect(page.locator("#sheet")).toBeVisible();
         const form = page.locator("#run");
-        const boxes = ["Text1", "Combo1", "Combo2", "Combo3"].map((control) => form.getByLabel(caption("Form1", control), { exact: true }));
+        const boxes = (["Text1", "Combo1", "Combo2", "Combo3"] as const).map((control) =>
+            form.getByLabel(caption("Form1", control), { exact: true }),
+        );
         for (const [i, box] of boxes.entries()) await expect(box).toHaveValue(shows[i]);
     });
 }

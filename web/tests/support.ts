@@ -10,11 +10,11 @@ import { expect, type Page } from "@playwright/test";
 
 export const repository = fileURLToPath(new URL("../..", import.meta.url));
 
-export const siteData = JSON.parse(readFileSync(`${repository}/build/default/web/site-data.json`, "utf8")) as {
-    windows: Record<string, { title: string; controls: Record<string, { text: string; name?: string }> }>;
-};
+export const siteData = JSON.parse(
+    readFileSync(`${repository}/build/default/web/site-data.json`, "utf8"),
+) as typeof import("tolem-site-data").default;
 
-export function caption(form: string, control: string): string {
+export function caption<F extends keyof CaptionKeys>(form: F, control: CaptionKeys[F]): string {
     const row = siteData.windows[form].controls[control];
     return row.name ?? row.text;
 }

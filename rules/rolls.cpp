@@ -1,10 +1,10 @@
-#include "tools/rolls.h"
+#include "rules/rolls.h"
 
 #include "rules/number_text.h"
 
 #include <cmath>
 
-namespace tools {
+namespace rules {
 
 int rollDie(int sides, rules::RandomSource& random)
 {
@@ -31,4 +31,4 @@ std::string vitalityRefusal(std::string_view vitality, std::string_view shown)
     return "Pro životaschopnost " + named + " nelze životy vypočítat.";
 }
 
-} // namespace tools
+} // namespace rules

@@ -1,10 +1,10 @@
-#include "tools/dice_notation.h"
+#include "rules/dice_notation.h"
 
-#include "tools/rolls.h"
+#include "rules/rolls.h"
 
 #include <algorithm>
 
-namespace tools {
+namespace rules {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string diceText(const DiceThrow& result)
     return text;
 }
 
-} // namespace tools
+} // namespace rules

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace rules {
 
 // One draw: 1 ... sides.
 int rollDie(int sides, rules::RandomSource& random);
@@ -19,4 +19,4 @@ std::optional<std::string> monsterHitPoints(std::string_view vitality, rules::Ra
 // (its control characters written out).
 std::string vitalityRefusal(std::string_view vitality, std::string_view shown);
 
-} // namespace tools
+} // namespace rules

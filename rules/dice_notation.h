@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace rules {
 
 inline constexpr int maxDice = 100;
 inline constexpr int maxSides = 1000;
@@ -42,4 +42,4 @@ DiceThrow throwDice(const DiceExpression& expression, rules::RandomSource& rando
 // "4", or the total and the single throws: "11 (3, 6, 2)".
 std::string diceText(const DiceThrow& result);
 
-} // namespace tools
+} // namespace rules
