@@ -96,10 +96,9 @@ int main(int argc, char** argv)
         file.open(QIODevice::ReadOnly);
         return file.readAll().toStdString();
     }();
-    const std::string post = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + table::tokenHeader
-                             + ": " + server.token().toStdString()
-                             + "\r\nContent-Length: " + std::to_string(character.size()) + "\r\nConnection: close\r\n\r\n"
-                             + character;
+    const std::string post = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + table::tokenHeader + ": "
+                             + server.token().toStdString() + "\r\nContent-Length: " + std::to_string(character.size())
+                             + "\r\nConnection: close\r\n\r\n" + character;
 
     std::vector<Clock::time_point> sentAt;
     std::vector<double> toGameMaster;
@@ -127,7 +126,8 @@ int main(int argc, char** argv)
     std::thread prober([&] {
         for (int n = 0; n < 100; ++n) {
             const auto start = Clock::now();
-            QMetaObject::invokeMethod(&server, [&, start] { sentAt.push_back(start); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &server, [&, start] { sentAt.push_back(start); }, Qt::BlockingQueuedConnection);
             std::string answer;
             exchange("127.0.0.3", port, post, &answer);
             otherAddress.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
