@@ -7,6 +7,7 @@
 #include "app/qt_translations.h"
 #include "app/utf8_locale.h"
 #include "cli/commands.h"
+#include "cli/locale_text.h"
 #include "cli/parse.h"
 #include "printing/print_task.h"
 
@@ -128,7 +129,7 @@ QString shellWord(const char* typed)
     return QStringLiteral("'%1'").arg(QString(word).replace(u'\'', QStringLiteral("'\\''")));
 }
 
-int noDisplay(const char* typedName)
+int noDisplay(const char* typedName, const cli::LocaleText& localeText)
 {
     QStringList tried;
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -138,24 +139,25 @@ int noDisplay(const char* typedName)
                               ? QStringLiteral("proměnná DISPLAY není nastavena")
                               : QStringLiteral("nelze se připojit: %1").arg(tried.join(QStringLiteral(", ")));
     const QString program = shellWord(typedName);
-    const QByteArray message =
+    QByteArray message =
         QStringLiteral("tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
                        "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
                        "    xvfb-run -a %2\n"
                        "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
             .arg(where, program)
             .toUtf8();
+    message = localeText(message);
     std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
     return cli::exitUsage;
 }
 
-int runWindows(int argc, char** argv, const cli::OpenWindows& request)
+int runWindows(int argc, char** argv, const cli::OpenWindows& request, const cli::LocaleText& localeText)
 {
     PlatformChoice platform(argc, argv);
     std::optional<StartupMessages> startup(std::in_place);
     QApplication application(platform.argc(), platform.argv());
     if (platform.landedOffscreenUnasked())
-        return noDisplay(argv[0]);
+        return noDisplay(argv[0], localeText);
     startup->replay();
     startup.reset();
 
@@ -183,7 +185,7 @@ int runWindows(int argc, char** argv, const cli::OpenWindows& request)
 }
 
 // The sheet window draws the PDF pages; it needs an application, never a display.
-int runCommandWithWidgets(const cli::Request& request, char** argv)
+int runCommandWithWidgets(const cli::Request& request, char** argv, const cli::LocaleText& localeText)
 {
     qputenv("QT_QPA_PLATFORM", offscreen);
     // The pages depend on the character alone: no screen's scale or font
@@ -203,7 +205,7 @@ int runCommandWithWidgets(const cli::Request& request, char** argv)
     startup.reset();
     registerFontSubstitutes();
     PlatformRandom random;
-    return cli::execute(request, random);
+    return cli::execute(request, random, localeText);
 }
 
 } // namespace
@@ -215,13 +217,14 @@ int run(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     const QByteArray argumentEncoding = cli::environmentEncoding();
     ensureUtf8CharacterType();
+    const cli::LocaleText localeText(argumentEncoding);
     const cli::Request request = cli::parse(argc, argv, argumentEncoding);
     if (const auto* windows = std::get_if<cli::OpenWindows>(&request))
-        return runWindows(argc, argv, *windows);
+        return runWindows(argc, argv, *windows, localeText);
     if (cli::needsWidgets(request))
-        return runCommandWithWidgets(request, argv);
+        return runCommandWithWidgets(request, argv, localeText);
     PlatformRandom random;
-    return cli::execute(request, random);
+    return cli::execute(request, random, localeText);
 }
 
 } // namespace app

@@ -47,6 +47,20 @@ std::string shownText(std::string_view text)
     return shown;
 }
 
+std::string shownPage(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = utf8::next(text, at);
+        if (c == '\n' || c == '\f')
+            shown += char(c);
+        else
+            appendShown(shown, c);
+    }
+    return shown;
+}
+
 std::string shownPiece(std::string_view text, std::size_t most)
 {
     // Escapes only lengthen a text: the first most + 1 characters decide the cut.

@@ -13,6 +13,9 @@ namespace character {
 // a line or shows its neighbours reversed.
 std::string shownText(std::string_view text);
 
+// The same for a page of text, whose line and page breaks stay as they are.
+std::string shownPage(std::string_view text);
+
 // A piece of what a message refuses: its first `most` characters as
 // shownText writes them, and "…" where it goes on, so that a message stays
 // short however long the piece.

@@ -7,6 +7,7 @@
 #include "character/shown_text.h"
 #include "cli/byte_room.h"
 #include "cli/json_lines.h"
+#include "cli/locale_text.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
 #include "cli/table_command.h"
@@ -25,19 +26,6 @@
 namespace cli {
 
 namespace {
-
-// Every message passes here: whatever control character a file name or a
-// value brought into it is shown, not sent to the terminal.
-int fail(const QString& message, int code)
-{
-    QString shown;
-    for (const QString& line : message.split(u'\n'))
-        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
-                 + QString::fromStdString(character::shownText(line.toStdString()));
-    const QByteArray text = QStringLiteral("tolem: %1\n").arg(shown).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-    return code;
-}
 
 // The seeded sequence when a seed is given, else the program's own.
 class Chance {
@@ -58,7 +46,11 @@ private:
 // is kept once written.
 class CharacterWriter {
 public:
-    explicit CharacterWriter(const Output& output) : output_(output), sink_(output.file) {}
+    CharacterWriter(const Output& output, const LocaleText& localeText) : output_(output), sink_(output.file)
+    {
+        if (output.format == Format::Text)
+            sink_.readOnTerminal(localeText);
+    }
 
     QString open()
     {
@@ -67,6 +59,9 @@ public:
             pdf_.emplace(sink_);
         return refusal;
     }
+
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const { return sink_.notice(); }
 
     // False once nothing more can be written: the rest would be thrown away.
     bool add(const rules::Postava& postava, const rules::RunInput& run)
@@ -116,59 +111,6 @@ bool intoPartyFile(const Output& output, std::size_t count)
            && QFileInfo(output.file).suffix().compare(QString::fromUtf8(character::suffix), Qt::CaseInsensitive) == 0;
 }
 
-int writeOut(const QByteArray& bytes, const QString& file = {});
-
-// A party too big for the reader would be a file nothing opens again.
-int refuseParty(std::size_t count, const QString& file)
-{
-    return fail(QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
-                               "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
-                    .arg(count)
-                    .arg(QString::fromStdString(character::shownText(file.toStdString()))),
-                exitUsage);
-}
-
-int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
-{
-    const std::string bytes = character::partyFile(characters);
-    if (bytes.size() > character::largestFile)
-        return refuseParty(characters.size(), file);
-    return writeOut(QByteArray::fromStdString(bytes), file);
-}
-
-int generate(const Generate& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    const std::optional<std::string_view> subprofession =
-        request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
-    if (intoPartyFile(request.output, std::size_t(request.count))) {
-        std::vector<character::SavedCharacter> party;
-        std::size_t bytes = 0;
-        for (int i = 0; i < request.count; ++i) {
-            party.push_back(
-                {rules::runCharacter(request.input, subprofession, chance.source()).postava, request.input});
-            // Stops early: a million characters would be held in memory only to be refused.
-            bytes += character::characterFile(party.back(), character::Layout::Compact).size() + 1;
-            if (bytes > character::largestFile)
-                return refuseParty(std::size_t(request.count), request.output.file);
-        }
-        return writeParty(party, request.output.file);
-    }
-    CharacterWriter writer(request.output);
-    if (const QString refusal = writer.open(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    for (int i = 0; i < request.count; ++i) {
-        // Made in place and gone after it is written.
-        const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
-        const rules::Postava& postava = generated.postava;
-        if (!writer.add(postava, request.input))
-            break;
-    }
-    if (const QString refusal = writer.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
 // A link's character, or every character of a character or party file.
 storage::CharactersRead readFileOrLink(const QString& fileOrLink)
 {
@@ -180,87 +122,178 @@ storage::CharactersRead readFileOrLink(const QString& fileOrLink)
     return {{std::move(*read.character)}, {}};
 }
 
-int exportFile(const Export& request)
-{
-    const auto read = readFileOrLink(request.file);
-    if (read.characters.empty())
-        return fail(read.error, exitFile);
-    if (intoPartyFile(request.output, read.characters.size()))
-        return writeParty(read.characters, request.output.file);
-    CharacterWriter writer(request.output);
-    if (const QString refusal = writer.open(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    for (const character::SavedCharacter& saved : read.characters)
-        if (!writer.add(saved.postava, saved.run))
-            break;
-    if (const QString refusal = writer.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
+// The commands, with their messages for a person in the locale's code set.
+class Commands {
+public:
+    explicit Commands(const LocaleText& localeText) : localeText_(localeText) {}
 
-int writeOut(const QByteArray& bytes, const QString& file)
-{
-    Sink sink(file);
-    if (const QString refusal = sink.open(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    sink.write(bytes);
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
-
-// A link a line: one for a character file, one per character for a party.
-int makeLink(const MakeLink& request)
-{
-    const auto read = storage::readCharactersFile(request.file);
-    if (read.characters.empty())
-        return fail(read.error, exitFile);
-    std::string links;
-    for (const character::SavedCharacter& saved : read.characters)
-        links += character::characterLink(request.address.toStdString(), saved) + '\n';
-    return writeOut(QByteArray::fromStdString(links));
-}
-
-// Line by line into standard output, as the characters are.
-int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    Sink sink({});
-    sink.open();
-    for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        // Appended in place: a temporary per throw would pile up under a
-        // sanitizer's quarantine as if the throws were kept.
-        const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
-        sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
-        sink.wrote();
+    // Every message passes here: whatever control character a file name or a
+    // value brought into it is shown, not sent to the terminal.
+    int fail(const QString& message, int code) const
+    {
+        QString shown;
+        for (const QString& line : message.split(u'\n'))
+            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n"))
+                     + QString::fromStdString(character::shownText(line.toStdString()));
+        const QByteArray text = localeText_(QStringLiteral("tolem: %1\n").arg(shown).toUtf8());
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+        return code;
     }
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
 
-// A vitality whose first result cannot be computed leaves standard output empty.
-int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
-{
-    Chance chance(request.seed, fresh);
-    Sink sink({});
-    sink.open();
-    for (int i = 0; i < request.count && !sink.failed(); ++i) {
-        const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
-        if (!hitPoints) {
-            sink.finish();
-            return fail(QString::fromStdString(
-                            rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))),
-                        exitUsage);
+    // A line about an earlier save cut short and mended, on the way.
+    void tell(const QString& notice) const
+    {
+        if (!notice.isEmpty())
+            fail(notice, 0);
+    }
+
+    // A party too big for the reader would be a file nothing opens again.
+    int refuseParty(std::size_t count, const QString& file)
+    {
+        return fail(
+            QStringLiteral("Družina %1 postav se do souboru „%2“ nevejde (nejvýše 1 MiB). Zapište ji do souboru "
+                           "JSON Lines (například --vystup druzina.jsonl), jako text (.txt) nebo jako PDF (.pdf).")
+                .arg(count)
+                .arg(QString::fromStdString(character::shownEnd(file.toStdString(), 40))),
+            exitUsage);
+    }
+
+    int writeParty(const std::vector<character::SavedCharacter>& characters, const QString& file)
+    {
+        const std::string bytes = character::partyFile(characters);
+        if (bytes.size() > character::largestFile)
+            return refuseParty(characters.size(), file);
+        return writeOut(QByteArray::fromStdString(bytes), file);
+    }
+
+    int generate(const Generate& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        const std::optional<std::string_view> subprofession =
+            request.subprofession ? std::optional<std::string_view>(*request.subprofession) : std::nullopt;
+        if (intoPartyFile(request.output, std::size_t(request.count))) {
+            std::vector<character::SavedCharacter> party;
+            std::size_t bytes = 0;
+            for (int i = 0; i < request.count; ++i) {
+                party.push_back(
+                    {rules::runCharacter(request.input, subprofession, chance.source()).postava, request.input});
+                // Stops early: a million characters would be held in memory only to be refused.
+                bytes += character::characterFile(party.back(), character::Layout::Compact).size() + 1;
+                if (bytes > character::largestFile)
+                    return refuseParty(std::size_t(request.count), request.output.file);
+            }
+            return writeParty(party, request.output.file);
         }
-        sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
-        sink.buffer() += '\n';
-        sink.wrote();
+        CharacterWriter writer(request.output, localeText_);
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        for (int i = 0; i < request.count; ++i) {
+            // Made in place and gone after it is written.
+            const rules::Generated generated = rules::runCharacter(request.input, subprofession, chance.source());
+            const rules::Postava& postava = generated.postava;
+            if (!writer.add(postava, request.input))
+                break;
+        }
+        if (const QString refusal = writer.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
     }
-    if (const QString refusal = sink.finish(); !refusal.isEmpty())
-        return fail(refusal, exitFile);
-    return exitOk;
-}
+
+    int exportFile(const Export& request)
+    {
+        const auto read = readFileOrLink(request.file);
+        tell(read.notice);
+        if (read.characters.empty())
+            return fail(read.error, exitFile);
+        if (intoPartyFile(request.output, read.characters.size()))
+            return writeParty(read.characters, request.output.file);
+        CharacterWriter writer(request.output, localeText_);
+        const QString refusal = writer.open();
+        tell(writer.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        for (const character::SavedCharacter& saved : read.characters)
+            if (!writer.add(saved.postava, saved.run))
+                break;
+        if (const QString refusal = writer.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    int writeOut(const QByteArray& bytes, const QString& file = {}, bool forReading = false)
+    {
+        Sink sink(file);
+        if (forReading)
+            sink.readOnTerminal(localeText_);
+        const QString refusal = sink.open();
+        tell(sink.notice());
+        if (!refusal.isEmpty())
+            return fail(refusal, exitFile);
+        sink.write(bytes);
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    // A link a line: one for a character file, one per character for a party.
+    int makeLink(const MakeLink& request)
+    {
+        const auto read = storage::readCharactersFile(request.file);
+        tell(read.notice);
+        if (read.characters.empty())
+            return fail(read.error, exitFile);
+        std::string links;
+        for (const character::SavedCharacter& saved : read.characters)
+            links += character::characterLink(request.address.toStdString(), saved) + '\n';
+        return writeOut(QByteArray::fromStdString(links));
+    }
+
+    // Line by line into standard output, as the characters are.
+    int throwDice(const ThrowDice& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        Sink sink({});
+        sink.open();
+        for (int i = 0; i < request.count && !sink.failed(); ++i) {
+            // Appended in place: a temporary per throw would pile up under a
+            // sanitizer's quarantine as if the throws were kept.
+            const std::string text = rules::diceText(rules::throwDice(request.expression, chance.source()));
+            sink.buffer().append(text.data(), qsizetype(text.size())).append('\n');
+            sink.wrote();
+        }
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+    // A vitality whose first result cannot be computed leaves standard output empty.
+    int monsterHitPoints(const MonsterHitPoints& request, rules::RandomSource& fresh)
+    {
+        Chance chance(request.seed, fresh);
+        Sink sink({});
+        sink.open();
+        for (int i = 0; i < request.count && !sink.failed(); ++i) {
+            const auto hitPoints = rules::monsterHitPoints(request.vitality, chance.source());
+            if (!hitPoints) {
+                sink.finish();
+                return fail(QString::fromStdString(
+                                rules::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))),
+                            exitUsage);
+            }
+            sink.buffer().append(hitPoints->data(), qsizetype(hitPoints->size()));
+            sink.buffer() += '\n';
+            sink.wrote();
+        }
+        if (const QString refusal = sink.finish(); !refusal.isEmpty())
+            return fail(refusal, exitFile);
+        return exitOk;
+    }
+
+private:
+    const LocaleText& localeText_;
+};
 
 template <class... Handlers>
 struct Overloaded : Handlers... {
@@ -269,21 +302,23 @@ struct Overloaded : Handlers... {
 
 } // namespace
 
-int execute(const Request& request, rules::RandomSource& fresh)
+int execute(const Request& request, rules::RandomSource& fresh, const LocaleText& localeText)
 {
-    return std::visit(
-        Overloaded{
-            [](const OpenWindows&) { return exitUsage; },
-            [](const PrintText& print) { return writeOut(print.text); },
-            [](const UsageError& error) { return fail(error.message, exitUsage); },
-            [&](const Generate& generateRequest) { return generate(generateRequest, fresh); },
-            [](const Export& exportRequest) { return exportFile(exportRequest); },
-            [](const MakeLink& linkRequest) { return makeLink(linkRequest); },
-            [&](const ThrowDice& diceRequest) { return throwDice(diceRequest, fresh); },
-            [&](const MonsterHitPoints& hitPointsRequest) { return monsterHitPoints(hitPointsRequest, fresh); },
-            [](const ServeTable& tableRequest) { return serveTable(tableRequest); },
-        },
-        request);
+    Commands commands(localeText);
+    return std::visit(Overloaded{
+                          [](const OpenWindows&) { return exitUsage; },
+                          [&](const PrintText& print) { return commands.writeOut(print.text, {}, true); },
+                          [&](const UsageError& error) { return commands.fail(error.message, exitUsage); },
+                          [&](const Generate& generateRequest) { return commands.generate(generateRequest, fresh); },
+                          [&](const Export& exportRequest) { return commands.exportFile(exportRequest); },
+                          [&](const MakeLink& linkRequest) { return commands.makeLink(linkRequest); },
+                          [&](const ThrowDice& diceRequest) { return commands.throwDice(diceRequest, fresh); },
+                          [&](const MonsterHitPoints& hitPointsRequest) {
+                              return commands.monsterHitPoints(hitPointsRequest, fresh);
+                          },
+                          [](const ServeTable& tableRequest) { return serveTable(tableRequest); },
+                      },
+                      request);
 }
 
 bool needsWidgets(const Request& request)

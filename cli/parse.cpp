@@ -7,7 +7,6 @@
 #include "cli/names.h"
 #include "packaging/site_address.h"
 #include "rules/dice_notation.h"
-#include "rules/number_text.h"
 #include "rules/rolls.h"
 #include "rules/vocabulary.h"
 
@@ -63,9 +62,10 @@ QString dashed(const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+// What the user gave, as a refusal names it: cut short, its controls written out.
 QString quoted(const QString& text)
 {
-    return QStringLiteral("„%1“").arg(QString::fromStdString(character::shownText(text.toStdString())));
+    return QStringLiteral("„%1“").arg(QString::fromStdString(character::shownPiece(text.toStdString())));
 }
 
 // The option word as the user typed it: "-dash.tolem" stays single-dashed.
@@ -350,7 +350,7 @@ Request throwDice(const Parser& parser)
     if (!positional.isEmpty()) {
         const auto expression = rules::parseDice(positional.front().toStdString());
         if (!expression)
-            return usage(QString::fromStdString(rules::diceRefusal(character::shownText(utf8(positional.front())))));
+            return usage(QString::fromStdString(rules::diceRefusal(character::shownPiece(utf8(positional.front())))));
         request.expression = *expression;
     }
     if (auto error = readCountAndSeed(parser, request))
@@ -367,9 +367,9 @@ Request monsterHitPoints(const Parser& parser)
         return *extra;
     MonsterHitPoints request;
     request.vitality = utf8(positional.front());
-    if (!rules::parseNumber(request.vitality))
+    if (!rules::readVitality(request.vitality))
         return usage(
-            QString::fromStdString(rules::vitalityRefusal(request.vitality, character::shownText(request.vitality))));
+            QString::fromStdString(rules::vitalityRefusal(request.vitality, character::shownPiece(request.vitality))));
     if (auto error = readCountAndSeed(parser, request))
         return *error;
     return request;
@@ -598,6 +598,36 @@ QString escapedBytes(QByteArrayView bytes)
     return shown;
 }
 
+// "--opt=VALUE" as "--opt VALUE": the value is then read, checked and named
+// in a refusal exactly as in the other form.
+QList<QByteArray> valuesApart(int argc, const char* const* argv)
+{
+    QList<QByteArray> words;
+    bool valueNext = false;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (i == 0 || valueNext) {
+            words.append(word);
+            valueNext = false;
+            continue;
+        }
+        if (word == "--") {
+            for (; i < argc; ++i)
+                words.append(QByteArray(argv[i]));
+            break;
+        }
+        const qsizetype equals = word.indexOf('=');
+        if (word.startsWith('-') && equals > 0 && takesValue(QString::fromUtf8(word.left(equals)))) {
+            words.append(word.left(equals));
+            words.append(word.mid(equals + 1));
+            continue;
+        }
+        words.append(word);
+        valueNext = takesValue(QString::fromUtf8(word));
+    }
+    return words;
+}
+
 // The file names a request would open or write.
 QStringList fileNames(const Request& request)
 {
@@ -618,8 +648,9 @@ Request parse(int argc, const char* const* argv, const QByteArray& encoding)
 {
     QStringList arguments;
     QList<std::pair<QString, QByteArray>> foreign; // read in the environment's encoding, and their bytes
-    for (int i = 0; i < argc; ++i) {
-        const QByteArrayView bytes(argv[i]);
+    const QList<QByteArray> words = valuesApart(argc, argv);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QByteArrayView bytes(words[i]);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(bytes);
         if (decoder.hasError() && i > 0) {

@@ -12,6 +12,8 @@ class AtomicFile;
 
 namespace cli {
 
+class LocaleText;
+
 // Where a command's bytes go: standard output through one buffer, or a file
 // that appears whole or not at all.
 class Sink {
@@ -19,8 +21,15 @@ public:
     explicit Sink(QString file); // empty or "-": standard output
     ~Sink();
 
+    // The text is for reading: when standard output is a terminal, it goes in
+    // the locale's code set with the controls that would act on the terminal
+    // or turn the text around written out. A file or pipe gets the bytes as
+    // they are.
+    void readOnTerminal(const LocaleText& localeText);
     // Empty when it can be written; else a Czech reason.
     QString open();
+    // What opening the file mended of an earlier save cut short, or empty.
+    QString notice() const;
     void write(QByteArrayView bytes);
     // For writers that append in place: the buffer, then wrote() after each piece.
     QByteArray& buffer() { return buffer_; }
@@ -45,7 +54,9 @@ private:
     QString path_;
     std::unique_ptr<storage::AtomicFile> file_;
     QByteArray buffer_;
+    const LocaleText* terminal_ = nullptr;
     bool failed_ = false;
+    int error_ = 0; // errno of standard output's failed write
 };
 
 } // namespace cli

@@ -33,6 +33,12 @@ namespace sharing {
 
 namespace {
 
+// A line about an earlier save cut short and mended, then what went wrong.
+QString withNotice(const QString& notice, const QString& message)
+{
+    return notice.isEmpty() ? message : message.isEmpty() ? notice : notice + u' ' + message;
+}
+
 const QString characterFilter = QStringLiteral("Postavy Tolem (*.tolem)");
 const QString pdfFilter = QStringLiteral("Dokumenty PDF (*.pdf)");
 const QString allFilesFilter = QStringLiteral("Všechny soubory (*)");
@@ -128,11 +134,12 @@ void CharacterSharing::saveCharacter()
 {
     askForSavePath(QStringLiteral("Uložit postavu"), characterFilter, characterSuffix,
                    [this, saved = current(flow_)](const QString& path) {
-                       const QString error = storage::writeCharacterFile(path, saved);
+                       QString notice;
+                       const QString error = storage::writeCharacterFile(path, saved, &notice);
                        if (error.isEmpty())
                            remember(path);
-                       else
-                           complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), error);
+                       if (const QString said = withNotice(notice, error); !said.isEmpty())
+                           complain(&flow_.sheetWindow(), QStringLiteral("Uložit postavu"), said);
                    });
 }
 
@@ -143,14 +150,15 @@ void CharacterSharing::savePdf()
     const QByteArray pdf = sheet::sheetPdf({sheet.clientArea()}, name.isEmpty() ? sheet.windowTitle() : name);
     askForSavePath(
         QStringLiteral("Uložit jako PDF"), pdfFilter, QStringLiteral("pdf"), [this, pdf](const QString& path) {
+            QString notice;
             const QString error =
                 pdf.isEmpty() ? QStringLiteral("Stránku postavy se nepodařilo převést do PDF; soubor %1 nebyl uložen.")
                                     .arg(QDir::toNativeSeparators(path))
-                              : storage::saveAtomically(path, pdf);
+                              : storage::saveAtomically(path, pdf, &notice);
             if (error.isEmpty())
                 remember(path);
-            else
-                complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), error);
+            if (const QString said = withNotice(notice, error); !said.isEmpty())
+                complain(&flow_.sheetWindow(), QStringLiteral("Uložit jako PDF"), said);
         });
 }
 
@@ -209,10 +217,13 @@ bool CharacterSharing::openLink(const QString& link, QWidget* parent)
 
 bool CharacterSharing::take(storage::CharacterRead read, QWidget* parent)
 {
+    QWidget* shown = parent && parent->isVisible() ? parent : &main_;
     if (!read.character) {
-        complain(parent && parent->isVisible() ? parent : &main_, QStringLiteral("Otevřít postavu"), read.error);
+        complain(shown, QStringLiteral("Otevřít postavu"), withNotice(read.notice, read.error));
         return false;
     }
+    if (!read.notice.isEmpty())
+        complain(shown, QStringLiteral("Otevřít postavu"), read.notice);
     flow_.takeCharacter(std::move(read.character->postava), std::move(read.character->run));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "storage/atomic_file.h"
 
+#include "storage/file_reasons.h"
+#include "storage/save_journal.h"
 #include "storage/write_all.h"
 
 #include <QDir>
@@ -24,22 +26,15 @@ namespace {
 
 QString writeReason(int error, QFileDevice::FileError qtError = QFileDevice::WriteError)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("na disku není dost místa");
-    case EFBIG:
-        return QStringLiteral("soubor by byl větší, než smí být (omezení velikosti souborů, ulimit -f)");
-    default:
-        break;
-    }
+    if (error != 0)
+        return writeErrorReason(error);
     switch (qtError) {
     case QFileDevice::ResourceError:
         return QStringLiteral("na disku není dost místa");
     case QFileDevice::RenameError:
         return QStringLiteral("hotový soubor nelze přesunout na jeho místo");
     default:
-        return QStringLiteral("zápis se nezdařil (plný disk nebo chyba zařízení)");
+        return QStringLiteral("zápis se nezdařil");
     }
 }
 
@@ -106,13 +101,6 @@ Target::Kind kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return Target::Socket;
     return Target::Device;
-}
-
-// A folder others may put files in that only their owners may take away
-// (/tmp and its like; a group's shared folder with the sticky bit too).
-bool sharedSticky(const struct stat& folder)
-{
-    return (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWOTH | S_IWGRP));
 }
 
 // The kernel's rule for sticky world-writable folders (fs.protected_symlinks):
@@ -204,38 +192,6 @@ bool writable(const QByteArray& path)
     return ::access(path.constData(), W_OK) == 0;
 }
 
-// A folder that takes new names but lets none go (chattr +a), or none at all
-// (chattr +i): a temporary file made there could never be removed.
-bool keepsEveryName(const QByteArray& folder)
-{
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return false;
-    int flags = 0;
-    const bool keeps = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL));
-    ::close(descriptor);
-    return keeps;
-}
-
-// Why a new file could not be made in `folder`.
-QString createReason(const QByteArray& folder, int error, bool permissionDenied)
-{
-    struct statvfs room {};
-    const bool known = ::statvfs(folder.constData(), &room) == 0;
-    if (known && room.f_files > 0 && room.f_favail == 0)
-        return QStringLiteral("na disku nezbývá místo pro nový soubor (souborový systém už nemá volné položky, "
-                              "tzv. inody)");
-    if (error == ENOSPC || error == EDQUOT || (known && room.f_bavail == 0))
-        return QStringLiteral("na disku není dost místa");
-    if (error == ENAMETOOLONG)
-        return QStringLiteral("název souboru je příliš dlouhý");
-    if (error == EROFS)
-        return QStringLiteral("disk je jen pro čtení");
-    if (permissionDenied || error == EACCES || error == EPERM || !writable(folder))
-        return QStringLiteral("do složky nelze zapisovat (chybí oprávnění nebo je jen pro čtení)");
-    return QStringLiteral("soubor nelze vytvořit");
-}
-
 // Gives the new file `descriptor` what the old one at `path` had: owner,
 // group, mode and extended attributes. False when any of it cannot be given.
 bool keepWhatItWas(int descriptor, const QByteArray& path, const struct stat& old)
@@ -288,63 +244,30 @@ bool inGroup(gid_t group)
     return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
 }
 
-bool readAll(int descriptor, QByteArray& bytes)
+// The kernel's rule for files in shared sticky folders (fs.protected_regular=2,
+// fs.protected_fifos=1), held whatever the machine's own settings: a file or
+// pipe put there by someone else may be a trap for whoever writes to it.
+bool foreignInShared(const QByteArray& path, const struct stat& file)
 {
-    bytes.clear();
-    char block[64 * 1024];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(descriptor, block, sizeof block, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes.append(block, got);
-        at += got;
-    }
+    struct stat folder {};
+    if (file.st_uid == ::geteuid() || ::stat(folderOf(path).constData(), &folder) != 0 || file.st_uid == folder.st_uid
+        || !(folder.st_mode & S_ISVTX))
+        return false;
+    const mode_t open = S_ISFIFO(file.st_mode) ? S_IWOTH : S_IWOTH | S_IWGRP;
+    return (S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) && (folder.st_mode & open);
 }
 
-// The room for `size` bytes taken before the first is written, where the
-// file system can: a full disk then stops the save before it changes anything.
-bool reserve(int descriptor, qsizetype size)
+// chattr +a or +i on the file itself: nothing but appending, or nothing at all.
+int inodeFlags(const QByteArray& path)
 {
-    if (size == 0 || ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
-        return true;
-    return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
-}
-
-// Beyond the file-size limit (ulimit -f) a write stops half way: known before
-// the first byte, so that a file written in place is never left half new.
-bool beyondSizeLimit(qsizetype size)
-{
-    rlimit limit{};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur;
-}
-
-// The whole content of `descriptor` becomes `bytes`, and reaches the disk.
-bool overwrite(int descriptor, const QByteArray& bytes)
-{
-    return ::lseek(descriptor, 0, SEEK_SET) == 0 && writeAll(descriptor, bytes)
-           && ::ftruncate(descriptor, off_t(bytes.size())) == 0 && ::fsync(descriptor) == 0;
-}
-
-// A copy of `bytes` next to the file, on disk before the file is touched;
-// empty when none could be made, with errno saying why.
-QByteArray keepAside(const QByteArray& folder, const QByteArray& bytes)
-{
-    QByteArray path = folder + "/.tolem-zaloha-XXXXXX";
-    const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int flags = 0;
     if (descriptor < 0)
-        return {};
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const int error = errno;
+        return 0;
+    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = 0;
     ::close(descriptor);
-    if (written)
-        return path;
-    ::unlink(path.constData());
-    errno = error;
-    return {};
+    return flags;
 }
 
 } // namespace
@@ -358,8 +281,6 @@ AtomicFile::~AtomicFile()
         file_->cancelWriting();
     if (through_ >= 0)
         ::close(through_);
-    if (inPlaceDescriptor_ >= 0)
-        ::close(inPlaceDescriptor_);
 }
 
 QString AtomicFile::failure(const QString& reason) const
@@ -382,12 +303,18 @@ QString AtomicFile::open()
                                           : QStringLiteral("pracovní složku nelze určit"));
     }
     const Target target = resolve(QFile::encodeName(QFileInfo(path_).absoluteFilePath()));
+    if (target.kind == Target::Absent || target.kind == Target::Regular) {
+        const Mending mending = mendInterruptedSave(target.path);
+        notice_ = mending.notice;
+        journalBlocked_ = mending.blocked;
+        journalRefusal_ = mending.refusal;
+    }
     switch (target.kind) {
     case Target::Absent: {
         const QByteArray folder = folderOf(target.path);
         // Where a temporary file could not be removed or named, the file itself is written.
         if (keepsEveryName(folder) || nameOf(target.path).size() + 7 > NAME_MAX)
-            return openInPlace(target.path, true);
+            return openInPlace(target.path, false);
         return openReplacement(target.path, nullptr);
     }
     case Target::Regular:
@@ -395,6 +322,12 @@ QString AtomicFile::open()
     case Target::Folder:
         return refusal_ = failure(QStringLiteral("je to složka"));
     case Target::Device: {
+        struct stat device {};
+        if (::stat(target.path.constData(), &device) == 0 && foreignInShared(target.path, device))
+            return refusal_ = failure(QStringLiteral("je to roura jiného uživatele ve sdílené složce „%1“, do které "
+                                                     "program nezapíše, stejně jako jádro odmítne přesměrování „>“ "
+                                                     "v shellu")
+                                          .arg(native(folderOf(target.path))));
         // Not blocking: a pipe nobody reads is refused rather than waited on.
         const int descriptor = ::open(target.path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0) {
@@ -411,6 +344,10 @@ QString AtomicFile::open()
         const int descriptor = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 3);
         if (descriptor < 0)
             return refusal_ = failure(QStringLiteral("popisovač %1 není otevřený").arg(target.descriptor));
+        if ((::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            ::close(descriptor);
+            return refusal_ = failure(QStringLiteral("popisovač %1 je otevřený jen pro čtení").arg(target.descriptor));
+        }
         return openThrough(descriptor);
     }
     case Target::Socket:
@@ -444,16 +381,17 @@ QString AtomicFile::openExisting(const QByteArray& target)
     if (::stat(target.constData(), &old) != 0)
         return refusal_ = failure(QStringLiteral("soubor nelze přečíst"));
     const QByteArray folder = folderOf(target);
-    struct stat shared {};
     const uid_t me = ::geteuid();
-    // As the kernel refuses a shell's ">" there (fs.protected_regular): the
-    // file may have been put there to catch what the administrator writes.
-    if (me == 0 && old.st_uid != me && ::stat(folder.constData(), &shared) == 0 && sharedSticky(shared)
-        && old.st_uid != shared.st_uid)
+    if (foreignInShared(target, old))
         return refusal_ = failure(QStringLiteral("soubor patří jinému uživateli a leží ve sdílené složce „%1“, kde jej "
-                                                 "správce systému nepřepíše, stejně jako jádro odmítne přesměrování "
-                                                 "„>“ v shellu")
+                                                 "program nepřepíše, stejně jako jádro odmítne přesměrování „>“ "
+                                                 "v shellu")
                                       .arg(native(folder)));
+    if (const int flags = inodeFlags(target); flags & FS_IMMUTABLE_FL)
+        return refusal_ = failure(QStringLiteral("soubor je neměnný (chattr +i)"));
+    else if (flags & FS_APPEND_FL)
+        return refusal_ = failure(QStringLiteral("do souboru lze jen připisovat na konec (chattr +a), přepsat jej "
+                                                 "nelze"));
     if (::access(target.constData(), W_OK) != 0) {
         if (errno == EROFS)
             return refusal_ = failure(QStringLiteral("disk je jen pro čtení"));
@@ -463,7 +401,7 @@ QString AtomicFile::openExisting(const QByteArray& target)
     const bool ownerKept = me == 0 || (old.st_uid == me && inGroup(old.st_gid));
     const bool tempAllowed = writable(folder) && !keepsEveryName(folder) && nameOf(target).size() + 7 <= NAME_MAX;
     if (old.st_nlink > 1 || !ownerKept || !tempAllowed)
-        return openInPlace(target, !tempAllowed);
+        return openInPlace(target, writable(folder) && !keepsEveryName(folder));
     return openReplacement(target, &old);
 }
 
@@ -490,19 +428,22 @@ QString AtomicFile::openReplacement(const QByteArray& target, const struct stat*
     return {};
 }
 
-QString AtomicFile::openInPlace(const QByteArray& target, bool nothingAside)
+QString AtomicFile::openInPlace(const QByteArray& target, bool besideAllowed)
 {
-    writingInPlace_ = true;
-    inPlace_ = target;
-    inPlaceOnly_ = nothingAside;
-    if (!existed_)
-        return {}; // made at commit, once its content is known
-    inPlaceDescriptor_ = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (inPlaceDescriptor_ < 0) {
-        if (errno == EACCES || errno == EPERM)
-            return refusal_ = failure(QStringLiteral("soubor nelze přečíst, a tak jej nelze bezpečně přepsat na místě "
-                                                     "(jeho obsah by nebylo kam uschovat)"));
-        return refusal_ = failure(QStringLiteral("soubor nelze otevřít"));
+    if (journalBlocked_)
+        return refusal_ = failure(journalRefusal_);
+    int descriptor = -1; // a new file is made at commit, once its content is whole
+    if (existed_) {
+        descriptor = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (descriptor < 0)
+            return refusal_ =
+                       failure(errno == EACCES || errno == EPERM ? QStringLiteral("soubor je chráněn proti zápisu")
+                                                                 : QStringLiteral("soubor nelze otevřít"));
+    }
+    journal_ = std::make_unique<SaveJournal>();
+    if (const QString reason = journal_->begin(target, descriptor, besideAllowed); !reason.isEmpty()) {
+        journal_.reset();
+        return refusal_ = failure(reason);
     }
     return {};
 }
@@ -517,8 +458,11 @@ bool AtomicFile::write(QByteArrayView bytes)
 {
     if (!refusal_.isEmpty())
         return false;
-    if (writingInPlace_) {
-        pending_.append(bytes);
+    if (journal_) {
+        if (!journal_->write(bytes)) {
+            refusal_ = failure(writeReason(errno));
+            return false;
+        }
         return true;
     }
     if (through_ >= 0) {
@@ -546,66 +490,23 @@ void AtomicFile::abandon(const QString& reason)
 
 QString AtomicFile::commitInPlace()
 {
-    pending_.squeeze();
-    if (!refusal_.isEmpty())
-        return refusal_;
-    if (beyondSizeLimit(pending_.size())) {
-        if (inPlaceDescriptor_ >= 0)
-            ::close(std::exchange(inPlaceDescriptor_, -1));
-        return refusal_ = failure(writeReason(EFBIG));
-    }
-    if (inPlaceDescriptor_ < 0) { // a new file
-        const int descriptor = ::open(inPlace_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (descriptor < 0)
-            return refusal_ = failure(createReason(folderOf(inPlace_), errno, false));
-        if (reserve(descriptor, pending_.size()) && writeAll(descriptor, pending_) && ::fsync(descriptor) == 0
-            && ::close(descriptor) == 0)
-            return {};
-        const int error = errno;
-        const bool emptied = ::ftruncate(descriptor, 0) == 0;
-        ::close(descriptor);
-        refusal_ = failure(writeReason(error));
-        if (::unlink(inPlace_.constData()) != 0 && emptied)
-            refusal_ += QStringLiteral(" Ze složky nelze nic odstranit (chattr +a), a tak v ní zůstal prázdný soubor.");
+    if (!refusal_.isEmpty()) {
+        journal_.reset();
         return refusal_;
     }
-
-    const int descriptor = std::exchange(inPlaceDescriptor_, -1);
-    QByteArray old;
-    if (!readAll(descriptor, old)) {
-        ::close(descriptor);
-        return refusal_ = failure(QStringLiteral("soubor nelze přečíst"));
-    }
-    QByteArray aside;
-    if (!inPlaceOnly_) {
-        aside = keepAside(folderOf(inPlace_), old);
-        if (aside.isEmpty()) {
-            const int error = errno;
-            ::close(descriptor);
-            const bool noRoom = error == ENOSPC || error == EDQUOT || error == EFBIG;
-            return refusal_ = failure(noRoom ? writeReason(error) : createReason(folderOf(inPlace_), error, false));
-        }
-    }
-    if (!reserve(descriptor, pending_.size()) || !overwrite(descriptor, pending_)) {
-        refusal_ = failure(writeReason(errno));
-        if (!overwrite(descriptor, old)) {
-            refusal_ = QStringLiteral("Soubor „%1“ nelze uložit: %2.")
-                           .arg(QDir::toNativeSeparators(path_), writeReason(errno));
-            refusal_ += aside.isEmpty() ? QStringLiteral(" Původní obsah se nepodařilo vrátit.")
-                                        : QStringLiteral(" Původní obsah zůstal v souboru „%1“.").arg(native(aside));
-            aside.clear();
-        }
-    }
-    if (::close(descriptor) != 0 && refusal_.isEmpty())
-        refusal_ = failure(writeReason(errno));
-    if (!aside.isEmpty())
-        ::unlink(aside.constData());
-    return refusal_;
+    const SaveJournal::Outcome outcome = journal_->commit();
+    journal_.reset();
+    if (outcome.reason.isEmpty())
+        return {};
+    refusal_ = QStringLiteral("Soubor „%1“ nelze uložit: %2.").arg(QDir::toNativeSeparators(path_), outcome.reason);
+    if (existed_ && outcome.untouched)
+        refusal_ += QStringLiteral(" Původní soubor zůstal beze změny.");
+    return refusal_ += outcome.postscript;
 }
 
 QString AtomicFile::commit()
 {
-    if (writingInPlace_)
+    if (journal_)
         return commitInPlace();
     if (through_ >= 0) {
         if (::close(through_) != 0 && refusal_.isEmpty())
@@ -623,13 +524,24 @@ QString AtomicFile::commit()
     return refusal_;
 }
 
-QString saveAtomically(const QString& path, const QByteArray& bytes)
+QString saveAtomically(const QString& path, const QByteArray& bytes, QString* notice)
 {
     AtomicFile file(path);
-    if (QString refusal = file.open(); !refusal.isEmpty())
+    const QString refusal = file.open();
+    if (notice)
+        *notice = file.notice();
+    if (!refusal.isEmpty())
         return refusal;
     file.write(bytes);
     return file.commit();
+}
+
+QString mendInterruptedSave(const QString& path)
+{
+    const Target target = resolve(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    if (target.kind != Target::Regular)
+        return {};
+    return storage::mendInterruptedSave(target.path).notice;
 }
 
 } // namespace storage

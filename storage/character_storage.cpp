@@ -87,27 +87,29 @@ FileBytes characterFileBytes(const QString& path)
 
 CharacterRead readCharacterFile(const QString& path)
 {
+    const QString notice = mendInterruptedSave(path);
     const FileBytes file = characterFileBytes(path);
     if (!file.error.isEmpty())
-        return {std::nullopt, file.error};
+        return {std::nullopt, file.error, notice};
     character::ReadResult read = character::parseCharacter({file.bytes.constData(), std::size_t(file.bytes.size())},
                                                            QDir::toNativeSeparators(path).toStdString());
-    return {std::move(read.character), QString::fromStdString(read.error)};
+    return {std::move(read.character), QString::fromStdString(read.error), notice};
 }
 
 CharactersRead readCharactersFile(const QString& path)
 {
+    const QString notice = mendInterruptedSave(path);
     const FileBytes file = characterFileBytes(path);
     if (!file.error.isEmpty())
-        return {{}, file.error};
+        return {{}, file.error, notice};
     character::CharactersRead read = character::parseCharacters(
         {file.bytes.constData(), std::size_t(file.bytes.size())}, QDir::toNativeSeparators(path).toStdString());
-    return {std::move(read.characters), QString::fromStdString(read.error)};
+    return {std::move(read.characters), QString::fromStdString(read.error), notice};
 }
 
-QString writeCharacterFile(const QString& path, const character::SavedCharacter& saved)
+QString writeCharacterFile(const QString& path, const character::SavedCharacter& saved, QString* notice)
 {
-    return saveAtomically(path, characterBytes(saved));
+    return saveAtomically(path, characterBytes(saved), notice);
 }
 
 QByteArray characterBytes(const character::SavedCharacter& saved, character::Layout layout)

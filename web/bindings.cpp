@@ -302,11 +302,11 @@ val fieldNames()
 // The command line's reasons for a notation or a vitality that gives nothing.
 std::string diceRefusal(const std::string& expression)
 {
-    return rules::diceRefusal(character::shownText(expression));
+    return rules::diceRefusal(character::shownPiece(expression));
 }
 std::string vitalityRefusal(const std::string& vitality)
 {
-    return rules::vitalityRefusal(vitality, character::shownText(vitality));
+    return rules::vitalityRefusal(vitality, character::shownPiece(vitality));
 }
 
 // The main window's four texts for an opened character, as the desktop fills them.

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -140,6 +141,20 @@ long peakKiB(const QStringList& arguments)
     return usage.ru_maxrss;
 }
 
+const QString latin2 = QStringLiteral("cs_CZ.ISO-8859-2");
+
+QString fromLatin2(const QByteArray& bytes)
+{
+    const iconv_t converter = iconv_open("UTF-8", "ISO-8859-2");
+    QByteArray in = bytes, out(bytes.size() * 2 + 1, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = std::size_t(in.size()), room = std::size_t(out.size());
+    iconv(converter, &from, &left, &to, &room);
+    iconv_close(converter);
+    return QString::fromUtf8(out.constData(), out.size() - qsizetype(room));
+}
+
 bool inRange(const std::string& value, Range range)
 {
     bool ok = false;
@@ -179,6 +194,10 @@ private slots:
     void sameSeedSamePdf();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
+    void textForAPerson_data();
+    void textForAPerson();
+    void outputNameEndingInSlash_data();
+    void outputNameEndingInSlash();
     void manualPageIsNotHyphenated_data();
     void manualPageIsNotHyphenated();
     void pdfReachesTheFileWhileDrawn();
@@ -191,6 +210,8 @@ private slots:
     void diceAndSubpovolaniAreEven();
     void monsterHitPoints_data();
     void monsterHitPoints();
+    void seededHitPointsStay_data();
+    void seededHitPointsStay();
 
     void noDisplay_data();
     void noDisplay();
@@ -199,7 +220,34 @@ private slots:
 private:
     QTemporaryDir dir_;
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    QProcessEnvironment inLocale(const QString& locale) const;
 };
+
+// No display and only `locale` (LC_ALL); the Latin-2 one is made for the test
+// alone, as a machine need not have it installed. Empty when it cannot be made.
+QProcessEnvironment CommandLineTest::inLocale(const QString& locale) const
+{
+    QProcessEnvironment environment = withoutDisplay();
+    if (locale == latin2) {
+        const QString locales = path("locales");
+        if (!QFileInfo::exists(locales + "/" + locale)) {
+            QDir().mkpath(locales);
+            QProcess localedef;
+            localedef.start("localedef", {"-i", "cs_CZ", "-f", "ISO-8859-2", locales + "/" + locale});
+            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
+                // What a failed run leaves would pass for the locale in the next rows.
+                QDir(locales + "/" + locale).removeRecursively();
+                return {};
+            }
+        }
+        environment.insert("LOCPATH", locales);
+    }
+    for (const QString& variable : environment.keys())
+        if (variable.startsWith("LC_") || variable == "LANG" || variable == "LANGUAGE")
+            environment.remove(variable);
+    environment.insert("LC_ALL", locale);
+    return environment;
+}
 
 void CommandLineTest::initTestCase()
 {
@@ -303,6 +351,30 @@ void CommandLineTest::refusals_data()
         "„a\\x1B]0;x\\x07.tolem“ nelze otevřít: soubor neexistuje.");
     row("output into a missing folder", generate("--vystup /nonexistent/x.tolem"), 1,
         "Soubor „/nonexistent/x.tolem“ nelze uložit: složka „/nonexistent“ neexistuje.");
+
+    // The = form is read and checked as the other.
+    row("count in the = form", generate("--pocet=0"), 2, "Počet „0“ není celé číslo od 1 do 1 000 000.");
+    row("race in the = form", words("generuj --povolani Zloděj --uroven 1 --rasa=Ork"), 2, "Neznámá rasa „Ork“.");
+    row("empty output name in the = form", generate("--vystup="), 2, "chybí jméno souboru");
+    row("seed in the = form of a throw", words("kostka --semeno=-1"), 2, "Semeno „-1“ není celé číslo");
+    row("flag in the = form", words("kostka --help="), 2, "Volba „--help“ nebere hodnotu");
+
+    // Whatever its length, an argument is named by its first 40 characters.
+    const QString forty(40, u'a'), long100(100, u'9');
+    row("a long dice expression", QStringList{"kostka", long100}, 2,
+        qPrintable("Výraz „" + QString(40, u'9') + "…“ není hod kostkou."));
+    row("a long vitality", QStringList{"zivoty", "x" + long100}, 2,
+        qPrintable("Životaschopnost „x" + QString(39, u'9') + "…“ není číslo"));
+    row("a long unknown option", QStringList{"--" + QString(100, u'x')}, 2,
+        qPrintable("Neznámá volba „--" + QString(38, u'x') + "…“."));
+    row("a long race", words("generuj --povolani Zloděj --uroven 1 --rasa") << forty + "b", 2,
+        qPrintable("Neznámá rasa „" + forty + "…“."));
+    row("a race of 40 characters, whole", words("generuj --povolani Zloděj --uroven 1 --rasa") << forty, 2,
+        qPrintable("Neznámá rasa „" + forty + "“."));
+    row("a long address", QStringList{"odkaz", "plain", "--adresa", "https://" + QString(100, u'x')}, 2,
+        qPrintable("Adresu „https://" + QString(32, u'x') + "…“ nelze použít"));
+    row("a long stray argument", QStringList{"kostka", "6", long100}, 2,
+        qPrintable("Nadbytečný argument „" + QString(40, u'9') + "…“."));
 }
 // clang-format on
 
@@ -625,7 +697,8 @@ void CommandLineTest::writeFailures_data()
     for (const bool ignored : {true, false}) {
         const char* signal = ignored ? "signal ignored" : "signal at its default";
         QTest::addRow("standard output, %s", signal)
-            << QStringList{">", "limited.out"} << QStringLiteral("Zápis na standardní výstup selhal.") << ignored;
+            << QStringList{">", "limited.out"}
+            << QStringLiteral("Zápis na standardní výstup selhal: soubor by byl větší, než smí být") << ignored;
         QTest::addRow("output file, %s", signal)
             << QStringList{"--vystup", "limited.jsonl"}
             << QStringLiteral("Soubor „limited.jsonl“ nelze uložit: soubor by byl větší, než smí být") << ignored;
@@ -864,7 +937,6 @@ void CommandLineTest::namesThatAreNotUtf8_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message"); // the start of standard error, or what standard output holds
 
-    const QString latin2 = QStringLiteral("cs_CZ.ISO-8859-2");
     // clang-format off
     QTest::newRow("export of an existing file") << "C" << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
         << R"(Argument „b\xE9da.tolem“ není text v kódování UTF-8 a nastavení jazyka (locale) jiné kódování neuvádí.)";
@@ -881,9 +953,12 @@ void CommandLineTest::namesThatAreNotUtf8_data()
         << "Jméno        Adéla";
     QTest::newRow("an output file in Latin-2") << latin2
         << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup "$(printf 'n\351co.tolem')")sh" << 2
-        << R"(Název souboru „n\xE9co.tolem“ je v kódování ISO-8859-2, program ale čte a zapisuje jen názvy souborů v UTF-8.)";
+        << R"(Název souboru ,,n\xE9co.tolem" je v kódování ISO-8859-2, program ale čte a zapisuje jen názvy souborů v UTF-8.)";
+    QTest::newRow("an output file in the = form in Latin-2") << latin2
+        << R"sh(generuj --rasa Elf --povolani Zlodej --uroven 1 --vystup="$(printf 'n\351co.tolem')")sh" << 2
+        << R"(Název souboru ,,n\xE9co.tolem" je v kódování ISO-8859-2, program ale čte a zapisuje jen názvy souborů v UTF-8.)";
     QTest::newRow("export in Latin-2") << latin2 << R"sh(export "$(printf 'b\351da.tolem')")sh" << 2
-        << R"(Název souboru „b\xE9da.tolem“ je v kódování ISO-8859-2)";
+        << R"(Název souboru ,,b\xE9da.tolem" je v kódování ISO-8859-2)";
     // clang-format on
 }
 
@@ -896,26 +971,9 @@ void CommandLineTest::namesThatAreNotUtf8()
     QFETCH(int, code);
     QFETCH(QString, message);
 
-    QProcessEnvironment environment = withoutDisplay();
-    if (locale.contains("ISO-8859-2")) {
-        // Made for the test alone: a machine need not have it installed.
-        const QString locales = path("locales");
-        if (!QFileInfo::exists(locales + "/" + locale)) {
-            QDir().mkpath(locales);
-            QProcess localedef;
-            localedef.start("localedef", {"-i", "cs_CZ", "-f", "ISO-8859-2", locales + "/" + locale});
-            if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
-                // What a failed run leaves would pass for the locale in the next rows.
-                QDir(locales + "/" + locale).removeRecursively();
-                QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
-            }
-        }
-        environment.insert("LOCPATH", locales);
-    }
-    for (const QString& variable : environment.keys())
-        if (variable.startsWith("LC_") || variable == "LANG" || variable == "LANGUAGE")
-            environment.remove(variable);
-    environment.insert("LC_ALL", locale);
+    QProcessEnvironment environment = inLocale(locale);
+    if (environment.isEmpty())
+        QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
     QTemporaryDir folder;
     // Qt cannot name such files: the folder is emptied as bytes, whatever the row's outcome.
     const std::filesystem::path bytes(folder.path().toStdString());
@@ -933,10 +991,109 @@ void CommandLineTest::namesThatAreNotUtf8()
         QVERIFY2(QString::fromUtf8(run.out).contains(message), run.out);
     } else {
         QCOMPARE(run.out, QByteArray());
-        QVERIFY2(QString::fromUtf8(run.err).startsWith("tolem: " + message), run.err);
+        // A message is in the locale's code set, what it cannot show transliterated.
+        const QString err = locale == latin2 ? fromLatin2(run.err) : QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith("tolem: " + message), qPrintable(err));
     }
     // Nothing written under another name.
     QCOMPARE(std::distance(std::filesystem::directory_iterator(bytes), {}), 1);
+}
+
+void CommandLineTest::textForAPerson_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("terminal"); // else a pipe
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out"); // the start of standard output, as bytes
+    QTest::addColumn<QByteArray>("err"); // the start of standard error, as bytes
+
+    const QString name = QStringLiteral("Žofie „Œ\u202Ezlo\u202C“");
+    const QStringList sheet = words("generuj --rasa Elf --povolani Zloděj --uroven 1 --format text --jmeno") << name;
+    const QByteArray utf8Line = "Jméno        " + name.toUtf8() + '\n';
+    // clang-format off
+    QTest::newRow("sheet, UTF-8 terminal") << "C.UTF-8" << true << sheet << QByteArray("Jméno        Žofie „Œ\\u202Ezlo\\u202C“\n") << QByteArray();
+    QTest::newRow("sheet, C terminal") << "C" << true << sheet << QByteArray("Jméno        Žofie „Œ\\u202Ezlo\\u202C“\n") << QByteArray();
+    QTest::newRow("sheet, Latin-2 terminal") << latin2 << true << sheet << QByteArray("Jm\xE9no        \xAEofie ,,OE\\u202Ezlo\\u202C\"\n") << QByteArray();
+    QTest::newRow("sheet, UTF-8 pipe") << "C.UTF-8" << false << sheet << utf8Line << QByteArray();
+    QTest::newRow("sheet, Latin-2 pipe") << latin2 << false << sheet << utf8Line << QByteArray();
+    QTest::newRow("message, Latin-2 pipe") << latin2 << false << QStringList{"zivoty", "-1"} << QByteArray()
+        << QByteArray("tolem: \xAEivotaschopnost ,,-1\" je z\xE1porn\xE1;");
+    QTest::newRow("message, UTF-8 terminal") << "C.UTF-8" << true << QStringList{"zivoty", "-1"} << QByteArray()
+        << QByteArray("tolem: Životaschopnost „-1“ je záporná;");
+    QTest::newRow("help, Latin-2 terminal") << latin2 << true << QStringList{"--help"} << QByteArray("Pou\xBEit\xED:\n") << QByteArray();
+    QTest::newRow("help, Latin-2 pipe") << latin2 << false << QStringList{"--help"} << QByteArray("Použití:\n") << QByteArray();
+    // clang-format on
+}
+
+// Text for reading is written in the locale's code set, bidi and other
+// controls written out, when it reaches a person: a message always, a sheet
+// on a terminal. A file or pipe gets the UTF-8 bytes as they are.
+void CommandLineTest::textForAPerson()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, terminal);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QProcessEnvironment environment = inLocale(locale);
+    if (environment.isEmpty())
+        QSKIP("localedef cannot make the Latin-2 locale here (package locales)");
+    if (!terminal) {
+        const TolemRun run = tolem(arguments, environment);
+        QVERIFY2(run.out.startsWith(out), run.out.left(200).toPercentEncoding(" \n"));
+        QVERIFY2(run.err.startsWith(err), run.err.left(200).toPercentEncoding(" \n"));
+        return;
+    }
+    // script(1) gives the program a terminal, whose one stream comes back with "\r\n" line ends.
+    QStringList quotedArguments;
+    for (const QString& argument : arguments)
+        quotedArguments << "'" + QString(argument).replace("'", "'\\''") + "'";
+    environment.insert(QStringLiteral("TOLEM"), QStringLiteral(TOLEM_BINARY));
+    TolemRun run = runProgram(QStringLiteral("script"),
+                              {"-qec", "exec \"$TOLEM\" " + quotedArguments.join(u' '), "/dev/null"}, environment);
+    if (run.code == -1)
+        QSKIP("script (util-linux) is not installed");
+    run.out.replace("\r\n", "\n");
+    QVERIFY2(run.out.startsWith(out + err), run.out.left(200).toPercentEncoding(" \n"));
+}
+
+void CommandLineTest::outputNameEndingInSlash_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("a file") << "--vystup plain.tolem/"
+        << "Soubor „plain.tolem/“ nelze uložit: „plain.tolem“ není složka, jméno ale končí lomítkem.";
+    QTest::newRow("a file, the = form") << "--vystup=plain.tolem/" << "„plain.tolem“ není složka";
+    QTest::newRow("a file, two slashes") << "--vystup plain.tolem//" << "„plain.tolem“ není složka";
+    QTest::newRow("a missing name") << "--vystup nodir/"
+        << "Soubor „nodir/“ nelze uložit: jméno končí lomítkem, a tak označuje složku, ne soubor.";
+    QTest::newRow("a missing name, text") << "--format text --vystup nodir/" << "označuje složku, ne soubor";
+    QTest::newRow("a folder") << "--vystup folder/" << "Soubor „folder/“ nelze uložit: je to složka.";
+    // clang-format on
+}
+
+// A name ending in "/" names a folder, as a shell reads it: nothing is written
+// over the file before the slash, and no file is made.
+void CommandLineTest::outputNameEndingInSlash()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("folder"));
+    QFile plain(folder.filePath("plain.tolem"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("kept") == 4);
+    plain.close();
+
+    const TolemRun run = tolem(elfWarrior + words(qPrintable(option)), withoutDisplay(), {}, folder.path());
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err);
+    QCOMPARE(fileBytes(folder.filePath("plain.tolem")), QByteArray("kept"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"folder", "plain.tolem"}));
+    QVERIFY(QDir(folder.filePath("folder")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void CommandLineTest::manualPageIsNotHyphenated_data()
@@ -1094,26 +1251,31 @@ void CommandLineTest::diceAndSubpovolaniAreEven()
 void CommandLineTest::monsterHitPoints_data()
 {
     QTest::addColumn<QString>("vitality");
-    QTest::addColumn<bool>("number");
+    QTest::addColumn<QString>("reason"); // empty: a number
 
-    for (const char* vitality : {"3", "1", "0", "2,5", "2.5", "-3", "+2", "1000000", "0,001"})
-        QTest::newRow(vitality) << QString::fromUtf8(vitality) << true;
-    for (const char* vitality : {"abc", "", "2,5,1", "1e3", "<Životaschopnost>", " 3", "0x10", "inf"})
+    for (const char* vitality : {"3", "1", "0", "-0", "2,5", "2.5", "+2", "1000000", "0,001", " 3", "  7 ", "900719925474099"})
         QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(vitality)))) << QString::fromUtf8(vitality)
-                                                                                            << false;
+                                                                                            << QString();
+    for (const char* vitality : {"abc", "", "2,5,1", "1e3", "<Životaschopnost>", "2, 5", "0x10", "inf"})
+        QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(vitality)))) << QString::fromUtf8(vitality)
+                                                                                            << "není číslo";
+    for (const char* vitality : {"-3", "-0,5", " -1 "})
+        QTest::newRow(vitality) << QString::fromUtf8(vitality) << "je záporná";
+    for (const char* vitality : {"900719925474100", "900719925474099,5", "99999999999999999999"})
+        QTest::newRow(vitality) << QString::fromUtf8(vitality) << "je příliš velká: nejvýše 900 719 925 474 099,";
 }
 // clang-format on
 
 void CommandLineTest::monsterHitPoints()
 {
     QFETCH(QString, vitality);
-    QFETCH(bool, number);
+    QFETCH(QString, reason);
 
     const TolemRun run = tolem({"zivoty", vitality, "--pocet", "100", "--semeno", "21"});
-    if (!number) {
+    if (!reason.isEmpty()) {
         QCOMPARE(run.code, 2);
         QCOMPARE(run.out, QByteArray());
-        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("není číslo")), run.err);
+        QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err);
         return;
     }
     QCOMPARE(run.code, 0);
@@ -1122,6 +1284,26 @@ void CommandLineTest::monsterHitPoints()
     for (int i = 0; i < 100; ++i)
         expected += QByteArray::fromStdString(*rules::monsterHitPoints(vitality.toStdString(), random)) + '\n';
     QCOMPARE(run.out, expected);
+}
+
+// The formula as it always was: a seed gives the hit points it gave before.
+void CommandLineTest::seededHitPointsStay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("a fraction") << words("zivoty 2,5 --semeno 42 --pocet 5") << QByteArray("19\n16\n19\n5\n22\n");
+    QTest::newRow("a whole number") << words("zivoty 3 --semeno 21 --pocet 4") << QByteArray("10\n19\n14\n14\n");
+    QTest::newRow("spaces around") << QStringList{"zivoty", " 3 ", "--semeno=21", "--pocet=4"}
+                                   << QByteArray("10\n19\n14\n14\n");
+}
+
+void CommandLineTest::seededHitPointsStay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    const TolemRun run = tolem(arguments);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, out);
 }
 
 // clang-format off

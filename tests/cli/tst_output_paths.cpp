@@ -1,4 +1,5 @@
-// Where the command line's output goes: "-", a file the user may not write.
+// Where the command line's output goes: "-", a file the user may not write,
+// outputs that fail and why, and a save cut short mended by the next run.
 // The real tolem binary, as a user runs it.
 #include "tests/cli/tolem_process.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,6 +151,81 @@ private slots:
         QVERIFY2(run.err.contains("soubor je chráněn proti zápisu"), run.err.constData());
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bořek.tolem"});
+    }
+
+    // A failed output is named by its cause, in Czech.
+    void outputFailuresNamed_data()
+    {
+        QTest::addColumn<QString>("redirection"); // after the command, in a shell
+        QTest::addColumn<QString>("message");
+        const QString standardOutput = "Zápis na standardní výstup selhal: ";
+        QTest::newRow("standard output to a full device")
+            << "> /dev/full" << standardOutput + "na disku není dost místa";
+        QTest::newRow("standard output closed") << ">&-" << standardOutput + "výstup není otevřený pro zápis";
+        QTest::newRow("standard output read-only")
+            << "1< reference" << standardOutput + "výstup není otevřený pro zápis";
+        // As when the caller ignores SIGPIPE, as the shell below does.
+        QTest::newRow("standard output to a pipe nobody reads")
+            << "| true" << standardOutput + "druhá strana roury nebo spojení už nečte";
+        QTest::newRow("--vystup /dev/full") << "--vystup /dev/full"
+                                            << "nelze uložit: na disku není dost místa";
+        QTest::newRow("--vystup /dev/stdin, read-only") << "--vystup /dev/stdin < reference"
+                                                        << "nelze uložit: popisovač 0 je otevřený jen pro čtení";
+    }
+
+    void outputFailuresNamed()
+    {
+        QFETCH(QString, redirection);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(writeFileBytes(dir.filePath("reference"), "{}\n"));
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert("TOLEM", TOLEM_BINARY);
+        const TolemRun run =
+            runProgram("/bin/sh",
+                       {"-c", "trap '' PIPE; \"$TOLEM\" generuj --rasa Elf --povolani Zloděj --uroven 1 --pocet 20000 "
+                                  + redirection},
+                       environment, {}, dir.path());
+        QVERIFY2(run.err.startsWith("tolem: ") && run.err.contains(message.toUtf8()), run.err.constData());
+        QCOMPARE(fileBytes(dir.filePath("reference")), QByteArray("{}\n"));
+    }
+
+    // A save in place killed before it touched the file left its journal:
+    // the next run that reads or saves the file removes it and says so in a line.
+    void nextRunMendsAnInterruptedSave_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE: the file
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("export") << QStringList{"export", "FILE", "--vystup", "-"} << false;
+        QTest::newRow("odkaz") << QStringList{"odkaz", "FILE", "--adresa", "https://example.org/"} << false;
+        QTest::newRow("generuj --vystup") << elfWarrior + QStringList{"--vystup", "FILE"} << true;
+    }
+
+    void nextRunMendsAnInterruptedSave()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, saves);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Bořek.tolem");
+        QCOMPARE(tolem(elfWarrior + QStringList{"--semeno", "3", "--vystup", path}).code, 0);
+        const QByteArray old = fileBytes(path);
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("druhé.tolem")).constData())
+                == 0);
+        // What a kill leaves before the journal is sealed: its header still zero.
+        QVERIFY(writeFileBytes(dir.filePath(".Bořek.tolem.tolem-zaloha"), QByteArray(64, '\0') + "{\"rozepsáno"));
+
+        arguments.replaceInStrings(QRegularExpression("^FILE$"), path);
+        const TolemRun run = tolem(arguments);
+
+        QVERIFY2(run.code == 0, run.err.constData());
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("tolem: Minulé uložení souboru") && lines[0].contains("zůstal, jak byl"),
+                 run.err.constData());
+        QCOMPARE(fileBytes(path) == old, !saves);
+        QCOMPARE(fileBytes(dir.filePath("druhé.tolem")), fileBytes(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Bořek.tolem", "druhé.tolem"}));
+        QCOMPARE(tolem(arguments).err, QByteArray()); // said once
     }
 };
 

@@ -124,14 +124,19 @@ private slots:
         QTest::newRow("Czech 2,5 at top") << "2,5" << top << "24";
         QTest::newRow("2.5 at top") << "2.5" << top << "24";
         QTest::newRow("plus sign") << "+4" << 0.0 << "4";
-        QTest::newRow("negative") << "-3" << 0.0 << "-3";
+        QTest::newRow("negative") << "-3" << 0.0 << "none";
+        QTest::newRow("negative fraction") << "-0,5" << 0.0 << "none";
         QTest::newRow("negative zero is 0") << "-0" << 0.5 << "0";
         QTest::newRow("leading zeros") << "007" << 0.0 << "7";
         QTest::newRow("placeholder") << "<Životaschopnost>" << 0.1 << "none";
         QTest::newRow("empty") << "" << 0.1 << "none";
         QTest::newRow("letters") << "tři" << 0.1 << "none";
-        QTest::newRow("leading space") << " 3" << 0.1 << "none";
-        QTest::newRow("trailing space") << "3 " << 0.1 << "none";
+        QTest::newRow("leading space") << " 3" << 0.1 << "5";
+        QTest::newRow("trailing space") << "3 " << 0.1 << "5";
+        QTest::newRow("spaces a phone adds") << "  7 " << 0.0 << "7";
+        QTest::newRow("tab and line end") << "\t2,5\n" << top << "24";
+        QTest::newRow("space inside") << "2, 5" << 0.1 << "none";
+        QTest::newRow("spaces alone") << "   " << 0.1 << "none";
         QTest::newRow("exponent") << "1e3" << 0.1 << "none";
         QTest::newRow("hex") << "0x10" << 0.1 << "none";
         QTest::newRow("inf") << "inf" << 0.1 << "none";
@@ -142,6 +147,13 @@ private slots:
         QTest::newRow("two signs") << "--3" << 0.1 << "none";
         QTest::newRow("sign alone") << "-" << 0.1 << "none";
         QTest::newRow("too large for a double") << QString(400, '9') << 0.1 << "none";
+        // Below 10 * v <= 2^53 every result is a whole number a double holds; by hand,
+        // r * 9 rounds to 9 - 2^-49, times v is 8106479329266889.4, rounded ...889, plus v.
+        QTest::newRow("largest at top") << "900719925474099" << top << "9007199254740988";
+        QTest::newRow("largest at 0") << "900719925474099" << 0.0 << "900719925474099";
+        QTest::newRow("largest with a fraction") << "900719925474099,2" << top << "none";
+        QTest::newRow("one above the largest") << "900719925474100" << 0.0 << "none";
+        QTest::newRow("far above") << "99999999999999999999" << 0.0 << "none";
     }
 
     void monsterHitPoints()
@@ -211,21 +223,28 @@ private slots:
         QVERIFY2(*parsed == value, qPrintable(QString::number(*parsed, 'g', 17)));
     }
 
-    void monsterHitPointsBeyond64Bits()
+    // Each refusal names what is wrong with the vitality.
+    void vitalityRefusal_data()
     {
-        ScriptedRandom random{0.0, 0.5};
-        const std::string v = "1" + std::string(300, '0');
-        const auto low = rules::monsterHitPoints(v, random);
-        const auto high = rules::monsterHitPoints(v, random);
-        QVERIFY(low && high);
-        for (const std::string& text : {*low, *high})
-            QVERIFY2(text.find_first_not_of("0123456789") == std::string::npos, text.c_str());
-        QCOMPARE(low->size(), 301u);
-        QCOMPARE(high->size(), 301u);
-        QVERIFY(low->starts_with("1000000000"));
-        QVERIFY(high->starts_with("5500000000")); // 0.5 * 9 * v + v
-        // A fraction too fine for a double reads as zero rather than failing.
-        QCOMPARE(rules::parseNumber("0," + std::string(400, '0') + "1"), std::optional<double>(0.0));
+        QTest::addColumn<QString>("vitality");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no number") << "tři"
+                                   << "Životaschopnost „tři“ není číslo (například 3, 2,5 nebo 2.5).";
+        QTest::newRow("negative") << " -1 "
+                                  << "Životaschopnost „ -1 “ je záporná";
+        QTest::newRow("too large")
+            << "900719925474100"
+            << "Životaschopnost „900719925474100“ je příliš velká: nejvýše 900 719 925 474 099, ";
+    }
+
+    void vitalityRefusal()
+    {
+        QFETCH(QString, vitality);
+        QFETCH(QString, reason);
+        const std::string text = vitality.toStdString();
+        QVERIFY(!rules::readVitality(text));
+        const QString refusal = QString::fromStdString(rules::vitalityRefusal(text, text));
+        QVERIFY2(refusal.startsWith(reason), qPrintable(refusal));
     }
 };
 

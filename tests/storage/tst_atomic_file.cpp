@@ -164,6 +164,28 @@ bool bindSocket(const QString& path, int* descriptor)
 constexpr uid_t alice = 4301, bob = 4302, carol = 4303;
 constexpr gid_t players = 4310, strangers = 4311;
 
+// Where every user's journals go in this test ($XDG_STATE_HOME/UID), not the
+// home folder of whoever runs it.
+QString stateHomes()
+{
+    static const QString folder = [] {
+        const QString path = QDir::temp().filePath(QStringLiteral("tst_atomic_file-state-%1").arg(::getpid()));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::Permissions(0x7755));
+        return path;
+    }();
+    return folder;
+}
+
+void useStateHome(uid_t user)
+{
+    const QString home = stateHomes() + '/' + QString::number(user);
+    QDir().mkpath(home);
+    const QByteArray name = QFile::encodeName(home);
+    if (::chown(name.constData(), user, user) == 0)
+        ::setenv("XDG_STATE_HOME", name.constData(), 1);
+}
+
 // Saved by another user: in a child that becomes that user, as setpriv would
 // make it, the message passed back through a pipe.
 QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path, const QByteArray& bytes)
@@ -176,6 +198,7 @@ QString saveAs(uid_t user, const std::vector<gid_t>& groups, const QString& path
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        useStateHome(user);
         const gid_t group = groups.empty() ? gid_t(user) : groups.front();
         if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
             || ::setresuid(user, user, user) != 0)
@@ -226,6 +249,9 @@ class AtomicFileTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useStateHome(::geteuid()); }
+    void cleanupTestCase() { QDir(stateHomes()).removeRecursively(); }
+
     void replacesOrCreates()
     {
         QTemporaryDir dir;
@@ -402,8 +428,10 @@ private slots:
         QTest::newRow("a player over another's file in the group's folder") << alice << bob << players << 0664 << 02775 << 0u << false << true << "";
         QTest::newRow("root over another user's file in a sticky folder") << 0u << bob << 0u << 0644 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
         QTest::newRow("root over the folder owner's file in a sticky folder") << 0u << bob << 0u << 0640 << 01777 << bob << false << true << "";
-        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "";
-        QTest::newRow("a user over a file only its owner writes, in a sticky folder") << alice << bob << 0u << 0644 << 01777 << 0u << false << false << "soubor je chráněn proti zápisu";
+        QTest::newRow("a user over a file all may write, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("a user over a group's file, in the group's sticky folder") << alice << bob << players << 0664 << 03770 << 0u << false << false << "patří jinému uživateli a leží ve sdílené složce";
+        QTest::newRow("a user over the folder owner's file, in a sticky folder") << alice << bob << 0u << 0666 << 01777 << bob << true << false << "";
+        QTest::newRow("a user over a file only its owner writes") << alice << bob << 0u << 0644 << 0777 << 0u << false << false << "soubor je chráněn proti zápisu";
         // clang-format on
     }
 
@@ -479,6 +507,133 @@ private slots:
         if (secondName)
             QCOMPARE(fileBytes(other), fileBytes(path));
         QCOMPARE(entries(folder), entriesBefore);
+    }
+
+    // A pipe of another user in a shared sticky folder may be a trap: refused to
+    // root and users alike, unless it is the folder owner's or the folder is
+    // only the group's (as fs.protected_fifos=1 has it).
+    void pipesInStickyFolders_data()
+    {
+        QTest::addColumn<uid_t>("saver");
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("root, another user's pipe") << 0u << bob << 0u << 01777 << true;
+        QTest::newRow("a user, another user's pipe") << alice << bob << 0u << 01777 << true;
+        QTest::newRow("a user, the folder owner's pipe") << alice << bob << bob << 01777 << false;
+        QTest::newRow("a user, her own pipe") << alice << alice << 0u << 01777 << false;
+        QTest::newRow("a user, another's pipe in a group's sticky folder") << alice << bob << 0u << 03770 << false;
+        QTest::newRow("a user, another's pipe, no sticky bit") << alice << bob << 0u << 0777 << false;
+    }
+
+    void pipesInStickyFolders()
+    {
+        QFETCH(uid_t, saver);
+        QFETCH(uid_t, owner);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(bool, refused);
+        if (::geteuid() != 0)
+            QSKIP("pipes of other users can be made by root only");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7711)));
+        const QString folder = dir.filePath("sdílená");
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray folderName = QFile::encodeName(folder), name = QFile::encodeName(folder + "/roura");
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0 && ::chmod(name.constData(), 0666) == 0);
+        QVERIFY(::chown(name.constData(), owner, owner) == 0);
+        QVERIFY(::chown(folderName.constData(), folderOwner, players) == 0);
+        QVERIFY(::chmod(folderName.constData(), mode_t(folderMode)) == 0);
+
+        // Nobody reads the pipe: one that is not refused for its owner is refused for that.
+        const QString message = saveAs(saver, {players}, folder + "/roura", "{}");
+
+        QVERIFY2(message.contains("nelze uložit"), qPrintable(message));
+        QVERIFY2(message.contains("roura jiného uživatele ve sdílené složce") == refused, qPrintable(message));
+        QVERIFY2(message.contains("nikdo nečte") != refused, qPrintable(message));
+        QCOMPARE(typeOf(folder + "/roura"), mode_t(S_IFIFO));
+    }
+
+    // What is really wrong, where it was named wrong before.
+    void namesTheRealCause_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason"); // empty: saved
+        QTest::newRow("an append-only file") << "append-only file"
+                                             << "jen připisovat na konec (chattr +a)";
+        QTest::newRow("an immutable file") << "immutable file"
+                                           << "neměnný (chattr +i)";
+        QTest::newRow("a second name, no inode left, journals kept there too") << "no inodes, state there"
+                                                                               << "nemá volné položky, tzv. inody";
+        QTest::newRow("a second name, no inode left, journals kept elsewhere") << "no inodes"
+                                                                               << "";
+        QTest::newRow("/dev/stdin open only for reading") << "read-only stdin"
+                                                          << "popisovač 0 je otevřený jen pro čtení";
+    }
+
+    void namesTheRealCause()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QTemporaryDir temporary;
+        std::optional<SmallFileSystem> small;
+        QString folder = temporary.path();
+        if (place.startsWith("no inodes")) {
+            small.emplace("size=1m,nr_inodes=16,mode=0700");
+            if (!small->refusal().isEmpty())
+                QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here: ") + small->refusal()));
+            folder = small->path();
+        }
+        QString path = QDir(folder).filePath("Bořek.tolem");
+        const QByteArray old = characterBytes(2), bytes = characterBytes(3);
+        QVERIFY(writeFileBytes(path, old));
+        const QByteArray name = QFile::encodeName(path);
+        std::optional<QByteArray> state;
+        if (place.startsWith("no inodes")) {
+            QVERIFY(::link(name.constData(), QFile::encodeName(folder + "/druhé").constData()) == 0);
+            if (place.endsWith("state there")) {
+                state = qgetenv("XDG_STATE_HOME");
+                qputenv("XDG_STATE_HOME", QFile::encodeName(folder + "/stav"));
+            }
+            QVERIFY(small->fillNames());
+        }
+        const int flag = place == "append-only file" ? FS_APPEND_FL : place == "immutable file" ? FS_IMMUTABLE_FL : 0;
+        const int descriptor = ::open(name.constData(), O_RDONLY);
+        int flags = 0;
+        if (flag
+            && (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0
+                || ::ioctl(descriptor, FS_IOC_SETFLAGS, &(flags |= flag)) != 0))
+            QSKIP("a file can be made append-only by root only, on a file system that knows it");
+        int savedInput = -1;
+        if (place == "read-only stdin") {
+            savedInput = ::dup(STDIN_FILENO);
+            QVERIFY(::dup2(descriptor, STDIN_FILENO) == STDIN_FILENO);
+            path = "/dev/stdin";
+        }
+        const QStringList before = entries(folder);
+
+        const QString message = storage::saveAtomically(path, bytes);
+
+        if (flag)
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &(flags &= ~flag));
+        ::close(descriptor);
+        if (savedInput >= 0) {
+            ::dup2(savedInput, STDIN_FILENO);
+            ::close(savedInput);
+        }
+        if (state)
+            qputenv("XDG_STATE_HOME", *state);
+        if (reason.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(fileBytes(QFile::decodeName(name)), bytes);
+        } else {
+            QVERIFY2(message.contains("nelze uložit: ") && message.contains(reason)
+                         && message.contains("Původní soubor zůstal beze změny") == (path != "/dev/stdin"),
+                     qPrintable(message));
+            QCOMPARE(fileBytes(QFile::decodeName(name)), old);
+        }
+        QCOMPARE(entries(folder), before);
     }
 
     // What is not a regular file is written through, as a shell's ">" would,

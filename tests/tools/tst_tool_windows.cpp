@@ -163,6 +163,10 @@ private slots:
         QTest::newRow("12 digits highest") << "99999999999" << top << "999999999989";
         QTest::newRow("21 digits") << "100000000000000000000" << 0.0 << "";
         QTest::newRow("negative 21 digits") << "-100000000000000000000" << 0.0 << "";
+        // The tools' rule: a negative vitality, or one too large for exact hit points, is no number here.
+        QTest::newRow("negative") << "-3" << 0.0 << "";
+        QTest::newRow("above the largest exact") << "900719925474100" << 0.0 << "";
+        QTest::newRow("spaces around") << "  7 " << 0.0 << "7";
     }
 
     // Each row follows a first result, so a text that is no number is seen to clear it.

@@ -108,10 +108,11 @@ const vitalities: [string, string][] = [
     ["whole", "3"],
     ["decimal comma", "2,5"],
     ["decimal point", "2.5"],
-    ["negative", "-3"],
     ["leading zeros", "007"],
-    ["beyond 64 bits", `1${"0".repeat(300)}`],
-    ["long with a fraction", "123456789012345678901234567890,5"],
+    ["spaces a phone adds", "  7 "],
+    ["spaces around a fraction", " 2,5 "],
+    ["the largest exact", "900719925474099"],
+    ["long with a fraction", "123456789012,5"],
     ["denormal", `0,${"0".repeat(310)}1`],
     ["below every denormal", `0,${"0".repeat(400)}1`],
 ];
@@ -135,16 +136,20 @@ for (const [what, vitality] of vitalities) {
     });
 }
 
-const noNumbers: [string, string][] = [
+// Refused as the command line refuses them, with its reason.
+const refusedVitalities: [string, string][] = [
     ["nothing", ""],
     ["letters", "abc"],
     ["exponent", "1e3"],
-    ["leading space", " 3"],
+    ["a space inside", "2, 5"],
+    ["negative", "-3"],
+    ["negative with spaces", " -0,5 "],
+    ["above the largest exact", "900719925474100"],
+    ["beyond 64 bits", `1${"0".repeat(300)}`],
     ["too large for a double", "9".repeat(400)],
-    ["hit points beyond a double", `1${"0".repeat(308)}`],
 ];
 
-for (const [what, vitality] of noNumbers) {
+for (const [what, vitality] of refusedVitalities) {
     test(`no monster hit points, ${what}`, async ({ page }) => {
         await open(page, `?semeno=${seed}`);
         await monster(page).getByLabel(caption("Form5", "Text1"), { exact: true }).fill(vitality);
