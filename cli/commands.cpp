@@ -12,6 +12,7 @@
 #include "cli/locale_text.h"
 #include "cli/pdf_pages.h"
 #include "cli/sink.h"
+#include "cli/table_command.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "rules/rolls.h"
@@ -571,6 +572,7 @@ int execute(const Request& request, rules::RandomSource& fresh, const LocaleText
                               return commands.monsterHitPoints(hitPointsRequest, fresh);
                           },
                           [&](const PartyCommand& partyRequest) { return commands.partyCommand(partyRequest); },
+                          [](const ServeTable& tableRequest) { return serveTable(tableRequest); },
                       },
                       request);
 }

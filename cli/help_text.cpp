@@ -6,6 +6,7 @@
 #include "packaging/version.h"
 #include "rules/dice_notation.h"
 #include "rules/vocabulary.h"
+#include "table/address_choice.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ QByteArray helpText()
                           "  tolem druzina [vypis] DRUZINA.tolem\n"
                           "  tolem druzina pridej DRUZINA.tolem POSTAVA.tolem|ODKAZ… [--aktualizuj]\n"
                           "  tolem druzina odeber DRUZINA.tolem ČÍSLO|ID|JMÉNO…\n"
+                          "  tolem stul [--port N] [--adresa IP] [--druzina SOUBOR]\n"
                           "\n"
                           "Příkazy:\n"
                           "  generuj   vytvoří postavy stejně jako okna: hod, subpovolání, osobní deník\n"
@@ -43,6 +45,9 @@ QByteArray helpText()
                           "            --aktualizuj ji aktualizuje a ponechá jí zranění i poznámku),\n"
                           "            nebo z ní odebere členy podle čísla, id nebo jména\n"
                           "            (soubor se vždy uloží celý, nebo vůbec)\n"
+                          "  stul      hra u stolu bez internetu: pošle webovou verzi telefonům ve stejné\n"
+                          "            síti (vypíše adresu a QR kód) a každou postavu, kterou pošlou, hned\n"
+                          "            uloží do družiny; Ctrl+C ho ukončí\n"
                           "\n"
                           "Volby příkazu generuj:\n"
                           "  --rasa R           %3\n"
@@ -51,6 +56,15 @@ QByteArray helpText()
                           "  --jmeno J          jméno postavy, nejvýše 60 znaků (bez volby <Jméno>)\n"
                           "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
                           "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
+                          "\n"
+                          "Volby příkazu stul:\n"
+                          "  --port N           port od 1 do 65535; bez volby ten z minula (poprvé %6),\n"
+                          "                     a je-li obsazený, volný port poblíž\n"
+                          "  --adresa IP        adresa IPv4 tohoto počítače, na které stůl poslouchá; bez\n"
+                          "                     volby jeho adresa v místní síti (127.0.0.1: jen pro tento\n"
+                          "                     počítač)\n"
+                          "  --druzina SOUBOR   soubor družiny, do kterého se postavy ukládají (bez volby\n"
+                          "                     druzina.tolem); kde už je, přidají se k jejím postavám\n"
                           "\n"
                           "Společné volby:\n"
                           "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
@@ -78,6 +92,7 @@ QByteArray helpText()
              tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
                                         : QStringLiteral(" (%1)").arg(QString::fromUtf8(
                                             tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()))))
+        .arg(table::firstPort)
         .toUtf8();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -43,6 +44,7 @@ constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}, {"
 constexpr OptionRow partyOptions[] = {{"aktualizuj", nullptr}};
 constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
 constexpr OptionRow linkOptions[] = {{"adresa", "URL"}};
+constexpr OptionRow tableOptions[] = {{"port", "N"}, {"adresa", "IP"}, {"druzina", "SOUBOR"}};
 
 // What QApplication itself takes from a command line that opens the windows.
 // clang-format off
@@ -55,7 +57,8 @@ constexpr OptionRow qtOptions[] = {
 // clang-format on
 
 const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
-                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("druzina")};
+                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("druzina"),
+                           QStringLiteral("stul")};
 
 QString dashed(const QString& name)
 {
@@ -412,6 +415,30 @@ Request monsterHitPoints(const Parser& parser)
     return request;
 }
 
+Request serveTable(const Parser& parser)
+{
+    if (auto extra = extraArguments(parser.positional(), 0))
+        return *extra;
+    ServeTable request;
+    if (parser.isSet("port")) {
+        const auto port = wholeNumber<unsigned>(parser.value("port"));
+        if (!port || *port < 1 || *port > 65535)
+            return usage(QStringLiteral("Port %1 není celé číslo od 1 do 65535.").arg(quoted(parser.value("port"))));
+        request.port = quint16(*port);
+    }
+    if (parser.isSet("adresa")) {
+        const QHostAddress address(parser.value("adresa").trimmed());
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            return usage(QStringLiteral("Adresa %1 není adresa IPv4 (například 192.168.1.23 nebo 127.0.0.1).")
+                             .arg(quoted(parser.value("adresa"))));
+        request.address = address.toString();
+    }
+    request.partyFile = parser.isSet("druzina") ? parser.value("druzina") : QStringLiteral("druzina.tolem");
+    if (request.partyFile.isEmpty())
+        return usage(QStringLiteral("Volbě %1 chybí jméno souboru.").arg(quoted(QStringLiteral("--druzina"))));
+    return request;
+}
+
 Request openWindows(const Parser& parser)
 {
     const QStringList positional = parser.positional();
@@ -468,6 +495,7 @@ bool takesValue(const QString& argument)
     const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
     return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
            || std::any_of(std::begin(linkOptions), std::end(linkOptions), named)
+           || std::any_of(std::begin(tableOptions), std::end(tableOptions), named)
            || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
 }
 
@@ -539,6 +567,8 @@ Request parse(const QStringList& arguments)
         parser.add(partyOptions);
     else if (command == QLatin1String("kostka") || command == QLatin1String("zivoty"))
         parser.add(throwOptions);
+    else if (command == QLatin1String("stul"))
+        parser.add(tableOptions);
     else
         parser.add(qtOptions);
 
@@ -561,6 +591,8 @@ Request parse(const QStringList& arguments)
         return throwDice(parser);
     if (command == QLatin1String("zivoty"))
         return monsterHitPoints(parser);
+    if (command == QLatin1String("stul"))
+        return serveTable(parser);
     return openWindows(parser);
 }
 
@@ -651,6 +683,8 @@ QStringList fileNames(const Request& request)
         return QStringList{party->file} + party->items;
     if (const auto* windows = std::get_if<OpenWindows>(&request))
         return {windows->file.value_or(QString())};
+    if (const auto* table = std::get_if<ServeTable>(&request))
+        return {table->partyFile};
     return {};
 }
 

@@ -73,13 +73,21 @@ struct MonsterHitPoints {
     std::optional<std::uint64_t> seed;
 };
 
+// The table: the page served to phones on the local network, the characters
+// they send saved into a party file as they come.
+struct ServeTable {
+    std::optional<quint16> port; // none: the one used last time
+    QString address;             // empty: the best of this computer's own
+    QString partyFile;
+};
+
 // A command line that asks for nothing sensible; the message is Czech.
 struct UsageError {
     QString message;
 };
 
 using Request = std::variant<OpenWindows, PrintText, Generate, Export, MakeLink, ThrowDice, MonsterHitPoints,
-                             PartyCommand, UsageError>;
+                             PartyCommand, ServeTable, UsageError>;
 
 inline constexpr int exitOk = 0;
 inline constexpr int exitFile = 1;

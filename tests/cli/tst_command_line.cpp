@@ -322,8 +322,8 @@ void CommandLineTest::refusals_data()
     row("mistyped command in capitals", words("ZIVOTI 3"), 2, "Neznámý příkaz „ZIVOTI“. Myslíte „zivoty“?");
     row("mistyped command after an option", words("--semeno 5 exprot a.tolem"), 2, "Myslíte „export“?");
     row("a word like no command", words("tanec"), 2,
-        "Neznámý příkaz „tanec“. Příkazy: generuj, export, odkaz, kostka, zivoty, druzina; nebo soubor postavy "
-        "SOUBOR.tolem či odkaz na ni.");
+        "Neznámý příkaz „tanec“. Příkazy: generuj, export, odkaz, kostka, zivoty, druzina, stul; nebo soubor "
+        "postavy SOUBOR.tolem či odkaz na ni.");
     row("a single-dash word", words("-dash.tolem"), 2, "Neznámá volba „-dash.tolem“.");
     row("a file named like an option", QStringList{"-plain"}, 2,
         "Neznámá volba „-plain“. Soubor, jehož název začíná pomlčkou, zadejte takto: tolem ./-plain");

@@ -46,7 +46,7 @@ while IFS='|' read -r locale line expected; do
     check "$locale" "$line" "$expected"
 done <<'CASES'
 # The commands and saved characters, then the program's own options.
-C.UTF-8|tolem |Bivoj.tolem adresar druzina export generuj kostka odkaz stare.tolem zivoty
+C.UTF-8|tolem |Bivoj.tolem adresar druzina export generuj kostka odkaz stare.tolem stul zivoty
 C.UTF-8|tolem ge|generuj
 C.UTF-8|tolem -|--help --version -h -v
 # Names match whatever the case and marks of what was typed, in any locale.
@@ -83,6 +83,10 @@ C.UTF-8|tolem kostka |10 6
 C.UTF-8|tolem kostka --|--help --pocet --semeno
 C.UTF-8|tolem zivoty |
 C.UTF-8|tolem zivoty 3 --s|--semeno
+C.UTF-8|tolem stul |--adresa --druzina --help --port
+C.UTF-8|tolem stul --port 9000 --|--adresa --druzina --help
+C.UTF-8|tolem stul --druzina |Bivoj.tolem adresar stare.tolem
+C.UTF-8|tolem stul --port |
 C.UTF-8|tolem Bivoj.tolem |
 # The party: its action, then the party file, then characters to add.
 C.UTF-8|tolem druzina |Bivoj.tolem adresar odeber pridej stare.tolem vypis

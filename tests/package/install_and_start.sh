@@ -2,10 +2,11 @@
 # Builds the Debian package from a build tree, has lintian check it, installs
 # it into a fresh root, checks what it puts where, and starts the installed
 # program on a private X server until its main window appears.
-# Usage: install_and_start.sh BUILD_DIR
+# Usage: install_and_start.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 work=$(mktemp -d)
 xvfb_pid= program_pid=
 cleanup() {
@@ -109,6 +110,23 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/$program" generuj --rasa elf --povolani
     --semeno 1 --format text >"$work/postava.txt" || fail "tolem generuj"
 grep -q '^Rasa  *Elf$' "$work/postava.txt" || fail "tolem generuj wrote no sheet of an elf"
 echo "installed command line: $version, a character generated"
+
+# The web edition goes into the package when scripts/web has made it; the
+# installed program then finds it and serves it at a table.
+if [ -f "$source/build/web/site/index.html" ]; then
+    for file in index.html tolem.wasm; do
+        [ -f "$root/usr/share/tolem/site/$file" ] || fail "missing /usr/share/tolem/site/$file"
+    done
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$root/$program" stul --adresa 127.0.0.1 \
+        --druzina "$work/druzina.tolem" >"$work/stul.log" 2>&1 &
+    table_pid=$!
+    for _ in $(seq 100); do grep -q 'Ctrl+C' "$work/stul.log" && break; sleep 0.1; done
+    kill -INT "$table_pid" 2>/dev/null
+    wait "$table_pid" || { cat "$work/stul.log" >&2; fail "tolem stul did not serve the installed site"; }
+    echo "installed table: the site served"
+else
+    echo "no web edition built (scripts/web --build-only): the package carries none"
+fi
 
 # The installed program opens its main window.
 exec 3>"$work/display"
