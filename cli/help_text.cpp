@@ -18,10 +18,8 @@ QByteArray helpText()
                           "  tolem [SOUBOR.tolem]    otevře okna, případně s uloženou postavou\n"
                           "  tolem ODKAZ             otevře okna s postavou z odkazu (https://…#p2.…)\n"
                           "  tolem generuj --rasa R --povolani P --uroven U [volby]\n"
-                          "  tolem export SOUBOR.tolem|ODKAZ|- [--format F] [--vystup SOUBOR] [--prehled]
-"
-                          "  tolem odkaz SOUBOR.tolem|ODKAZ|- [--adresa URL]
-"
+                          "  tolem export SOUBOR.tolem|ODKAZ|- [--format F] [--vystup SOUBOR] [--prehled]\n"
+                          "  tolem odkaz SOUBOR.tolem|ODKAZ|- [--adresa URL]\n"
                           "  tolem kostka [VÝRAZ] [--pocet N] [--semeno N]\n"
                           "  tolem zivoty VITALITA [--pocet N] [--semeno N]\n"
                           "  tolem druzina [vypis] DRUZINA.tolem\n"
