@@ -37,7 +37,7 @@ int maximumLife(const SavedCharacter& character)
 std::string subprofession(const SavedCharacter& character)
 {
     const std::string& text = character.postava.Subpovolani;
-    return std::ranges::all_of(text, [](char c) { return c == '-'; }) ? std::string() : text;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '-'; }) ? std::string() : text;
 }
 
 std::optional<int> changedLife(int life, int most, std::string_view typed)
@@ -70,8 +70,9 @@ bool sameCharacter(const SavedCharacter& a, const SavedCharacter& b)
 
 PartyMember* findSame(Party& party, const SavedCharacter& character)
 {
-    const auto found = std::ranges::find_if(
-        party.members, [&](const PartyMember& member) { return sameCharacter(member.character, character); });
+    const auto found = std::find_if(party.members.begin(), party.members.end(), [&](const PartyMember& member) {
+        return sameCharacter(member.character, character);
+    });
     return found == party.members.end() ? nullptr : &*found;
 }
 
@@ -96,7 +97,9 @@ bool giveIds(Party& party)
             // Ids come from the system's entropy; a clash among a handful of 128-bit ids is only paranoia.
             do
                 member.id = newMemberId();
-            while (std::ranges::count(party.members, member.id, &PartyMember::id) > 1);
+            while (std::count_if(party.members.begin(), party.members.end(),
+                                 [&](const PartyMember& other) { return other.id == member.id; })
+                   > 1);
             given = true;
         }
     return given;

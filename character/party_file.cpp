@@ -244,7 +244,8 @@ std::string memberFault(const MemberSeen& seen, const SavedCharacter& character,
     for (const std::string_view key : {idKey, lifeKey, noteKey})
         if (!seen.keys.contains(std::string(key)))
             return "chybí údaj „" + std::string(key) + "“";
-    if (seen.id->empty() || seen.id->size() > longestId || !std::ranges::all_of(*seen.id, isIdCharacter))
+    if (seen.id->empty() || seen.id->size() > longestId
+        || !std::all_of(seen.id->begin(), seen.id->end(), isIdCharacter))
         return "neplatné id „" + shownPiece(*seen.id) + "“";
     const int most = maximumLife(character);
     if (std::floor(*seen.life) != *seen.life || *seen.life < 0 || *seen.life > most)

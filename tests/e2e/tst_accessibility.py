@@ -165,7 +165,8 @@ class ProgramFromOutside(ProgramTestCase):
         self.assertEqual(menu.name, "Postava")
         items = [item for item in children(menu) if item.getRoleName() == "menu item"]
         self.assertEqual([item.name for item in items],
-                         ["Otevřít postavu…", "Uložit postavu…", "Uložit jako PDF…", "Kopírovat jako text"])
+                         ["Otevřít postavu…", "Uložit postavu…", "Uložit jako PDF…", "Kopírovat jako text",
+                          "Přidat do družiny"])
         act(items[1])
         # Typed without a suffix: the program adds it.
         self.answer_file_dialog("Uložit postavu", os.path.join(folder, "zofie"), "Uložit")

@@ -114,8 +114,9 @@ echo "installed command line: $version, a character generated"
 # The web edition goes into the package when scripts/web has made it; the
 # installed program then finds it and serves it at a table.
 if [ -f "$source/build/web/site/index.html" ]; then
-    for file in index.html tolem.wasm; do
-        [ -f "$root/usr/share/tolem/site/$file" ] || fail "missing /usr/share/tolem/site/$file"
+    # The module's name carries its digest.
+    for file in index.html 'tolem.*.wasm'; do
+        compgen -G "$root/usr/share/tolem/site/$file" >/dev/null || fail "missing /usr/share/tolem/site/$file"
     done
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$root/$program" stul --adresa 127.0.0.1 \
         --druzina "$work/druzina.tolem" >"$work/stul.log" 2>&1 &
