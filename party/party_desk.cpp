@@ -90,6 +90,8 @@ PartyWindow* PartyDesk::makeWindow()
     window->setAskForPath(ask_);
     window->setProperty(keepNameProperty, QString::fromStdString(character::newMemberId()));
     window->setRecentFiles(recent_);
+    // Closed windows are cleared here: inside their own destruction a guarded pointer cannot be read.
+    windows_.removeAll(nullptr);
     windows_.append(window);
     connect(window, &PartyWindow::openOnSheet, this, [this](const character::SavedCharacter& character) {
         flow_.takeCharacter(character.postava, character.run);
@@ -109,7 +111,6 @@ PartyWindow* PartyDesk::makeWindow()
             [this, window](const QString& path) { openFile(path, window); });
     connect(window, &PartyWindow::printRequested, this, [this, window] { print(window, false); });
     connect(window, &PartyWindow::printSummaryRequested, this, [this, window] { print(window, true); });
-    connect(window, &QObject::destroyed, this, [this] { windows_.removeAll(nullptr); });
     last_ = window;
     return window;
 }

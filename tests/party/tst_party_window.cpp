@@ -238,7 +238,7 @@ void PartyWindowTest::updatesTheSameCharacter()
     QVERIFY(answer("duplicateQuestion", "Aktualizovat"));
 
     QCOMPARE(window->party().members.size(), std::size_t(2));
-    const character::PartyMember& after = window->party().members[0];
+    const character::PartyMember after = window->party().members[0];
     QCOMPARE(after.id, before.id);
     QCOMPARE(after.character.postava, changed.postava);
     const int most = character::maximumLife(changed);

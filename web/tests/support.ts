@@ -84,6 +84,10 @@ export async function loadModule(page: Page): Promise<void> {
     await page.route("**/module-under-test.mjs", (route) =>
         route.fulfill({ path: `${repository}/build/web/wasm/web/tolem.mjs`, contentType: "text/javascript" }),
     );
+    // The site holds the module under its digest's name only: the plain name is routed beside it.
+    await page.route("**/tolem.wasm", (route) =>
+        route.fulfill({ path: `${repository}/build/web/wasm/web/tolem.wasm`, contentType: "application/wasm" }),
+    );
     await page.evaluate(async () => {
         const { default: createTolem } = await import(`${location.origin}/module-under-test.mjs`);
         (window as unknown as { tolemModule: unknown }).tolemModule = await createTolem();
