@@ -49,7 +49,8 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
             align: placed.align,
             wrap: false,
         };
-        const { x, font, align, wrap } = box && measure ? fitted(placed, shown, measure) : plain;
+        // Only the typed name can outgrow its box; the rules' values print as the desktop prints them.
+        const { x, font, align, wrap } = box?.[1] === "1" && measure ? fitted(placed, shown, measure) : plain;
         const item = el("div", { class: `at ${align} v${placed.valign}${wrap ? " wrap" : ""}` }, el("span", {}, shown));
         Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
         page.append(item);

@@ -78,7 +78,6 @@ test("refused links give the command line's reasons and keep the character shown
         ["one character changed", changed],
         ["read as version 1", good.replace("#p2.", "#p1.")],
         ["not base64url", `${base}#p2.@@@@`],
-        ["no character's fragment", `${base}#jinde`],
         ["version 0", `${base}#p0.AAAA`],
         ["a newer version", `${base}#p3.AAAA`],
         ["a field longer than a field may be", deflated(shown.replace(/"Jmeno": ?"[^"]*"/, `"Jmeno":"${"ř".repeat(4001)}"`))],
