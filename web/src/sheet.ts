@@ -4,33 +4,6 @@ import data from "tolem-site-data";
 import { fieldCaption } from "./captions";
 import { el } from "./dom";
 
-type Placed = (typeof data.sheetPage.texts)[number];
-
-interface Fitted {
-    x: number;
-    font: string;
-    align: string;
-    wrap: boolean;
-}
-
-// A value's text in its box: wider than the box, it shrinks to fit, down to
-// half its size, then wraps, never running over the next caption; a centred
-// box shifts its text by whole pixels, keeping room for the caret.
-function fitted(placed: Placed, shown: string, measure: CanvasRenderingContext2D): Fitted {
-    const [x, , width] = placed.rect;
-    const fontOf = (size: number): string => `${placed.bold ? "bold " : ""}${size}px "${placed.family}"`;
-    const widthOf = (font: string): number => {
-        measure.font = font;
-        return Math.round(measure.measureText(shown).width) + 2;
-    };
-    let font = fontOf(placed.pixelSize);
-    const scale = Math.max(0.5, Math.min(1, width / widthOf(font)));
-    if (scale < 1) font = fontOf(Math.floor(placed.pixelSize * scale * 10) / 10);
-    const used = Math.min(width, widthOf(font));
-    const centred = placed.align === "center";
-    return { x: centred ? x - Math.trunc((used - width) / 2) : x, font, align: centred ? "left" : placed.align, wrap: scale === 0.5 };
-}
-
 // The printed page: the desktop's sheet at full size, each caption and value
 // where the desktop draws it, in its font, and the lines, all from the build's data.
 function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
@@ -42,16 +15,18 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     for (const placed of layout.texts) {
         const box = /^Text(\d+)$/.exec(placed.name);
         const shown = box ? (fields[Number(box[1]) - 1] ?? "") : (placed.text ?? "");
-        const [, y, width, height] = placed.rect;
-        const plain = {
-            x: placed.rect[0],
-            font: `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`,
-            align: placed.align,
-            wrap: false,
-        };
-        // Only the typed name can outgrow its box; the rules' values print as the desktop prints them.
-        const { x, font, align, wrap } = box?.[1] === "1" && measure ? fitted(placed, shown, measure) : plain;
-        const item = el("div", { class: `at ${align} v${placed.valign}${wrap ? " wrap" : ""}` }, el("span", {}, shown));
+        let [x, y, width, height] = placed.rect;
+        const font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
+        let align = placed.align;
+        if (box && align === "center" && measure) {
+            // A centred box shifts its text by whole pixels, keeping room for the caret.
+            measure.font = font;
+            const used = Math.round(measure.measureText(shown).width) + 2;
+            x -= Math.trunc((used - width) / 2);
+            width = Math.max(width, used);
+            align = "left";
+        }
+        const item = el("div", { class: `at ${align} v${placed.valign}` }, el("span", {}, shown));
         Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
         page.append(item);
     }
