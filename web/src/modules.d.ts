@@ -51,7 +51,7 @@ declare module "tolem-wasm" {
         profession: string;
         level: string;
     }
-    // The record's 36 texts in field order (fieldNames()), and the run input that made it.
+    // The record's texts in field order (fieldNames()), and the run input that made it.
     export interface Character {
         fields: string[];
         run: RunInput;
