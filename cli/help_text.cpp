@@ -5,6 +5,7 @@
 #include "packaging/site_address.h"
 #include "packaging/version.h"
 #include "rules/dice_notation.h"
+#include "rules/repetition.h"
 #include "rules/vocabulary.h"
 
 #include <QString>
@@ -37,12 +38,12 @@ QByteArray helpText()
                           "  --povolani P       %4\n"
                           "  --uroven U         1, 6, 1.úroveň nebo 6.úroveň\n"
                           "  --jmeno J          jméno postavy (bez volby <Jméno>)\n"
-                          "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
+                          "  --subpovolani S    na %6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
                           "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
                           "\n"
                           "Společné volby:\n"
-                          "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
-                          "  --semeno N         celé číslo 0 až 18446744073709551615: stejné semeno dá vždy\n"
+                          "  --pocet N          kolik postav nebo hodů (%7, bez volby 1)\n"
+                          "  --semeno N         celé číslo %8: stejné semeno dá vždy\n"
                           "                     stejné výsledky; bez volby pokaždé jiné\n"
                           "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
                           "                     na postavu, formát souboru .tolem; do souboru .tolem\n"
@@ -61,6 +62,8 @@ QByteArray helpText()
              tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
                                         : QStringLiteral(" (%1)").arg(QString::fromUtf8(
                                             tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()))))
+        .arg(QString::number(rules::subprofessionLevel), QString::fromStdString(rules::countRange()),
+             QString::fromStdString(rules::seedRange()))
         .toUtf8();
 }
 

@@ -17,6 +17,7 @@
 #include "rules/experience.h"
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
+#include "rules/repetition.h"
 #include "rules/rolls.h"
 #include "rules/vocabulary.h"
 #include "web/crypto_source.h"
@@ -25,7 +26,6 @@
 #include <emscripten/bind.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,18 +35,6 @@
 namespace {
 
 using emscripten::val;
-
-// The command line's seeds: decimal digits only, 0 to 2^64 - 1.
-std::optional<std::uint64_t> seedOf(const std::string& text)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return seed;
-}
 
 std::unique_ptr<rules::RandomSource> sourceFor(std::optional<std::uint64_t> seed)
 {
@@ -102,7 +90,8 @@ class Page {
 public:
     // An empty `seed` draws from crypto; so does one the command line refuses.
     explicit Page(const std::string& seed)
-        : seed_(seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)), monsters_(sourceFor(seed_))
+        : seed_(rules::seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)),
+          monsters_(sourceFor(seed_))
     {}
 
     bool seeded() const { return seed_.has_value(); }
