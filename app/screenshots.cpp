@@ -208,6 +208,16 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments().mid(1);
     const QDir output(arguments.value(0, "docs/screenshots"));
     const QStringList wanted = arguments.mid(1);
+    QStringList known;
+    for (const Shot& shot : shots)
+        known << shot.name;
+    for (const QString& name : wanted) {
+        if (!known.contains(name)) {
+            std::fprintf(stderr, "usage: screenshots [FOLDER [NAME...]]: unknown window '%s' (known: %s)\n",
+                         qPrintable(name), qPrintable(known.join(' ')));
+            return 2;
+        }
+    }
     if (!output.mkpath(".")) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(output.path()));
         return 1;

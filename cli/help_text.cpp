@@ -1,10 +1,13 @@
 #include "cli/help_text.h"
 
+#include "character/name.h"
+
 #include "cli/names.h"
 #include "cli/request.h"
 #include "packaging/site_address.h"
 #include "packaging/version.h"
 #include "rules/dice_notation.h"
+#include "rules/repetition.h"
 #include "rules/vocabulary.h"
 #include "table/address_choice.h"
 
@@ -51,12 +54,12 @@ QByteArray helpText()
                           "  --rasa R           %3\n"
                           "  --povolani P       %4\n"
                           "  --uroven U         1, 6, 1.úroveň nebo 6.úroveň\n"
-                          "  --jmeno J          jméno postavy, nejvýše 60 znaků (bez volby <Jméno>)\n"
-                          "  --subpovolani S    na 6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
+                          "  --jmeno J          jméno postavy, nejvýše %10 znaků (bez volby <Jméno>)\n"
+                          "  --subpovolani S    na %6. úrovni; bez volby jedno ze dvou nabízených náhodně\n"
                           "  Na velikosti písmen a diakritice nezáleží (valecnik, KUDUK, Čaroděj).\n"
                           "\n"
                           "Volby příkazu stul:\n"
-                          "  --port N           port od 1 do 65535; bez volby ten z minula (poprvé %6),\n"
+                          "  --port N           port od 1 do 65535; bez volby ten z minula (poprvé %7),\n"
                           "                     a je-li obsazený, volný port poblíž\n"
                           "  --adresa IP        adresa IPv4 tohoto počítače, na které stůl poslouchá; bez\n"
                           "                     volby jeho adresa v místní síti (127.0.0.1: jen pro tento\n"
@@ -65,9 +68,9 @@ QByteArray helpText()
                           "                     druzina.tolem); kde už je, přidají se k jejím postavám\n"
                           "\n"
                           "Společné volby:\n"
-                          "  --pocet N          kolik postav nebo hodů (1 až 1 000 000, bez volby 1)\n"
-                          "  --semeno N         celé číslo 0 až 18446744073709551615: stejné semeno dá vždy\n"
-                          "                     stejné výsledky; bez volby pokaždé jiné\n"
+                          "  --pocet N          kolik postav nebo hodů (%8, bez volby 1)\n"
+                          "  --semeno N         celé číslo %9: stejné semeno\n"
+                          "                     dá vždy stejné výsledky; bez volby pokaždé jiné\n"
                           "  --format F         json (bez volby, není-li výstup .pdf nebo .txt; jeden řádek\n"
                           "                     na postavu, formát souboru .tolem; do souboru .tolem\n"
                           "                     víc postav jako družina, do 1 MiB),\n"
@@ -90,7 +93,9 @@ QByteArray helpText()
              tolem::siteAddress.empty() ? QStringLiteral(" (tato není)")
                                         : QStringLiteral(" (%1)").arg(QString::fromUtf8(
                                             tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size()))))
-        .arg(table::firstPort)
+        .arg(QString::number(rules::subprofessionLevel), QString::number(table::firstPort),
+             QString::fromStdString(rules::countRange()), QString::fromStdString(rules::seedRange()),
+             QString::number(character::longestName))
         .toUtf8();
 }
 

@@ -3,11 +3,14 @@
 #include "character/character_file.h"
 #include "character/link.h"
 #include "character/name.h"
+#include "character/output_formats.h"
 #include "character/shown_text.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "packaging/site_address.h"
 #include "rules/dice_notation.h"
+#include "rules/number_text.h"
+#include "rules/repetition.h"
 #include "rules/rolls.h"
 #include "rules/vocabulary.h"
 
@@ -186,16 +189,16 @@ std::optional<UsageError> readCountAndSeed(const Parser& parser, Repeating& requ
 {
     if (parser.isSet("pocet")) {
         const auto count = wholeNumber<int>(parser.value("pocet"));
-        if (!count || *count < 1 || *count > maxCount)
-            return usage(
-                QStringLiteral("Počet %1 není celé číslo od 1 do 1 000 000.").arg(quoted(parser.value("pocet"))));
+        if (!count || *count < 1 || *count > rules::maxCount)
+            return usage(QStringLiteral("Počet %1 není celé číslo %2.")
+                             .arg(quoted(parser.value("pocet")), QString::fromStdString(rules::countRange())));
         request.count = *count;
     }
     if (parser.isSet("semeno")) {
-        request.seed = wholeNumber<std::uint64_t>(parser.value("semeno"));
+        request.seed = rules::seedOf(parser.value("semeno").toStdString());
         if (!request.seed)
-            return usage(QStringLiteral("Semeno %1 není celé číslo od 0 do 18446744073709551615.")
-                             .arg(quoted(parser.value("semeno"))));
+            return usage(QStringLiteral("Semeno %1 není celé číslo %2.")
+                             .arg(quoted(parser.value("semeno")), QString::fromStdString(rules::seedRange())));
     }
     return std::nullopt;
 }
@@ -214,7 +217,8 @@ std::optional<Format> formatOfSuffix(const QString& file)
     return std::nullopt;
 }
 
-constexpr std::array<std::string_view, 3> formatNames{"json", "text", "pdf"};
+// In the order of Format.
+constexpr auto formatNames = character::outputFormatNames;
 
 std::string_view nameOf(Format format)
 {
@@ -292,7 +296,7 @@ Request generate(const Parser& parser)
 
     if (parser.isSet("subpovolani")) {
         if (*level != rules::sixthLevel)
-            return usage(QStringLiteral("Subpovolání se volí jen na 6. úrovni."));
+            return usage(QStringLiteral("Subpovolání se volí jen na %1. úrovni.").arg(rules::subprofessionLevel));
         const auto pair = rules::subpovolaniFor(*profession);
         const std::array<std::string_view, 2> offered{pair->first, pair->second};
         const auto choice = matchName(parser.value("subpovolani"), offered);

@@ -93,6 +93,4 @@ inline constexpr int exitOk = 0;
 inline constexpr int exitFile = 1;
 inline constexpr int exitUsage = 2;
 
-inline constexpr int maxCount = 1'000'000;
-
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "rules/postava.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace rules {
 
@@ -9,7 +10,7 @@ namespace {
 std::string Postava::*memberFor(int number)
 {
     if (number < 1 || number > Postava::fieldCount)
-        throw std::out_of_range("Postava has fields 1..36");
+        throw std::out_of_range("Postava has fields 1.." + std::to_string(Postava::fieldCount));
     return postavaFields[static_cast<std::size_t>(number - 1)].member;
 }
 

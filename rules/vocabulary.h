@@ -21,6 +21,8 @@ inline constexpr std::string_view noName = "<Jméno>";
 
 inline constexpr std::string_view firstLevel = "1.úroveň";
 inline constexpr std::string_view sixthLevel = "6.úroveň";
+// The level sixthLevel names, where a character chooses its sub-profession.
+inline constexpr int subprofessionLevel = 6;
 
 std::optional<std::string_view> velikostFor(std::string_view race);
 std::optional<SubpovolaniPair> subpovolaniFor(std::string_view profession);

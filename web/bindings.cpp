@@ -3,7 +3,7 @@
 // repeats the command line's sequence for that seed (generuj, kostka,
 // zivoty), whatever the user does in between; without one, each draws from
 // the browser's crypto.getRandomValues. A character crosses as
-// { fields: string[36], run: { race, profession, level } }.
+// { fields: string[fieldCount], run: { race, profession, level } }.
 #include "character/character_file.h"
 #include "character/character_link.h"
 #include "character/file_name.h"
@@ -18,14 +18,15 @@
 #include "rules/experience.h"
 #include "rules/generation.h"
 #include "rules/mersenne_source.h"
+#include "rules/repetition.h"
 #include "rules/rolls.h"
 #include "rules/vocabulary.h"
+#include "web/crypto_source.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,45 +37,11 @@ namespace {
 
 using emscripten::val;
 
-EM_JS(void, fillFromCrypto, (std::uint32_t * words, int count),
-      { crypto.getRandomValues(HEAPU32.subarray(words >> 2, (words >> 2) + count)); });
-
-// 53 random bits per draw, like the seeded source.
-class CryptoSource final : public rules::RandomSource {
-public:
-    double draw() override
-    {
-        if (next_ == words_.size()) {
-            fillFromCrypto(words_.data(), static_cast<int>(words_.size()));
-            next_ = 0;
-        }
-        const std::uint64_t high = words_[next_++] >> 5;
-        const std::uint64_t low = words_[next_++] >> 6;
-        return static_cast<double>((high << 26) | low) * 0x1.0p-53;
-    }
-
-private:
-    std::array<std::uint32_t, 64> words_{};
-    std::size_t next_ = words_.size();
-};
-
-// The command line's seeds: decimal digits only, 0 to 2^64 - 1.
-std::optional<std::uint64_t> seedOf(const std::string& text)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return seed;
-}
-
 std::unique_ptr<rules::RandomSource> sourceFor(std::optional<std::uint64_t> seed)
 {
     if (seed)
         return std::make_unique<rules::MersenneSource>(*seed);
-    return std::make_unique<CryptoSource>();
+    return std::make_unique<web::CryptoSource>();
 }
 
 template <typename Texts>
@@ -124,7 +91,8 @@ class Page {
 public:
     // An empty `seed` draws from crypto; so does one the command line refuses.
     explicit Page(const std::string& seed)
-        : seed_(seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)), monsters_(sourceFor(seed_))
+        : seed_(rules::seedOf(seed)), characters_(sourceFor(seed_)), dice_(sourceFor(seed_)),
+          monsters_(sourceFor(seed_))
     {}
 
     bool seeded() const { return seed_.has_value(); }

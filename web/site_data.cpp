@@ -6,6 +6,8 @@
 #include "character/sheet_text_lines.h"
 #include "formkit/form_kit.h"
 #include "rules/mersenne_source.h"
+#include "rules/repetition.h"
+#include "rules/vocabulary.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_area.h"
 #include "tools/about_window.h"
@@ -247,7 +249,9 @@ int main(int argc, char** argv)
                            {"sheetText", sheetTextLines()},
                            {"sheetTables", sheetTables()},
                            {"mimeType", fromStd(character::mimeType)},
-                           {"suffix", fromStd(character::suffix)}};
+                           {"suffix", fromStd(character::suffix)},
+                           {"seedRange", fromStd(rules::seedRange())},
+                           {"subprofessionLevel", rules::subprofessionLevel}};
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {

@@ -2,7 +2,9 @@
 // the shell completion, so that neither keeps a copy of its own.
 // Usage: fill_vocabulary TEMPLATE OUTPUT [NAME=VALUE]...
 // Each @TOLEM_NAME@ in the template is replaced; an unknown one is an error.
+#include "character/output_formats.h"
 #include "packaging/version.h"
+#include "rules/repetition.h"
 #include "rules/vocabulary.h"
 
 #include <fstream>
@@ -52,6 +54,9 @@ std::map<std::string, std::string> placeholders()
         {"TOLEM_PROFESSION_LIST", professionsWithSubprofessions},
         {"TOLEM_LEVEL_LIST", joined(rules::levelNames(), ", ")},
         {"TOLEM_VERSION", tolem::version},
+        {"TOLEM_OUTPUT_FORMATS", joined(character::outputFormatNames, " ")},
+        {"TOLEM_COUNT_RANGE", rules::countRange()},
+        {"TOLEM_SEED_RANGE", rules::seedRange()},
     };
 }
 

@@ -1,5 +1,6 @@
 // The page: the main window's flow (inputs, sub-profession, confirmation,
 // sheet) with the phone's Back, kept in this browser; the tools beside it.
+import data from "tolem-site-data";
 import createTolem, { type Page, type Tolem } from "tolem-wasm";
 import { byId, type Child } from "./dom";
 import { Flow, viewInHistory } from "./flow";
@@ -19,7 +20,7 @@ function tellSeed(tolem: Tolem, page: Page, note: HTMLElement, seedText: string)
         note,
         ...(page.seeded()
             ? ["Semeno ", quoted(seedText), ": postavy, hody i životy jdou jako z příkazu tolem se semenem ", quoted(seedText), "."]
-            : ["Semeno „", quoted(tolem.shownText(seedText)), "“ není celé číslo od 0 do 18446744073709551615; hází se náhodně."]),
+            : ["Semeno „", quoted(tolem.shownText(seedText)), `“ není celé číslo ${data.seedRange}; hází se náhodně.`]),
     );
 }
 

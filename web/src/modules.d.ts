@@ -18,6 +18,8 @@ declare module "tolem-site-data" {
         fieldNames: FieldName[]; // the character file's key of each field, field 1 first
         experienceHeadings: { level: string; experience: string; price: string };
         mimeType: string;
+        seedRange: string; // "od 0 do …", as the command line says it
+        subprofessionLevel: number; // where a character chooses its sub-profession
         // The sheet's page in pixels of a 96 dpi screen: each caption and
         // value's text rectangle and font, and the lines end to end.
         sheetPage: {
@@ -51,7 +53,7 @@ declare module "tolem-wasm" {
         profession: string;
         level: string;
     }
-    // The record's 36 texts in field order (fieldNames()), and the run input that made it.
+    // The record's texts in field order (fieldNames()), and the run input that made it.
     export interface Character {
         fields: string[];
         run: RunInput;

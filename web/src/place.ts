@@ -67,7 +67,8 @@ export function goToPlace(id: string, moveFocus: boolean): void {
     const element = document.getElementById(id);
     if (!element) return;
     element.scrollIntoView({ block: "start", behavior: "instant" });
-    if (!moveFocus) return;
+    // A Tab pressed before the address changed has already moved focus in.
+    if (!moveFocus || element.contains(document.activeElement)) return;
     const heading = element.querySelector<HTMLElement>("h2, h3") ?? element;
     if (!heading.hasAttribute("tabindex")) heading.tabIndex = -1;
     heading.focus({ preventScroll: true });

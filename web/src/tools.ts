@@ -102,7 +102,11 @@ function helpSection(section: Section): void {
             "ul",
             {},
             el("li", {}, `${names.join(", ")}: vyplňte jméno, zvolte rasu, povolání a úroveň.`),
-            el("li", {}, `${text("Form1", "Command1")}: ${text("Form8", "Label2")}. Na 6. úrovni si vyberete subpovolání.`),
+            el(
+                "li",
+                {},
+                `${text("Form1", "Command1")}: ${text("Form8", "Label2")}. Na ${data.subprofessionLevel}. úrovni si vyberete subpovolání.`,
+            ),
             el("li", {}, `${text("Form7", "Command1")} ukáže osobní deník postavy, ${text("Form2", "mnuTisk")} ho vytiskne.`),
             el("li", {}, `${text("Form1", "mnuNastroje")}: ${text("Form8", "Label3")}`),
             el(

@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import type { Character, Tolem } from "tolem-wasm";
-import { loadModule, makeCharacter, open, repository, tolem } from "./support";
+import { loadModule, makeCharacter, open, repository, siteData, tolem } from "./support";
 
 const fileNames = JSON.parse(readFileSync(`${repository}/tests/character/file-names.json`, "utf8")) as {
     rows: { row: string; name: string; ext: string; expected: string }[];
@@ -43,7 +43,7 @@ test("every control character keeps each field in its place, in the text sheet a
         for (const code of controls) {
             const c = String.fromCharCode(code);
             const character: Character = {
-                fields: Array.from({ length: 36 }, (_, i) => `${i + 1}${c}x`),
+                fields: siteData.fieldNames.map((_, i) => `${i + 1}${c}x`),
                 run: { race: `Elf${c}`, profession: "Zloděj", level: "1.úroveň" },
             };
             const made = await page.evaluate((character) => {

@@ -25,10 +25,10 @@ for (const input of characters) {
         expect(file.postava.Jmeno).toBe(input.name);
         if (input.subprofession) expect(file.postava.Subpovolani).toBe(input.subprofession);
         const sheet = page.locator("#sheet");
-        await expect(sheet.getByRole("textbox")).toHaveCount(36);
-        for (let n = 1; n <= 36; ++n) {
-            const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${n}` as CaptionKeys["Form2"]), exact: true });
-            await expect(box).toHaveText(file.postava[fieldKeys[n - 1]]);
+        await expect(sheet.getByRole("textbox")).toHaveCount(fieldKeys.length);
+        for (const [i, key] of fieldKeys.entries()) {
+            const box = sheet.getByRole("textbox", { name: caption("Form2", `Text${i + 1}` as CaptionKeys["Form2"]), exact: true });
+            await expect(box).toHaveText(file.postava[key] ?? "");
             await expect(box).not.toBeEditable();
         }
         await expect(sheet.getByRole("button", { name: caption("Form2", "mnuTisk"), exact: true })).toBeVisible();

@@ -115,3 +115,26 @@ test("a kept entry the page cannot use is ignored", async ({ page }) => {
         await expect(page.locator("#run").getByLabel(caption("Form1", "Combo1"), { exact: true })).toHaveValue("");
     }
 });
+
+// Kept by an older page or damaged: a character one field short or over is
+// not shown, while the inputs kept beside it still are.
+for (const [what, delta] of [
+    ["a field short", -1],
+    ["a field over", 1],
+] as const) {
+    test(`a kept character ${what} is ignored`, async ({ page }) => {
+        await open(page, "?semeno=6");
+        await makeCharacter(page, first);
+        await page.evaluate((delta) => {
+            const kept = JSON.parse(localStorage.getItem("tolem-stav") ?? "null");
+            const fields: string[] = kept.character.fields;
+            kept.character.fields = delta < 0 ? fields.slice(0, delta) : [...fields, ""];
+            localStorage.setItem("tolem-stav", JSON.stringify(kept));
+        }, delta);
+        await page.reload();
+        await expect(page.locator("body[data-ready]")).toBeAttached();
+        await expectInputs(page, first);
+        await expect(page.locator("#sheet")).toHaveCount(0);
+        await expect(showAgain(page)).toBeHidden();
+    });
+}
