@@ -14,6 +14,8 @@ Program::Program(rules::RandomSource& random, QObject* parent)
     sharing_.setPartyOpener([this](const QString& path, QWidget* over) { parties_.openFile(path, over); });
     connect(&sharing_, &sharing::CharacterSharing::addToPartyRequested, &parties_, &party::PartyDesk::addCharacter);
     connect(&sharing_, &sharing::CharacterSharing::partyRequested, &parties_, &party::PartyDesk::showParty);
+    connect(&sharing_, &sharing::CharacterSharing::tableRequested, this, [this] { openTable(nullptr); });
+    connect(&parties_, &party::PartyDesk::tableRequested, this, &Program::openTable);
     sharing_.setSiteAddress(QString::fromUtf8(tolem::siteAddress.data(), qsizetype(tolem::siteAddress.size())));
     connect(&main_, &ui::MainWindow::aboutClicked, &tools_, &tools::ToolWindows::showAbout);
     connect(&main_, &ui::MainWindow::diceRequested, &tools_, &tools::ToolWindows::showDice);
@@ -28,6 +30,15 @@ Program::Program(rules::RandomSource& random, QObject* parent)
 }
 
 Program::~Program() = default;
+
+void Program::openTable(party::PartyWindow* party)
+{
+    if (!party)
+        party = table_ && table_->party() ? table_->party() : parties_.showParty();
+    if (!table_)
+        table_ = std::make_unique<hosting::TableWindow>([this] { return parties_.showParty(); });
+    table_->open(party);
+}
 
 void Program::start()
 {
@@ -57,6 +68,9 @@ bool Program::eventFilter(QObject* watched, QEvent* event)
 void Program::end()
 {
     tools_.closeAll();
+    // The phones learn that what still waits was dropped.
+    if (table_)
+        table_->close();
     // Unsaved parties stay kept aside and are offered at the next start.
     parties_.closeAll();
     flow_.closeWindows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/table_window.h"
 #include "party/party_desk.h"
 #include "rules/random_source.h"
 #include "sharing/character_sharing.h"
@@ -9,6 +10,8 @@
 #include "ui/sheet_window.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace app {
 
@@ -27,6 +30,11 @@ public:
     tools::ToolWindows& toolWindows() { return tools_; }
     sharing::CharacterSharing& sharing() { return sharing_; }
     party::PartyDesk& parties() { return parties_; }
+    // The table's window, or nullptr before the first "Hrát u stolu…".
+    hosting::TableWindow* tableWindow() const { return table_.get(); }
+
+    // "Hrát u stolu…": the table for `party`; from the main window (nullptr) for the party last worked with.
+    void openTable(party::PartyWindow* party);
 
     // Opens the main window, centred.
     void start();
@@ -53,6 +61,7 @@ private:
     tools::ToolWindows tools_;
     sharing::CharacterSharing sharing_;
     party::PartyDesk parties_;
+    std::unique_ptr<hosting::TableWindow> table_;
 };
 
 } // namespace app

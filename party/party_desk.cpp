@@ -111,6 +111,7 @@ PartyWindow* PartyDesk::makeWindow()
             [this, window](const QString& path) { openFile(path, window); });
     connect(window, &PartyWindow::printRequested, this, [this, window] { print(window, false); });
     connect(window, &PartyWindow::printSummaryRequested, this, [this, window] { print(window, true); });
+    connect(window, &PartyWindow::tableRequested, this, [this, window] { emit tableRequested(window); });
     last_ = window;
     return window;
 }

@@ -49,6 +49,10 @@ public:
     // Where unsaved parties are kept.
     static QString keepFolder();
 
+signals:
+    // A party window's "Hrát u stolu…".
+    void tableRequested(party::PartyWindow* window);
+
 private:
     PartyWindow* makeWindow();
     void openWithDialog(PartyWindow* window);

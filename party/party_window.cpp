@@ -232,6 +232,9 @@ void PartyWindow::buildMenus()
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { emit printSummaryRequested(); }, true);
     file->addSeparator();
     item(
+        file, "mnuStul", QStringLiteral("Hrát u &stolu…"), QKeySequence(), [this] { emit tableRequested(); }, true);
+    file->addSeparator();
+    item(
         file, "mnuZavrit", QStringLiteral("&Zavřít"), QKeySequence::Close, [this] { close(); }, true);
 
     QMenu* member = menuBar()->addMenu(QStringLiteral("Č&len"));
@@ -527,17 +530,27 @@ void PartyWindow::update(character::PartyMember& member, character::SavedCharact
     }
 }
 
-void PartyWindow::addCharacter(character::SavedCharacter character)
+void PartyWindow::addAsNewMember(character::SavedCharacter character)
+{
+    const bool again = std::ranges::any_of(party_.members, [&](const character::PartyMember& member) {
+        return character::sameCharacter(member.character, character);
+    });
+    character::PartyMember member = character::newMember(std::move(character));
+    const QString name = memberName(member);
+    change(again ? QStringLiteral("%1 je v družině podruhé.").arg(name) : QStringLiteral("%1 je v družině.").arg(name),
+           [&member](character::Party& party) { party.members.push_back(std::move(member)); });
+    selectRow(int(party_.members.size()) - 1);
+}
+
+void PartyWindow::addCharacter(character::SavedCharacter character, std::function<void(bool taken)> done)
 {
     const auto same = std::ranges::find_if(party_.members, [&](const character::PartyMember& member) {
         return character::sameCharacter(member.character, character);
     });
     if (same == party_.members.end()) {
-        character::PartyMember member = character::newMember(std::move(character));
-        const QString name = memberName(member);
-        change(QStringLiteral("%1 je v družině.").arg(name),
-               [&member](character::Party& party) { party.members.push_back(std::move(member)); });
-        selectRow(int(party_.members.size()) - 1);
+        addAsNewMember(std::move(character));
+        if (done)
+            done(true);
         return;
     }
     const std::size_t row = std::size_t(same - party_.members.begin());
@@ -555,19 +568,22 @@ void PartyWindow::addCharacter(character::SavedCharacter character)
     keep->setChecked(true);
     box->setCheckBox(keep);
     connect(box, &QMessageBox::finished, this,
-            [this, box, updateButton, addButton, keep, row, name, character = std::move(character)]() mutable {
+            [this, box, updateButton, addButton, keep, row, name, character = std::move(character),
+             done = std::move(done)]() mutable {
+                bool taken = false;
                 if (box->clickedButton() == updateButton && row < party_.members.size()) {
                     const bool keepPlay = keep->isChecked();
                     change(QStringLiteral("%1 je aktualizován(a).").arg(name), [&](character::Party& party) {
                         update(party.members[row], std::move(character), keepPlay);
                     });
                     selectRow(int(row));
+                    taken = true;
                 } else if (box->clickedButton() == addButton) {
-                    character::PartyMember member = character::newMember(std::move(character));
-                    change(QStringLiteral("%1 je v družině podruhé.").arg(name),
-                           [&member](character::Party& party) { party.members.push_back(std::move(member)); });
-                    selectRow(int(party_.members.size()) - 1);
+                    addAsNewMember(std::move(character));
+                    taken = true;
                 }
+                if (done)
+                    done(taken);
             });
     formkit::openDialog(*box, *this, formkit::Blocking::Window);
 }

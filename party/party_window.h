@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,8 +40,11 @@ public:
     void load(character::Party party, const QString& path, bool modified = false);
 
     // Adds a character; one already in the party (same name, race and
-    // profession) asks whether to update that member instead.
-    void addCharacter(character::SavedCharacter character);
+    // profession) asks whether to update that member instead. `done` learns
+    // whether the party took it (false: the question was cancelled).
+    void addCharacter(character::SavedCharacter character, std::function<void(bool taken)> done = {});
+    // Adds it as a member of its own, even when the party has the same one.
+    void addAsNewMember(character::SavedCharacter character);
     // Members of another party: asks once whether to replace this party or
     // add them, and once for all that are already in it.
     void takeParty(character::Party other, const QString& fromFile);
@@ -84,6 +88,8 @@ signals:
     void newPartyRequested();
     void printRequested();
     void printSummaryRequested();
+    // "Hrát u stolu…": the phones at the table send their characters into this party.
+    void tableRequested();
     // Closed for good: after the question about unsaved changes, if any.
     void closed();
 

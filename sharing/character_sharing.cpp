@@ -79,6 +79,10 @@ CharacterSharing::CharacterSharing(ui::MainWindow& main, ui::GenerationFlow& flo
     party->setObjectName("mnuDruzina");
     connect(party, &QAction::triggered, this, &CharacterSharing::partyRequested, Qt::QueuedConnection);
     menu->addAction(party);
+    auto* table = new QAction(QStringLiteral("Hrát u &stolu…"), &main_);
+    table->setObjectName("mnuStul");
+    connect(table, &QAction::triggered, this, &CharacterSharing::tableRequested, Qt::QueuedConnection);
+    menu->addAction(table);
     new BackgroundMenu(*main_.centralWidget(), menu);
     FileDrop* drop = FileDrop::install(main_);
     connect(drop, &FileDrop::dropped, this, [this](const QString& path) { openFile(path, &main_); });

@@ -51,6 +51,8 @@ signals:
     void addToPartyRequested(const character::SavedCharacter& character);
     // The main window's background menu asks for the party.
     void partyRequested();
+    // The main window's background menu asks to play at a table.
+    void tableRequested();
 
 public slots:
     void saveCharacter();

@@ -236,7 +236,7 @@ TableServer::Opened TableServer::listenNear(const QHostAddress& address, quint16
         const quint16 next = step <= 10 && port + step <= 65535 ? quint16(port + step) : 0;
         opened = listen(address, next);
     }
-    if (opened.failure == Failure::None && port_ != port)
+    if (opened.failure == Failure::None && port != 0 && port_ != port)
         *notice = QStringLiteral("Port %1 už používá jiný program, stůl proto používá port %2.").arg(port).arg(port_);
     return opened;
 }
