@@ -1,0 +1,398 @@
+// The game master's "Stůl" window in the whole program: opened from the
+// party window and the main window's background menu, it serves on
+// 127.0.0.1, lists what a phone posts with the token, puts accepted
+// characters into the party and tells the phone the outcome; it says plainly
+// what keeps the table from serving.
+
+#include "character/link_deflate.h"
+#include "character/party.h"
+#include "hosting/table_window.h"
+#include "party/party_desk.h"
+#include "party/party_window.h"
+#include "rules/character_run.h"
+#include "rules/mersenne_source.h"
+#include "table/table_server.h"
+#include "tests/support/files.h"
+#include "tests/support/flow_session.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
+{
+    rules::MersenneSource random(seed);
+    return {rules::runCharacter(input, std::nullopt, random).postava, input};
+}
+
+character::SavedCharacter eva(std::uint64_t seed = 1)
+{
+    return made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, seed);
+}
+character::SavedCharacter bořek()
+{
+    return made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 2);
+}
+
+template <typename Done>
+bool waitFor(Done done, int milliseconds = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+struct Reply {
+    int status = 0;
+    QJsonObject json;
+};
+
+// One request to the table as a phone sends it; the event loop (the server's) runs meanwhile.
+Reply ask(const table::TableServer& server, const QByteArray& method, const QByteArray& path,
+          const QByteArray& body = {})
+{
+    const QByteArray host = server.address().toString().toLatin1() + ':' + QByteArray::number(server.port());
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + host + "\r\n" + table::tokenHeader + ": "
+                         + server.token() + "\r\nConnection: close\r\n";
+    if (method == "POST")
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    QTcpSocket socket;
+    socket.connectToHost(server.address(), server.port());
+    socket.write(request);
+    QByteArray raw;
+    waitFor([&] {
+        raw += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    raw += socket.readAll();
+    Reply reply;
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (raw.startsWith("HTTP/1.") && end > 0) {
+        reply.status = raw.mid(9, 3).toInt();
+        reply.json = QJsonDocument::fromJson(raw.mid(end + 4)).object();
+    }
+    return reply;
+}
+
+// Posts a character; its id at the table, empty when it was not taken.
+QByteArray send(const table::TableServer& server, const character::SavedCharacter& character)
+{
+    const Reply reply = ask(server, "POST", table::apiPath, QByteArray::fromStdString(character::characterFile(character)));
+    return reply.status == 202 ? reply.json.value(QStringLiteral("id")).toString().toLatin1() : QByteArray();
+}
+
+// What the phone is told when it asks about its character.
+QString status(const table::TableServer& server, const QByteArray& id)
+{
+    return ask(server, "GET", table::apiPath + QByteArray("/") + id).json.value(QStringLiteral("stav")).toString();
+}
+
+QStringList row(const QTableWidget* list, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < list->columnCount(); ++column)
+        cells << list->item(row, column)->text();
+    return cells;
+}
+
+QMessageBox* shown(const char* name)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return qobject_cast<QMessageBox*>(widget);
+    return nullptr;
+}
+
+[[nodiscard]] bool answer(const char* name, const QString& caption)
+{
+    QMessageBox* box = shown(name);
+    if (!box)
+        return false;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text().remove(u'&') == caption) {
+            button->click();
+            QCoreApplication::processEvents();
+            return true;
+        }
+    return false;
+}
+
+std::string fileOf(const character::PartyMember& member)
+{
+    return character::characterFile(member.character);
+}
+
+} // namespace
+
+class TableWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromBothMenusForTheRightParty();
+    void anAcceptedCharacterJoinsThePartyFieldForField();
+    void aRefusedOneStaysOut();
+    void theSameCharacterAsksBeforeAnUpdate();
+    void acceptAllAddsTheSameOneAsNewMember();
+    void closingDropsWhatWaits();
+    void aTakenPortIsNamedWithTheOneUsed();
+    void aMissingSiteSaysHowToGetIt();
+    void aMemberLinkOnTheTablesAddress();
+
+private:
+    // The table for `party`, restarted on 127.0.0.1 on a free port.
+    hosting::TableWindow& tableFor(party::PartyWindow* party);
+
+    QTemporaryDir site_;
+    std::unique_ptr<FlowSession> session_;
+    party::PartyDesk& desk() { return session_->program->parties(); }
+};
+
+void TableWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(site_.isValid());
+    QVERIFY(writeFileBytes(site_.filePath(QStringLiteral("index.html")), "<!doctype html><title>Tolem</title>\n"));
+    qputenv("TOLEM_SITE", site_.path().toUtf8());
+}
+
+void TableWindowTest::init()
+{
+    QDir(party::PartyDesk::keepFolder()).removeRecursively();
+    session_ = std::make_unique<FlowSession>();
+}
+
+void TableWindowTest::cleanup()
+{
+    session_.reset();
+    QDir(party::PartyDesk::keepFolder()).removeRecursively();
+    qputenv("TOLEM_SITE", site_.path().toUtf8());
+}
+
+hosting::TableWindow& TableWindowTest::tableFor(party::PartyWindow* party)
+{
+    session_->program->openTable(party);
+    hosting::TableWindow* window = session_->program->tableWindow();
+    window->start(QHostAddress::LocalHost, 0);
+    if (!window->server() || !window->server()->isListening())
+        qFatal("the table does not serve: %s", qPrintable(window->message()));
+    return *window;
+}
+
+void TableWindowTest::opensFromBothMenusForTheRightParty()
+{
+    // From the main window's background menu: the party it opens.
+    child<QAction>(&session_->main(), "mnuStul")->trigger();
+    QVERIFY(waitFor([&] { return session_->program->tableWindow() != nullptr; }));
+    hosting::TableWindow* table = session_->program->tableWindow();
+    QVERIFY(table->isVisible());
+    QCOMPARE(desk().windows().size(), 1);
+    QCOMPARE(table->party(), desk().windows().first());
+    // It serves at once, its address shown as a code and as text.
+    QVERIFY2(table->server() && table->server()->isListening(), qPrintable(table->message()));
+    QVERIFY(table->pageAddress().startsWith("http://"));
+    QVERIFY(table->pageAddress().contains("/#stul." + table->server()->token()));
+    QCOMPARE(child<QLineEdit>(table, "txtAdresa")->text(), table->pageAddress());
+    QVERIFY(table->code()->isVisible() && !table->code()->modules().empty());
+    QVERIFY(table->code()->width() >= 300);
+
+    // From a party window's own menu: that party.
+    party::PartyWindow* other = desk().newParty();
+    child<QAction>(other, "mnuStul")->trigger();
+    QVERIFY(waitFor([&] { return table->party() == other; }));
+    QCOMPARE(session_->program->tableWindow(), table);
+
+    // Every control a keyboard reaches has its own name for a screen reader.
+    QStringList names;
+    for (QWidget* control : table->findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus && !qobject_cast<QLabel*>(control)) {
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const QString name = control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
+            if (control->parentWidget() == table)
+                QVERIFY2(!name.isEmpty(), control->objectName().toLatin1());
+            names << name;
+        }
+    names.removeDuplicates();
+    QVERIFY(names.size() >= 7);
+}
+
+void TableWindowTest::anAcceptedCharacterJoinsThePartyFieldForField()
+{
+    party::PartyWindow* party = desk().newParty();
+    hosting::TableWindow& table = tableFor(party);
+    QVERIFY(table.pageAddress().startsWith(
+        QStringLiteral("http://127.0.0.1:%1/#stul.").arg(table.server()->port())));
+
+    const QByteArray id = send(*table.server(), bořek());
+    QVERIFY(!id.isEmpty());
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 1; }));
+    QCOMPARE(row(table.arrivals(), 0), (QStringList{"Bořek", "Trpaslík", "Válečník", "6.úroveň", "Čeká"}));
+    QCOMPARE(status(*table.server(), id), "ceka");
+    QVERIFY(party->party().members.empty());
+
+    table.accept(0);
+    QCOMPARE(party->party().members.size(), std::size_t(1));
+    QCOMPARE(fileOf(party->party().members[0]), character::characterFile(bořek()));
+    QCOMPARE(status(*table.server(), id), "prijato");
+    QCOMPARE(row(table.arrivals(), 0).last(), "Přijata");
+    // Once decided, it stays so: a second accept adds nothing.
+    table.accept(0);
+    QCOMPARE(party->party().members.size(), std::size_t(1));
+}
+
+void TableWindowTest::aRefusedOneStaysOut()
+{
+    party::PartyWindow* party = desk().newParty();
+    hosting::TableWindow& table = tableFor(party);
+    const QByteArray id = send(*table.server(), eva());
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 1; }));
+    table.refuse(0);
+    QCOMPARE(status(*table.server(), id), "odmitnuto");
+    QCOMPARE(row(table.arrivals(), 0).last(), "Odmítnuta");
+    table.acceptAll();
+    QVERIFY(party->party().members.empty());
+}
+
+void TableWindowTest::theSameCharacterAsksBeforeAnUpdate()
+{
+    party::PartyWindow* party = desk().newParty();
+    party->addCharacter(eva(1));
+    QVERIFY(party->changeLife(0, "-2"));
+    hosting::TableWindow& table = tableFor(party);
+    const QByteArray id = send(*table.server(), eva(7));
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 1; }));
+
+    // Cancelled: it waits again, the party as it was.
+    table.accept(0);
+    QVERIFY(shown("duplicateQuestion"));
+    QCOMPARE(status(*table.server(), id), "ceka");
+    QVERIFY(answer("duplicateQuestion", "Zrušit"));
+    QCOMPARE(status(*table.server(), id), "ceka");
+    QCOMPARE(row(table.arrivals(), 0).last(), "Čeká");
+    QCOMPARE(fileOf(party->party().members[0]), character::characterFile(eva(1)));
+
+    // Updated: the member in place, its wounds kept.
+    const int wounded = party->party().members[0].life;
+    table.accept(0);
+    QVERIFY(answer("duplicateQuestion", "Aktualizovat"));
+    QCOMPARE(party->party().members.size(), std::size_t(1));
+    QCOMPARE(fileOf(party->party().members[0]), character::characterFile(eva(7)));
+    QCOMPARE(party->party().members[0].life, std::min(wounded, character::maximumLife(eva(7))));
+    QCOMPARE(status(*table.server(), id), "prijato");
+}
+
+void TableWindowTest::acceptAllAddsTheSameOneAsNewMember()
+{
+    party::PartyWindow* party = desk().newParty();
+    party->addCharacter(eva(1));
+    party->changeLife(0, "-1");
+    const character::PartyMember before = party->party().members[0];
+    hosting::TableWindow& table = tableFor(party);
+    const QByteArray first = send(*table.server(), eva(7));
+    const QByteArray second = send(*table.server(), bořek());
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 2; }));
+
+    table.acceptAll();
+    QVERIFY(!shown("duplicateQuestion"));
+    QCOMPARE(party->party().members.size(), std::size_t(3));
+    // The member there before is untouched; the same character came as another one.
+    QCOMPARE(fileOf(party->party().members[0]), fileOf(before));
+    QCOMPARE(party->party().members[0].life, before.life);
+    QCOMPARE(fileOf(party->party().members[1]), character::characterFile(eva(7)));
+    QVERIFY(party->party().members[1].id != before.id);
+    QCOMPARE(fileOf(party->party().members[2]), character::characterFile(bořek()));
+    QCOMPARE(status(*table.server(), first), "prijato");
+    QCOMPARE(status(*table.server(), second), "prijato");
+}
+
+void TableWindowTest::closingDropsWhatWaits()
+{
+    party::PartyWindow* party = desk().newParty();
+    hosting::TableWindow& table = tableFor(party);
+    const QByteArray accepted = send(*table.server(), bořek());
+    const QByteArray waiting = send(*table.server(), eva());
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 2; }));
+    table.accept(0);
+
+    QVERIFY(table.close());
+    QVERIFY(!table.server()->isListening());
+    QCOMPARE(table.server()->outcome(waiting), table::Outcome::Dropped);
+    QCOMPARE(table.server()->outcome(accepted), table::Outcome::Accepted);
+    QCOMPARE(row(table.arrivals(), 1).last(), "Zahozena");
+    QCOMPARE(party->party().members.size(), std::size_t(1));
+
+    // Opened again: a new token, an empty list.
+    const QByteArray token = table.server()->token();
+    session_->program->openTable(party);
+    QVERIFY(table.server()->isListening());
+    QVERIFY(table.server()->token() != token);
+    QCOMPARE(table.arrivals()->rowCount(), 0);
+}
+
+void TableWindowTest::aTakenPortIsNamedWithTheOneUsed()
+{
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    hosting::TableWindow& table = tableFor(desk().newParty());
+    table.start(QHostAddress::LocalHost, other.serverPort());
+    QVERIFY(table.server()->isListening());
+    QVERIFY(table.server()->port() != other.serverPort());
+    QVERIFY2(table.message().contains(QStringLiteral("Port %1 už používá jiný program, stůl proto používá port %2")
+                                          .arg(other.serverPort())
+                                          .arg(table.server()->port())),
+             qPrintable(table.message()));
+    QVERIFY(table.pageAddress().contains(QStringLiteral(":%1/").arg(table.server()->port())));
+}
+
+void TableWindowTest::aMissingSiteSaysHowToGetIt()
+{
+    hosting::TableWindow& table = tableFor(desk().newParty());
+    qputenv("TOLEM_SITE", (site_.path() + "/nowhere").toUtf8());
+    table.start(QHostAddress::LocalHost, 0);
+    QVERIFY(!table.server() || !table.server()->isListening());
+    QVERIFY2(table.message().contains(QStringLiteral("chybí")), qPrintable(table.message()));
+    QVERIFY(table.message().contains(QStringLiteral("scripts/web --build-only")));
+    QVERIFY(table.pageAddress().isEmpty());
+    QVERIFY(!table.code()->isVisible());
+    QVERIFY(child<QLineEdit>(&table, "txtAdresa")->text().isEmpty());
+}
+
+void TableWindowTest::aMemberLinkOnTheTablesAddress()
+{
+    party::PartyWindow* party = desk().newParty();
+    party->addCharacter(eva());
+    party->addCharacter(bořek());
+    hosting::TableWindow& table = tableFor(party);
+    child<QComboBox>(&table, "cboClen")->setCurrentIndex(1);
+    table.showMemberLink();
+    sharing::LinkWindow* window = table.memberLinkWindow();
+    QVERIFY(window && window->isVisible());
+    const QString prefix = QStringLiteral("http://127.0.0.1:%1/#p").arg(table.server()->port());
+    QVERIFY2(window->link().startsWith(prefix), qPrintable(window->link()));
+    character::ReadResult read = character::readCharacterLink(window->link().toStdString());
+    QVERIFY(read.character);
+    QCOMPARE(character::characterFile(*read.character), character::characterFile(bořek()));
+    QVERIFY(!window->code()->modules().empty());
+}
+
+QTEST_MAIN(TableWindowTest)
+#include "tst_table_window.moc"
