@@ -4,10 +4,12 @@
 #include "app/fonts.h"
 #include "app/program.h"
 #include "character/party.h"
+#include "hosting/table_window.h"
 #include "party/party_window.h"
 #include "rules/character_run.h"
 #include "rules/mersenne_source.h"
 #include "sharing/link_window.h"
+#include "table/table_server.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +18,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <array>
 #include <cstdio>
@@ -173,6 +179,52 @@ QWidget* openParty(app::Program& program)
     return window;
 }
 
+// A character a phone at the table sends, as the page posts it.
+void sendToTable(const table::TableServer& server, const character::SavedCharacter& character)
+{
+    const QByteArray body = QByteArray::fromStdString(character::characterFile(character));
+    QTcpSocket socket;
+    socket.connectToHost(server.address(), server.port());
+    socket.write("POST " + QByteArray(table::apiPath) + " HTTP/1.1\r\nHost: " + server.address().toString().toLatin1()
+                 + ':' + QByteArray::number(server.port()) + "\r\n" + table::tokenHeader + ": " + server.token()
+                 + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                 + body);
+    for (int round = 0; round < 500 && socket.state() != QAbstractSocket::UnconnectedState; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+// The table on a computer without a network, three phones' characters in, one of them accepted.
+QWidget* openStul(app::Program& program)
+{
+    // The window shows nothing of the page: a stand-in, whether or not the web edition was built.
+    static QTemporaryDir site;
+    QFile page(site.filePath(QStringLiteral("index.html")));
+    if (!page.open(QIODevice::WriteOnly) || page.write("<!doctype html><title>Tolem</title>\n") <= 0)
+        return nullptr;
+    page.close();
+    qputenv("TOLEM_SITE", site.path().toUtf8());
+    party::PartyWindow* party = program.parties().newParty();
+    program.openTable(party);
+    hosting::TableWindow* window = program.tableWindow();
+    window->setAddressSource([] { return QList<table::TableAddress>{}; });
+    window->start(QHostAddress::LocalHost, table::firstPort);
+    if (!window->server() || !window->server()->isListening())
+        return nullptr;
+    const rules::RunInput phones[] = {
+        {"Zora", "Kudůk", "Kouzelník", "1.úroveň"},
+        {"Bořek", "Trpaslík", "Válečník", "1.úroveň"},
+        {"Eliška", "Elf", "Hraničář", "1.úroveň"},
+    };
+    rules::MersenneSource random(11);
+    for (const rules::RunInput& input : phones)
+        sendToTable(*window->server(), {rules::runCharacter(input, std::nullopt, random).postava, input});
+    window->accept(0);
+    window->arrivals()->setCurrentCell(1, 0);
+    window->activateWindow();
+    return window;
+}
+
 struct Shot {
     const char* name; // file name without ".png"
     QWidget* (*open)(app::Program&);
@@ -192,6 +244,7 @@ constexpr std::array shots{
     Shot{"help", openHelp},
     Shot{"about", openAbout},
     Shot{"party", openParty},
+    Shot{"stul", openStul},
 };
 
 } // namespace

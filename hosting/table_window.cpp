@@ -117,41 +117,41 @@ TableWindow::TableWindow(PartyFallback fallback, QWidget* parent)
     members_ = new QComboBox(this);
     members_->setObjectName("cboClen");
     members_->setAccessibleName(QStringLiteral("Člen družiny"));
-    memberButton_ = button("cmdOdkazClena", QStringLiteral("Odkaz pro &telefon"), [this] { showMemberLink(); });
+    memberButton_ = button("cmdOdkazClena", QStringLiteral("Od&kaz pro telefon"), [this] { showMemberLink(); });
     memberButton_->setAccessibleDescription(QStringLiteral("Ukáže odkaz na vybraného člena jako kód QR."));
     memberLink_ = std::make_unique<formkit::OnDemandWindow<sharing::LinkWindow>>(
         formkit::Closing::Destroys, [this] { return new sharing::LinkWindow(this); });
 
-    auto* layout = new QVBoxLayout(this);
+    // The code and the address the phones need on the left, the game master's work on the right.
+    auto* left = new QVBoxLayout;
+    left->addWidget(code_, 0, Qt::AlignHCenter);
+    left->addWidget(buddyLabel(QStringLiteral("&Adresa pro telefony:"), address_, this));
+    left->addWidget(address_);
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
     auto* networkRow = new QHBoxLayout;
     networkRow->addWidget(buddyLabel(QStringLiteral("&Síť:"), network_, this));
     networkRow->addWidget(network_, 1);
-    layout->addLayout(networkRow);
-    auto* top = new QHBoxLayout;
-    top->addWidget(code_, 0, Qt::AlignTop);
-    auto* side = new QVBoxLayout;
-    side->addWidget(buddyLabel(QStringLiteral("&Adresa pro telefony:"), address_, this));
-    side->addWidget(address_);
-    side->addWidget(message_);
-    side->addStretch(1);
-    top->addLayout(side, 1);
-    layout->addLayout(top);
-    layout->addWidget(buddyLabel(QStringLiteral("Postavy z &telefonů:"), list_, this));
-    layout->addWidget(list_, 1);
+    right->addLayout(networkRow);
+    right->addWidget(message_);
+    right->addWidget(buddyLabel(QStringLiteral("Postavy z &telefonů:"), list_, this));
+    right->addWidget(list_, 1);
     auto* decisions = new QHBoxLayout;
     decisions->addWidget(acceptButton);
     decisions->addWidget(refuseButton);
     decisions->addWidget(allButton);
     decisions->addStretch(1);
-    layout->addLayout(decisions);
+    right->addLayout(decisions);
     auto* linkRow = new QHBoxLayout;
     linkRow->addWidget(buddyLabel(QStringLiteral("Č&len družiny:"), members_, this));
     linkRow->addWidget(members_, 1);
     linkRow->addWidget(memberButton_);
-    layout->addLayout(linkRow);
+    right->addLayout(linkRow);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
 
-    address_->setMinimumWidth(360);
-    resize(900, 640);
+    resize(1040, 560);
 }
 
 TableWindow::~TableWindow()
@@ -186,10 +186,16 @@ void TableWindow::open(party::PartyWindow* party)
     }
 }
 
+void TableWindow::setAddressSource(AddressSource source)
+{
+    addresses_ = std::move(source);
+    fillNetworks();
+}
+
 void TableWindow::fillNetworks()
 {
     network_->clear();
-    for (const table::TableAddress& offered : table::tableAddresses())
+    for (const table::TableAddress& offered : addresses_())
         network_->addItem(QStringLiteral("%1 – %2").arg(offered.interfaceName, offered.address.toString()),
                           offered.address.toString());
     const QHostAddress loopback(QHostAddress::LocalHost);
@@ -306,6 +312,8 @@ void TableWindow::showRow(int row)
         list_->setItem(row, column, cell);
     }
     list_->resizeColumnsToContents();
+    for (int column = 0; column + 1 < columnCount; ++column)
+        list_->setColumnWidth(column, list_->columnWidth(column) + 16); // room to tell the columns apart
 }
 
 void TableWindow::settle(int row, State state)

@@ -3,6 +3,7 @@
 #include "character/character_file.h"
 #include "formkit/on_demand_window.h"
 #include "party/party_window.h"
+#include "table/address_choice.h"
 #include "sharing/link_window.h"
 
 #include <QHostAddress>
@@ -41,6 +42,10 @@ public:
 
     explicit TableWindow(PartyFallback fallback, QWidget* parent = nullptr);
     ~TableWindow() override;
+
+    // Where the offered networks come from (the machine's interfaces unless told), for tests and pictures.
+    using AddressSource = std::function<QList<table::TableAddress>()>;
+    void setAddressSource(AddressSource source);
 
     // Shown for `party`; a table not yet serving starts on the best address.
     void open(party::PartyWindow* party);
@@ -89,6 +94,7 @@ private:
     int currentRow() const;
 
     PartyFallback fallback_;
+    AddressSource addresses_ = table::tableAddresses;
     QPointer<party::PartyWindow> party_;
     std::unique_ptr<table::TableServer> server_;
     std::vector<Arrival> arrived_;

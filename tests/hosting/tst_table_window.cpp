@@ -156,6 +156,7 @@ private slots:
     void closingDropsWhatWaits();
     void aTakenPortIsNamedWithTheOneUsed();
     void aMissingSiteSaysHowToGetIt();
+    void withoutANetworkItServesThisComputer();
     void aMemberLinkOnTheTablesAddress();
 
 private:
@@ -374,6 +375,34 @@ void TableWindowTest::aMissingSiteSaysHowToGetIt()
     QVERIFY(table.pageAddress().isEmpty());
     QVERIFY(!table.code()->isVisible());
     QVERIFY(child<QLineEdit>(&table, "txtAdresa")->text().isEmpty());
+}
+
+void TableWindowTest::withoutANetworkItServesThisComputer()
+{
+    party::PartyWindow* party = desk().newParty();
+    hosting::TableWindow& table = tableFor(party);
+    QVERIFY(table.close());
+    table.setAddressSource([] { return QList<table::TableAddress>{}; });
+    session_->program->openTable(party);
+    QVERIFY2(table.server()->isListening(), qPrintable(table.message()));
+    QCOMPARE(table.server()->address(), QHostAddress(QHostAddress::LocalHost));
+    QVERIFY2(table.message().startsWith(table::noAddressMessage()), qPrintable(table.message()));
+    QVERIFY(table.message().contains(QStringLiteral("jen pro tento počítač")));
+    // No advice about a firewall where no phone could connect anyway.
+    QVERIFY(!table.message().contains(QStringLiteral("firewall")));
+    QCOMPARE(child<QComboBox>(&table, "cboSit")->count(), 1);
+
+    // A network that comes up is offered, and choosing it restarts the table there.
+    table.setAddressSource([] { return QList<table::TableAddress>{{QHostAddress("127.0.0.2"), "wlan0"}}; });
+    auto* networks = child<QComboBox>(&table, "cboSit");
+    QCOMPARE(networks->count(), 2);
+    QCOMPARE(networks->itemText(0), QStringLiteral("wlan0 – 127.0.0.2"));
+    const QByteArray token = table.server()->token();
+    networks->setCurrentIndex(0);
+    emit networks->activated(0);
+    QCOMPARE(table.server()->address(), QHostAddress("127.0.0.2"));
+    QVERIFY(table.server()->token() != token);
+    QVERIFY(table.pageAddress().startsWith("http://127.0.0.2:"));
 }
 
 void TableWindowTest::aMemberLinkOnTheTablesAddress()
