@@ -14,15 +14,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QFile>
 
 #include <array>
 #include <cstdio>
@@ -187,8 +187,7 @@ void sendToTable(const table::TableServer& server, const character::SavedCharact
     socket.connectToHost(server.address(), server.port());
     socket.write("POST " + QByteArray(table::apiPath) + " HTTP/1.1\r\nHost: " + server.address().toString().toLatin1()
                  + ':' + QByteArray::number(server.port()) + "\r\n" + table::tokenHeader + ": " + server.token()
-                 + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                 + body);
+                 + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     for (int round = 0; round < 500 && socket.state() != QAbstractSocket::UnconnectedState; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();

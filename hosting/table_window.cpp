@@ -64,9 +64,8 @@ TableWindow::TableWindow(PartyFallback fallback, QWidget* parent)
     network_->setObjectName("cboSit");
     network_->setAccessibleName(QStringLiteral("Síť, ve které jsou telefony"));
     // Chosen by the game master only: filling the list must not restart the table.
-    connect(network_, &QComboBox::activated, this, [this](int index) {
-        start(QHostAddress(network_->itemData(index).toString()));
-    });
+    connect(network_, &QComboBox::activated, this,
+            [this](int index) { start(QHostAddress(network_->itemData(index).toString())); });
 
     code_ = new sharing::QrCodeView(this);
     code_->setObjectName("qrStul");
@@ -360,13 +359,14 @@ void TableWindow::accept(int row)
     settle(row, State::Asking);
     // The id finds the row again: the question is answered later, the list may have grown.
     const QByteArray id = arrived_[std::size_t(row)].id;
-    party->addCharacter(arrived_[std::size_t(row)].character, [this, self = QPointer<TableWindow>(this), id](bool taken) {
-        if (!self)
-            return;
-        for (int row = 0; row < int(arrived_.size()); ++row)
-            if (arrived_[std::size_t(row)].id == id && arrived_[std::size_t(row)].state == State::Asking)
-                settle(row, taken ? State::Accepted : State::Waiting);
-    });
+    party->addCharacter(
+        arrived_[std::size_t(row)].character, [this, self = QPointer<TableWindow>(this), id](bool taken) {
+            if (!self)
+                return;
+            for (int row = 0; row < int(arrived_.size()); ++row)
+                if (arrived_[std::size_t(row)].id == id && arrived_[std::size_t(row)].state == State::Asking)
+                    settle(row, taken ? State::Accepted : State::Waiting);
+        });
 }
 
 void TableWindow::refuse(int row)
@@ -405,8 +405,7 @@ void TableWindow::fillMembers()
 void TableWindow::showMemberLink()
 {
     const int index = members_->currentIndex();
-    if (!party_ || !server_ || !server_->isListening() || index < 0
-        || index >= int(party_->party().members.size()))
+    if (!party_ || !server_ || !server_->isListening() || index < 0 || index >= int(party_->party().members.size()))
         return;
     const character::SavedCharacter& member = party_->party().members[std::size_t(index)].character;
     const QString site = QStringLiteral("http://%1:%2/").arg(server_->address().toString()).arg(server_->port());

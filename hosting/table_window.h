@@ -3,8 +3,8 @@
 #include "character/character_file.h"
 #include "formkit/on_demand_window.h"
 #include "party/party_window.h"
-#include "table/address_choice.h"
 #include "sharing/link_window.h"
+#include "table/address_choice.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -20,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-
 
 namespace table {
 class TableServer;

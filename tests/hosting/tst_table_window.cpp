@@ -93,7 +93,8 @@ Reply ask(const table::TableServer& server, const QByteArray& method, const QByt
 // Posts a character; its id at the table, empty when it was not taken.
 QByteArray send(const table::TableServer& server, const character::SavedCharacter& character)
 {
-    const Reply reply = ask(server, "POST", table::apiPath, QByteArray::fromStdString(character::characterFile(character)));
+    const Reply reply =
+        ask(server, "POST", table::apiPath, QByteArray::fromStdString(character::characterFile(character)));
     return reply.status == 202 ? reply.json.value(QStringLiteral("id")).toString().toLatin1() : QByteArray();
 }
 
@@ -227,7 +228,8 @@ void TableWindowTest::opensFromBothMenusForTheRightParty()
     for (QWidget* control : table->findChildren<QWidget*>())
         if (control->focusPolicy() & Qt::TabFocus && !qobject_cast<QLabel*>(control)) {
             const auto* button = qobject_cast<QAbstractButton*>(control);
-            const QString name = control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
+            const QString name =
+                control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
             if (control->parentWidget() == table)
                 QVERIFY2(!name.isEmpty(), control->objectName().toLatin1());
             names << name;
@@ -240,8 +242,7 @@ void TableWindowTest::anAcceptedCharacterJoinsThePartyFieldForField()
 {
     party::PartyWindow* party = desk().newParty();
     hosting::TableWindow& table = tableFor(party);
-    QVERIFY(table.pageAddress().startsWith(
-        QStringLiteral("http://127.0.0.1:%1/#stul.").arg(table.server()->port())));
+    QVERIFY(table.pageAddress().startsWith(QStringLiteral("http://127.0.0.1:%1/#stul.").arg(table.server()->port())));
 
     const QByteArray id = send(*table.server(), bořek());
     QVERIFY(!id.isEmpty());
