@@ -52,9 +52,8 @@ int main(int argc, char** argv)
         file.open(QIODevice::ReadOnly);
         return file.readAll().toStdString();
     }();
-    const std::string post = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + token
-                             + "Content-Length: " + std::to_string(character.size()) + "\r\nConnection: close\r\n\r\n"
-                             + character;
+    const std::string post = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + token + "Content-Length: "
+                             + std::to_string(character.size()) + "\r\nConnection: close\r\n\r\n" + character;
     // A body of 1 MiB, all of it sent: not a character, refused by the reader once read.
     const std::string big(1 << 20, ' ');
     const std::string bigPost = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + token
@@ -80,7 +79,8 @@ int main(int argc, char** argv)
         for (int n = 0; n < 100; ++n) {
             // The window's answer: how long a call queued to its thread waits for the loop.
             auto start = Clock::now();
-            QMetaObject::invokeMethod(&window, [] {}, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &window, [] {}, Qt::BlockingQueuedConnection);
             answers.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             // A character from another address, until its row is in the list.
             if (n % 4 == 0) {

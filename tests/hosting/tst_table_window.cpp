@@ -348,6 +348,14 @@ void TableWindowTest::closingDropsWhatWaits()
     QVERIFY(table.server()->isListening());
     QVERIFY(table.server()->token() != token);
     QCOMPARE(table.arrivals()->rowCount(), 0);
+
+    // The program's end ("Konec") stops it the same way.
+    table.start(QHostAddress::LocalHost, 0);
+    const QByteArray last = send(*table.server(), eva());
+    QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 1; }));
+    session_->program->end();
+    QVERIFY(!table.server()->isListening());
+    QCOMPARE(table.server()->outcome(last), table::Outcome::Dropped);
 }
 
 void TableWindowTest::aTakenPortIsNamedWithTheOneUsed()

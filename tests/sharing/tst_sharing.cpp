@@ -892,9 +892,10 @@ void SharingTest::mainWindowBackgroundMenu()
         return;
     }
     QCOMPARE(shown->objectName(), menu);
-    QCOMPARE(shown->actions().size(), 2);
-    QCOMPARE(shown->actions().constLast()->text(), "&Družina");
-    QCOMPARE(shown->actions().constFirst()->text(), "&Otevřít postavu…");
+    QStringList captions;
+    for (const QAction* action : shown->actions())
+        captions << action->text();
+    QCOMPARE(captions, (QStringList{"&Otevřít postavu…", "&Družina", "Hrát u &stolu…"}));
     QCOMPARE(shown->actions().constFirst()->shortcut(), QKeySequence("Ctrl+O"));
 
     ScriptedAnswers answers;
