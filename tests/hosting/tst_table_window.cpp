@@ -223,19 +223,18 @@ void TableWindowTest::opensFromBothMenusForTheRightParty()
     QVERIFY(waitFor([&] { return table->party() == other; }));
     QCOMPARE(session_->program->tableWindow(), table);
 
-    // Every control a keyboard reaches has its own name for a screen reader.
+    // Every control a keyboard reaches has a name of its own for a screen reader.
     QStringList names;
-    for (QWidget* control : table->findChildren<QWidget*>())
-        if (control->focusPolicy() & Qt::TabFocus && !qobject_cast<QLabel*>(control)) {
-            const auto* button = qobject_cast<QAbstractButton*>(control);
-            const QString name =
-                control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
-            if (control->parentWidget() == table)
-                QVERIFY2(!name.isEmpty(), control->objectName().toLatin1());
-            names << name;
-        }
-    names.removeDuplicates();
-    QVERIFY(names.size() >= 7);
+    for (QWidget* control : table->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        names << (button && control->accessibleName().isEmpty() ? button->text().remove(u'&')
+                                                                : control->accessibleName());
+    }
+    QVERIFY(!names.contains(QString()));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QVERIFY2(names.size() >= 9, qPrintable(names.join(", ")));
 }
 
 void TableWindowTest::anAcceptedCharacterJoinsThePartyFieldForField()
