@@ -44,6 +44,17 @@ async function fakeTable(
     states: string[] = [],
 ): Promise<{ posts: Posted[]; polls: string[] }> {
     const seen = { posts: [] as Posted[], polls: [] as string[] };
+    // Counted in the page as they are asked: a routed request may reach the
+    // test only after the faked clock has run on.
+    await page.addInitScript((path) => {
+        const fetched = window.fetch;
+        const counter = window as unknown as { asked: number };
+        counter.asked = 0;
+        window.fetch = (input, init) => {
+            if (String(input).startsWith(`${path}/`)) counter.asked += 1;
+            return fetched(input, init);
+        };
+    }, apiPath);
     await page.route(`**${apiPath}`, async (route) => {
         seen.posts.push({ headers: route.request().headers(), body: route.request().postDataBuffer() });
         await post(route);
@@ -55,6 +66,8 @@ async function fakeTable(
     });
     return seen;
 }
+
+const asked = (page: Page): Promise<number> => page.evaluate(() => (window as unknown as { asked: number }).asked);
 
 const accepting = (route: Route): Promise<void> => route.fulfill({ status: 202, json: { id: "abc123", stav: outcomes.waiting } });
 
@@ -116,7 +129,7 @@ test("a sent character waits, then is accepted; the file is the one Uložit save
     expect(table.polls).toEqual([token, token, token]);
     // An answer ends the asking; nothing took the focus from the button.
     await page.clock.runFor(10_000);
-    expect(table.polls).toHaveLength(3);
+    expect(await asked(page)).toBe(3);
     await expect(button).toBeFocused();
 
     // Changed and sent again: the same flow, with the new file.
@@ -189,13 +202,13 @@ test("each refusal says the table's Czech reason, and nothing is asked afterward
         await expect(page.locator("#table-status"), refusal.what).toHaveText(`Postavu nelze poslat: ${refusal.says}`);
     }
     await page.clock.runFor(10_000);
-    expect(table.polls).toEqual([]);
+    expect(await asked(page)).toBe(0);
     expect(table.posts).toHaveLength(refusals.length);
 });
 
 test("a hidden page stops asking and asks again when it is seen", async ({ page }) => {
     await page.clock.install();
-    const table = await fakeTable(page, accepting, [outcomes.waiting, outcomes.accepted]);
+    await fakeTable(page, accepting, [outcomes.waiting, outcomes.accepted]);
     await openTable(page);
     await makeCharacter(page, hero);
     await page.getByRole("button", { name: send }).click();
@@ -207,7 +220,7 @@ test("a hidden page stops asking and asks again when it is seen", async ({ page 
         }, hidden);
     await visibility(true);
     await page.clock.runFor(30_000);
-    expect(table.polls).toEqual([]);
+    expect(await asked(page)).toBe(0);
     await visibility(false);
     await expect(page.locator("#table-status")).toHaveText("Čeká na vypravěče.");
     await page.clock.runFor(2_000);
