@@ -10,7 +10,7 @@
 // Usage: node bench/web/table_bench.mjs TOLEM SITE [ROUNDS] (at most 10
 // rounds: the table takes ten characters a minute from one address)
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -22,6 +22,8 @@ const { chromium } = createRequire(web)("playwright-core");
 const [program, site, roundsText] = process.argv.slice(2);
 const rounds = Math.min(Number(roundsText ?? 5), 10);
 const screen = { width: 360, height: 640 };
+// Where the page posts, as the build told it.
+const { apiPath } = JSON.parse(readFileSync(fileURLToPath(new URL("../../build/default/web/site-data.json", import.meta.url)), "utf8")).table;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -91,12 +93,18 @@ async function tapToArrival(page) {
     await send.tap();
     const tapped = await page.evaluate(() => window.tapped);
     while (arrivals.length === before) await new Promise((done) => setTimeout(done, 5));
-    return arrivals[before] - tapped;
+    // The table's 202, as the page's own timing saw it: what is left is the save.
+    const answered = await page.evaluate(
+        (path) => performance.timeOrigin + performance.getEntriesByType("resource").find((entry) => entry.name.endsWith(path))?.responseEnd ?? Number.NaN,
+        apiPath,
+    );
+    return { arrival: arrivals[before] - tapped, answer: answered - tapped };
 }
 
 try {
     const loads = [];
     const sends = [];
+    const answers = [];
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const { page, cdp } = await phonePage(context);
@@ -107,11 +115,14 @@ try {
         await page.getByLabel("Rasa", { exact: true }).selectOption("Člověk");
         await page.getByLabel("Povolání", { exact: true }).selectOption("Válečník");
         await page.getByLabel("Úroveň", { exact: true }).selectOption({ index: 1 });
-        sends.push(await tapToArrival(page));
+        const { arrival, answer } = await tapToArrival(page);
+        sends.push(arrival);
+        answers.push(answer);
         await context.close();
     }
     figure("page from the table to a usable Generuj", loads, 1000);
     figure("tap on Poslat vypravěči to the line of tolem stul", sends, 100);
+    figure("  of which to the table's answer (202) in the page", answers, 100);
 } finally {
     await browser.close();
     table.kill("SIGINT");

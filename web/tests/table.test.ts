@@ -3,6 +3,7 @@
 // table (its API routed here) with each of its answers, and every feature
 // working without what a page that is not a secure context lacks.
 import { readFileSync } from "node:fs";
+import AxeBuilder from "@axe-core/playwright";
 import { expect, type Page, type Route, test } from "@playwright/test";
 import { caption, characterFile, inTemporaryFolder, makeCharacter, siteData } from "./support";
 
@@ -127,6 +128,7 @@ test("a sent character waits, then is accepted; the file is the one Uložit save
     await page.clock.runFor(2_000);
     await expect(status).toHaveText(`Přijato: postava ${hero.name} je v družině vypravěče.`);
     expect(table.polls).toEqual([token, token, token]);
+    expect((await new AxeBuilder({ page }).analyze()).violations.map((violation) => violation.id)).toEqual([]);
     // An answer ends the asking; nothing took the focus from the button.
     await page.clock.runFor(10_000);
     expect(await asked(page)).toBe(3);
