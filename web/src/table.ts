@@ -51,12 +51,13 @@ async function ask(path: string, token: string, body?: Uint8Array<ArrayBuffer>):
     return { status: response.status, body: typeof parsed === "object" ? parsed : null };
 }
 
-// Why the table refused, in its own Czech words where it gave them.
+// Why the table refused, in its own Czech words where it gave them. A
+// refused token is most often one of an earlier evening's table: the code
+// the table shows now carries the new one.
 function refusal(answer: Answer): string {
     const reason = answer.body?.chyba;
-    if (typeof reason === "string" && reason !== "") return reason;
-    if (answer.status === 429) return "Příliš mnoho postav najednou, zkuste to za chvíli.";
-    return `Stůl odpověděl chybou ${answer.status}.`;
+    const said = typeof reason === "string" && reason !== "" ? reason : `Stůl odpověděl chybou ${answer.status}.`;
+    return answer.status === 403 ? `${said} Načtěte znovu kód QR, který ukazuje stůl.` : said;
 }
 
 const unreachable = "počítač vypravěče neodpovídá. Je telefon na stejné síti Wi-Fi a stůl ještě běží?";

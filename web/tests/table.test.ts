@@ -160,7 +160,11 @@ for (const { state, says } of decisions) {
 }
 
 const refusals: { what: string; answer: (route: Route) => Promise<void>; says: string }[] = [
-    { what: "403", answer: (r) => r.fulfill({ status: 403, json: { chyba: "Neplatný klíč stolu." } }), says: "Neplatný klíč stolu." },
+    {
+        what: "403",
+        answer: (r) => r.fulfill({ status: 403, json: { chyba: "Neplatný klíč stolu." } }),
+        says: "Neplatný klíč stolu. Načtěte znovu kód QR, který ukazuje stůl.",
+    },
     {
         what: "413",
         answer: (r) => r.fulfill({ status: 413, json: { chyba: "Soubor je větší než 1 MiB." } }),
