@@ -46,6 +46,13 @@ void Program::start()
     parties_.offerKept();
 }
 
+void Program::bringForward()
+{
+    main_.show();
+    main_.raise();
+    main_.activateWindow();
+}
+
 bool Program::openCharacterFile(const QString& path)
 {
     return sharing_.openFile(path, &main_);

@@ -38,6 +38,8 @@ public:
 
     // Opens the main window, centred.
     void start();
+    // The main window in front, as a later start of the program wants it.
+    void bringForward();
 
     // A character file given at start-up or from outside: shown as saved, or
     // a note saying why not. False when it was refused.

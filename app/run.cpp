@@ -5,6 +5,7 @@
 #include "app/platform_random.h"
 #include "app/program.h"
 #include "app/qt_translations.h"
+#include "app/single_program.h"
 #include "app/utf8_locale.h"
 #include "cli/commands.h"
 #include "cli/locale_text.h"
@@ -12,6 +13,7 @@
 #include "printing/print_task.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <QRegularExpression>
 #include <QStringList>
@@ -165,10 +167,25 @@ int runWindows(int argc, char** argv, const cli::OpenWindows& request, const cli
     registerFontSubstitutes();
     setApplicationIcon();
 
+    SingleProgram single(SingleProgram::currentPlace());
+    Handover what{request.file, request.link};
+    if (what.file)
+        what.file = QFileInfo(*what.file).absoluteFilePath();
+    if (single.handOver(what))
+        return 0;
+
     int code = 0;
     {
         PlatformRandom random;
         Program program(random);
+        QObject::connect(&single, &SingleProgram::handedOver, &program, [&program](const Handover& later) {
+            if (later.file)
+                program.openCharacterFile(*later.file);
+            else if (later.link)
+                program.openCharacterLink(*later.link);
+            else
+                program.bringForward();
+        });
         // "Konec" ends at once: no window gets asked whether it may close.
         QObject::connect(&program, &Program::quitRequested, &application, [] { QCoreApplication::exit(0); });
         program.start();

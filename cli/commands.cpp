@@ -183,6 +183,19 @@ storage::PartyRead readPartyOrLink(const QString& fileOrLink)
     return party;
 }
 
+// A party file that keeps a name or its members' play state, which a copy keeps too.
+std::optional<character::Party> partyInPlay(const QString& fileOrLink)
+{
+    if (fileOrLink == QLatin1String("-") || character::looksLikeLink(fileOrLink.toStdString()))
+        return std::nullopt;
+    storage::PartyRead read = storage::readPartyFile(fileOrLink);
+    const auto played = [](const character::PartyMember& member) { return !member.id.empty(); };
+    if (!read.error.isEmpty() || !read.isParty
+        || (read.party.name.empty() && std::none_of(read.party.members.begin(), read.party.members.end(), played)))
+        return std::nullopt;
+    return std::move(read.party);
+}
+
 QString shown(const std::string& text)
 {
     return QString::fromStdString(character::shownText(text));
@@ -296,8 +309,15 @@ public:
         tell(read.notice);
         if (read.characters.empty())
             return fail(read.error, exitFile);
-        if (intoPartyFile(request.output, read.characters.size()))
+        if (intoPartyFile(request.output, read.characters.size())) {
+            if (const std::optional<character::Party> played = partyInPlay(request.file)) {
+                const std::string bytes = character::partyFile(*played);
+                if (bytes.size() > character::largestFile)
+                    return refuseParty(played->members.size(), request.output.file);
+                return writeOut(QByteArray::fromStdString(bytes), request.output.file);
+            }
             return writeParty(read.characters, request.output.file);
+        }
         if (intoCharacterFile(request.output, read.characters.size()))
             return writeOut(storage::characterBytes(read.characters.front()), request.output.file);
         CharacterWriter writer(request.output, localeText_);

@@ -73,13 +73,15 @@ QByteArray policyOf(const QByteArray& page)
 
 std::optional<Site> Site::load(const QString& folder, QString* error)
 {
-    const QDir root(folder);
+    // Absolute, so that each file's path relative to it is its address: a
+    // relative folder would leave its own name in every path.
+    const QDir root(QFileInfo(folder).absoluteFilePath());
     if (!QFileInfo(root.filePath(QStringLiteral("index.html"))).isFile()) {
         *error = missingSite(folder);
         return std::nullopt;
     }
     Site site;
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QFileInfo info(files.next());
         const TypeRow* type = typeOf(info.suffix().toLower());

@@ -19,8 +19,6 @@ namespace table {
 
 namespace {
 
-constexpr const char* stateNames[] = {"ceka", "prijato", "odmitnuto", "zahozeno"};
-
 QByteArray randomText(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
@@ -362,7 +360,7 @@ int TableServer::receive(MHD_Connection* connection, Exchange& exchange)
         Qt::QueuedConnection);
     return send(connection,
                 {MHD_HTTP_ACCEPTED, QJsonDocument(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
-                                                              {QStringLiteral("stav"), QLatin1String(stateNames[0])}})
+                                                              {QStringLiteral("stav"), QLatin1String(outcomeNames[0])}})
                                         .toJson(QJsonDocument::Compact)});
 }
 
@@ -373,7 +371,7 @@ int TableServer::answerOutcome(MHD_Connection* connection, const QByteArray& id)
         return send(connection, {MHD_HTTP_NOT_FOUND, errorBody(QStringLiteral("Takovou postavu stůl nezná."))});
     return send(connection,
                 {MHD_HTTP_OK,
-                 QJsonDocument(QJsonObject{{QStringLiteral("stav"), QLatin1String(stateNames[int(found.value())])}})
+                 QJsonDocument(QJsonObject{{QStringLiteral("stav"), QLatin1String(outcomeNames[int(found.value())])}})
                      .toJson(QJsonDocument::Compact)});
 }
 

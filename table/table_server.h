@@ -38,6 +38,8 @@ struct Limits {
 
 // What became of a character a phone sent, as the phone asks for it.
 enum class Outcome { Waiting, Accepted, Refused, Dropped };
+// Each outcome's name in the API's answers, in the order of Outcome.
+inline constexpr const char* outcomeNames[] = {"ceka", "prijato", "odmitnuto", "zahozeno"};
 
 // The table's web server: the site's files from memory, and one API address
 // where phones post character files with the table's token. Runs on the Qt

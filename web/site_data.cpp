@@ -10,6 +10,7 @@
 #include "rules/vocabulary.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_area.h"
+#include "table/table_server.h"
 #include "tools/about_window.h"
 #include "tools/dice_window.h"
 #include "tools/experience_table_picture.h"
@@ -242,6 +243,16 @@ int main(int argc, char** argv)
     QJsonArray fieldNames;
     for (const rules::PostavaField& field : rules::postavaFields)
         fieldNames.append(fromStd(field.name));
+    // What the page says to a table that serves it, in the table's own words.
+    const auto outcome = [](table::Outcome o) { return table::outcomeNames[int(o)]; };
+    const QJsonObject outcomes{{"waiting", outcome(table::Outcome::Waiting)},
+                               {"accepted", outcome(table::Outcome::Accepted)},
+                               {"refused", outcome(table::Outcome::Refused)},
+                               {"dropped", outcome(table::Outcome::Dropped)}};
+    const QJsonObject tableNames{{"apiPath", table::apiPath},
+                                 {"tokenHeader", table::tokenHeader},
+                                 {"fragmentPrefix", table::fragmentPrefix},
+                                 {"outcomes", outcomes}};
     const QJsonObject data{{"windows", captions},
                            {"fieldNames", fieldNames},
                            {"experienceHeadings", experienceHeadings},
@@ -251,7 +262,8 @@ int main(int argc, char** argv)
                            {"mimeType", fromStd(character::mimeType)},
                            {"suffix", fromStd(character::suffix)},
                            {"seedRange", fromStd(rules::seedRange())},
-                           {"subprofessionLevel", rules::subprofessionLevel}};
+                           {"subprofessionLevel", rules::subprofessionLevel},
+                           {"table", tableNames}};
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0 || !file.commit()) {

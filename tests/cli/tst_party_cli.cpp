@@ -47,6 +47,7 @@ private slots:
     void refusalsLeaveTheFile_data();
     void refusalsLeaveTheFile();
     void seededPartyStaysTheSameBytes();
+    void copyKeepsWhatPlayAdded();
     void summaryTextAndPdfSayTheSame_data();
     void summaryTextAndPdfSayTheSame();
     void commandWinsOverAFileOfItsName();
@@ -183,6 +184,26 @@ void PartyCommandLineTest::seededPartyStaysTheSameBytes()
     const character::PartyRead read = character::parseParty(fileBytes(path("a.tolem")).toStdString(), "a.tolem");
     QVERIFY(read.isParty);
     QCOMPARE(read.party.members.size(), std::size_t(4));
+}
+
+// Exported to another party file, a party keeps its name, ids, wounds and
+// notes; one that never had them stays the same bytes.
+void PartyCommandLineTest::copyKeepsWhatPlayAdded()
+{
+    const QStringList arguments{"generuj",    "--pocet",  "3",        "--semeno", "7",        "--rasa",       "Elf",
+                                "--povolani", "Hraničář", "--uroven", "1.úroveň", "--vystup", path("a.tolem")};
+    QCOMPARE(tolem(arguments).code, 0);
+    QCOMPARE(tolem({"export", path("a.tolem"), "--vystup", path("b.tolem")}).code, 0);
+    QCOMPARE(fileBytes(path("b.tolem")), fileBytes(path("a.tolem")));
+
+    storage::PartyRead played = storage::readPartyFile(path("a.tolem"));
+    character::giveIds(played.party);
+    played.party.name = "Jeskyně";
+    played.party.members[1].life = 0;
+    played.party.members[2].note = "Spí";
+    QCOMPARE(storage::writePartyFile(path("a.tolem"), played.party), QString());
+    QCOMPARE(tolem({"export", path("a.tolem"), "--vystup", path("c.tolem")}).code, 0);
+    QCOMPARE(fileBytes(path("c.tolem")), fileBytes(path("a.tolem")));
 }
 
 void PartyCommandLineTest::summaryTextAndPdfSayTheSame_data()

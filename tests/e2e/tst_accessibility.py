@@ -147,7 +147,7 @@ class ProgramFromOutside(ProgramTestCase):
         wait_for(lambda: not showing(dialog), f"the dialog {title!r} gone")
 
     def test_save_through_context_menu_and_open_again(self):
-        """Saved from the sheet's context menu, opened again with Ctrl+O and from the command line."""
+        """Saved from the sheet's context menu, opened again with Ctrl+O and handed over from the command line."""
         folder = tempfile.mkdtemp(prefix="tolem-saved-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         self.type_into(self.main, "Jméno", "Žofie Malá")
@@ -190,14 +190,13 @@ class ProgramFromOutside(ProgramTestCase):
                            ("Úroveň", "1.úroveň")]:
             self.assertEqual(text_of(self.control(self.main, "text", name)), text)
 
-        # The same file named on the command line: a fresh program starts with it on its sheet.
-        again = self.application_of(self.start_another(saved))
-        reopened = self.window("Vaše postava", again)
-        wait_for(lambda: self.sheet_boxes(reopened) == shown, "the saved character on the new program's sheet")
-        main = self.window("Tolem 1.0", again)
-        for name, text in [("Jméno", "Žofie Malá"), ("Rasa", "Hobit"), ("Povolání", "Zloděj"),
-                           ("Úroveň", "1.úroveň")]:
-            self.assertEqual(text_of(self.control(main, "text", name)), text)
+        # The same file named on the command line: handed to the running program, which shows it.
+        self.type_into(self.main, "Jméno", "Ještě jiný")
+        act(self.control(self.main, "push button", "Generuj"))
+        wait_for(lambda: self.sheet_boxes(sheet)["Jméno"] == "Ještě jiný", "another character on the sheet")
+        later = self.start_another(saved)
+        self.assertEqual(later.wait(timeout=30), 0)
+        wait_for(lambda: self.sheet_boxes(sheet) == shown, "the saved character on the running program's sheet")
 
     def test_menus_and_tool_windows(self):
         for item in ["Nástroje", "Kostka", "Tabulka zkušeností", "Výpočet životů nestvůr", "Help"]:

@@ -98,6 +98,7 @@ private slots:
 
     void servesTheSiteFromMemory_data();
     void servesTheSiteFromMemory();
+    void aRelativeFolderGivesTheSameAddresses();
     void nothingOutsideTheSite_data();
     void nothingOutsideTheSite();
     void refusesStrangers_data();
@@ -233,6 +234,19 @@ void TableServerTest::servesTheSiteFromMemory()
     const Reply again = ask(get(path, "If-None-Match: " + reply.header("ETag") + "\r\n"));
     QCOMPARE(again.status, 304);
     QCOMPARE(again.body, QByteArray());
+}
+
+void TableServerTest::aRelativeFolderGivesTheSameAddresses()
+{
+    const QString before = QDir::currentPath();
+    const QFileInfo folder(folder_.path());
+    QVERIFY(QDir::setCurrent(folder.absolutePath()));
+    QString error;
+    const std::optional<table::Site> site = table::Site::load(folder.fileName(), &error);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY2(site, qPrintable(error));
+    QVERIFY(site->find("/index.html"));
+    QVERIFY(site->find("/icons/tolem.svg"));
 }
 
 void TableServerTest::nothingOutsideTheSite_data()

@@ -13,6 +13,7 @@ import { field } from "./record";
 import { linkTo, sharePanel } from "./share";
 import { renderSheet } from "./sheet";
 import { type Kept, keep } from "./store";
+import { sendControls } from "./table";
 
 export type View = "choice" | "confirmation" | "sheet";
 
@@ -37,6 +38,7 @@ function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLE
         panel.querySelector<HTMLElement>("h3")?.focus();
         panel.scrollIntoView({ block: "nearest" });
     };
+    const table = sendControls(tolem, shown);
     const view = el(
         "section",
         { id: "sheet", class: "sheet", "aria-labelledby": "sheet-title" },
@@ -52,8 +54,10 @@ function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLE
                 share().catch((error: unknown) => say(note, `Odkaz nelze vytvořit: ${String(error)}`));
             }),
             button("Přidat do družiny", () => actions.addToParty(shown)),
+            ...(table ? [table.control] : []),
         ),
         note,
+        ...(table ? [table.status] : []),
         renderSheet(shown.fields),
     );
     // The character file's compact form, as the command line writes it.

@@ -1,5 +1,7 @@
 // What an address's fragment (after "#") may be, in one table: a character
 // link, a table's token, or a place on the page. Anything else is ignored.
+import data from "tolem-site-data";
+
 export type Fragment =
     | { kind: "character"; link: string }
     | { kind: "table"; token: string }
@@ -18,7 +20,10 @@ const readings: readonly Reading[] = [
         pattern: /^p\d+\./i,
         read: (fragment, address) => ({ kind: "character", link: `${address}#p${fragment.slice(1)}` }),
     },
-    { pattern: /^stul\./i, read: (fragment) => ({ kind: "table", token: fragment.slice("stul.".length) }) },
+    {
+        pattern: new RegExp(`^${data.table.fragmentPrefix.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`, "i"),
+        read: (fragment) => ({ kind: "table", token: fragment.slice(data.table.fragmentPrefix.length) }),
+    },
     {
         pattern: /^[A-Za-z][\w-]*$/,
         read: (fragment) => (document.getElementById(fragment) ? { kind: "place", id: fragment } : null),

@@ -11,6 +11,7 @@ import { partySection } from "./party";
 import { goToPlace, keepPlace, restorePlace } from "./place";
 import { readLink } from "./share";
 import { recall } from "./store";
+import { keepToken, tableNote, tableToken } from "./table";
 import { buildTools } from "./tools";
 import { listenForUpdates, lookForUpdates } from "./update";
 
@@ -26,9 +27,17 @@ function tellSeed(tolem: Tolem, page: Page, note: HTMLElement, seedText: string)
 
 // A character link opens to its sheet; a refused one leaves the character
 // shown as it was. The fragment goes, so a reload keeps what is shown next.
-// A place on the page comes into view; other fragments are left alone.
+// A place on the page comes into view; other fragments are left alone. A
+// table's token is kept and goes from the address, so that a screenshot of
+// it does not hand the table to anyone.
 async function openFragment(tolem: Tolem, flow: Flow, keepNote: HTMLElement, clicked: boolean): Promise<void> {
     const fragment = readFragment(location.href);
+    if (fragment.kind === "table") {
+        const known = tableToken() !== null;
+        history.replaceState(history.state, "", location.pathname + location.search);
+        if (keepToken(fragment.token) && !known && flow.shown === "sheet") flow.render("sheet", false);
+        return;
+    }
     if (fragment.kind === "place" && (clicked || !restorePlace())) goToPlace(fragment.id, clicked);
     if (fragment.kind !== "character") return;
     const read = await readLink(tolem, fragment.link);
@@ -97,7 +106,7 @@ declare const TOLEM_WASM: string;
 createTolem({ locateFile: () => new URL(TOLEM_WASM, import.meta.url).href }).then(
     (tolem) => {
         main(tolem);
-        if (offline) startNote(offline);
+        if (offline) startNote(tableToken() === null ? offline : tableNote);
         else lookForUpdates(startNote);
     },
     (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`),

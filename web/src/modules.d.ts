@@ -43,6 +43,14 @@ declare module "tolem-site-data" {
         // The sheet's empty tables: their column headings and rows.
         sheetTables: { headings: string[]; rows: number }[];
         suffix: string;
+        // A table's API as its server names it: where characters go, the
+        // header with the token, the fragment's kind and the outcomes' names.
+        table: {
+            apiPath: string;
+            tokenHeader: string;
+            fragmentPrefix: string;
+            outcomes: { waiting: string; accepted: string; refused: string; dropped: string };
+        };
     };
     export default data;
 }
