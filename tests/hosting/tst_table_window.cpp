@@ -156,6 +156,7 @@ private slots:
     void acceptAllAddsTheSameOneAsNewMember();
     void closingDropsWhatWaits();
     void aTakenPortIsNamedWithTheOneUsed();
+    void thePortIsKeptForTheNextEvening();
     void aMissingSiteSaysHowToGetIt();
     void withoutANetworkItServesThisComputer();
     void aMemberLinkOnTheTablesAddress();
@@ -370,6 +371,27 @@ void TableWindowTest::aTakenPortIsNamedWithTheOneUsed()
                                           .arg(table.server()->port())),
              qPrintable(table.message()));
     QVERIFY(table.pageAddress().contains(QStringLiteral(":%1/").arg(table.server()->port())));
+}
+
+void TableWindowTest::thePortIsKeptForTheNextEvening()
+{
+    quint16 free = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        free = probe.serverPort();
+    }
+    hosting::TableWindow& table = tableFor(desk().newParty());
+    table.start(QHostAddress::LocalHost, free);
+    QCOMPARE(table.server()->port(), free);
+    QVERIFY(table.close());
+    // The next evening, in a program started afresh: the same port, so the phones' kept address still holds.
+    session_ = std::make_unique<FlowSession>();
+    session_->program->openTable(desk().newParty());
+    hosting::TableWindow* next = session_->program->tableWindow();
+    next->start(QHostAddress::LocalHost);
+    QVERIFY2(next->server()->isListening(), qPrintable(next->message()));
+    QCOMPARE(next->server()->port(), free);
 }
 
 void TableWindowTest::aMissingSiteSaysHowToGetIt()
