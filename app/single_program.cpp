@@ -58,7 +58,8 @@ std::optional<Handover> readHandover(const QByteArray& message)
         return std::nullopt;
     Handover what;
     const QJsonObject object = document.object();
-    for (const auto& [key, into] : {std::pair{QStringLiteral("soubor"), &what.file}, {QStringLiteral("odkaz"), &what.link}}) {
+    for (const auto& [key, into] :
+         {std::pair{QStringLiteral("soubor"), &what.file}, {QStringLiteral("odkaz"), &what.link}}) {
         const QJsonValue value = object.value(key);
         if (value.isString())
             *into = value.toString();

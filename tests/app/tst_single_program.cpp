@@ -35,13 +35,18 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("link");
         QTest::newRow("a file") << app::handoverMessage({QStringLiteral("/tmp/Družina.tolem"), {}}) << true
-                                << "/tmp/Družina.tolem" << "";
+                                << "/tmp/Družina.tolem"
+                                << "";
         QTest::newRow("a link") << app::handoverMessage({{}, QStringLiteral("https://x/#p2.abc")}) << true << ""
                                 << "https://x/#p2.abc";
-        QTest::newRow("nothing: the windows in front") << app::handoverMessage({}) << true << "" << "";
-        QTest::newRow("not JSON") << QByteArray("soubor\n") << false << "" << "";
-        QTest::newRow("a number for a file") << QByteArray(R"({"soubor": 5})") << false << "" << "";
-        QTest::newRow("a list") << QByteArray(R"(["/tmp/a.tolem"])") << false << "" << "";
+        QTest::newRow("nothing: the windows in front") << app::handoverMessage({}) << true << ""
+                                                       << "";
+        QTest::newRow("not JSON") << QByteArray("soubor\n") << false << ""
+                                  << "";
+        QTest::newRow("a number for a file") << QByteArray(R"({"soubor": 5})") << false << ""
+                                             << "";
+        QTest::newRow("a list") << QByteArray(R"(["/tmp/a.tolem"])") << false << ""
+                                << "";
     }
 
     void messages()
@@ -66,8 +71,9 @@ private slots:
         QVERIFY(!first->handOver({}));
         QVERIFY(first->isListening());
         QList<Handover> received;
-        connect(first, &SingleProgram::handedOver, this, [&](const Handover& what) { received.append(what); },
-                Qt::QueuedConnection);
+        connect(
+            first, &SingleProgram::handedOver, this, [&](const Handover& what) { received.append(what); },
+            Qt::QueuedConnection);
         first->moveToThread(&running);
         connect(&running, &QThread::finished, first, &QObject::deleteLater);
         running.start();
