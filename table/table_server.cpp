@@ -112,6 +112,9 @@ QByteArray errorBody(const QString& message)
 
 // A request in progress: a post's body as it arrives.
 struct TableServer::Exchange {
+    // Read, answered at the next call: libmicrohttpd closes a connection
+    // answered at the first, and the page would then pay a connection a file.
+    bool headRead = false;
     bool receiving = false;
     qint64 expected = 0;
     QByteArray body;
@@ -138,6 +141,15 @@ struct ServerCallbacks {
                 return MHD_Result(
                     server.send(connection, {MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE,
                                              errorBody(QStringLiteral("Požadavek má příliš dlouhou hlavičku."))}));
+            const QByteArray verb(method);
+            if (verb == MHD_HTTP_METHOD_GET || verb == MHD_HTTP_METHOD_HEAD) {
+                exchange->headRead = true;
+                return MHD_YES;
+            }
+            return MHD_Result(server.start(connection, QByteArray(url), verb, *exchange));
+        }
+        if (exchange->headRead) {
+            exchange->headRead = false;
             return MHD_Result(server.start(connection, QByteArray(url), QByteArray(method), *exchange));
         }
         if (*uploadSize) {

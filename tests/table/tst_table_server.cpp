@@ -99,6 +99,7 @@ private slots:
     void servesTheSiteFromMemory_data();
     void servesTheSiteFromMemory();
     void aRelativeFolderGivesTheSameAddresses();
+    void oneConnectionServesFileAfterFile();
     void nothingOutsideTheSite_data();
     void nothingOutsideTheSite();
     void refusesStrangers_data();
@@ -234,6 +235,16 @@ void TableServerTest::servesTheSiteFromMemory()
     const Reply again = ask(get(path, "If-None-Match: " + reply.header("ETag") + "\r\n"));
     QCOMPARE(again.status, 304);
     QCOMPARE(again.body, QByteArray());
+}
+
+// A phone on a slow network would otherwise pay a new connection for every file.
+void TableServerTest::oneConnectionServesFileAfterFile()
+{
+    QByteArray keptOpen = get("/");
+    keptOpen.replace("Connection: close\r\n", "");
+    const QByteArray raw = ask(keptOpen + keptOpen + get("/icons/tolem.svg")).head;
+    QCOMPARE(raw.count("HTTP/1.1 200 OK"), 3);
+    QVERIFY(!raw.contains("Connection: close\r\n\r\n<!"));
 }
 
 void TableServerTest::aRelativeFolderGivesTheSameAddresses()
