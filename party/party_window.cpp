@@ -515,7 +515,6 @@ void PartyWindow::undo()
     emit changed();
 }
 
-
 void PartyWindow::addCharacter(character::SavedCharacter character)
 {
     const auto same = std::ranges::find_if(party_.members, [&](const character::PartyMember& member) {

@@ -29,9 +29,20 @@ export const member = (character: Character, most: MostLife): Member => ({
 const isLife = (life: unknown, most: number): life is number =>
     typeof life === "number" && Number.isInteger(life) && life >= 0 && life <= most;
 
-// The kept list, or null when it cannot be read. Kept before play state was,
-// a member is unhurt without a note; kept before ids were, a bare character
-// gets an id.
+// One kept member, or null when it cannot be read. Kept before play state
+// was, a member is unhurt without a note; kept before ids were, a bare
+// character gets an id.
+function readMember(one: unknown, fieldCount: number, most: MostLife): Member | null {
+    if (isCharacter(one, fieldCount)) return member(one, most);
+    const { id, character, life, note } = (one ?? {}) as Partial<Member>;
+    if (typeof id !== "string" || !isCharacter(character, fieldCount)) return null;
+    const full = most(character);
+    if (life !== undefined && !isLife(life, full)) return null;
+    if (note !== undefined && typeof note !== "string") return null;
+    return { id, character, life: life ?? full, note: note ?? "" };
+}
+
+// The kept list, or null when it cannot be read.
 export function readMembers(text: string | null, fieldCount: number, most: MostLife): Member[] | null {
     if (text === null) return [];
     let kept: unknown;
@@ -41,17 +52,8 @@ export function readMembers(text: string | null, fieldCount: number, most: MostL
         return null;
     }
     if (!Array.isArray(kept)) return null;
-    const members: Member[] = [];
-    for (const one of kept) {
-        const { id, character, life, note } = (one ?? {}) as Partial<Member>;
-        if (typeof id === "string" && isCharacter(character, fieldCount)) {
-            const full = most(character);
-            if ((life !== undefined && !isLife(life, full)) || (note !== undefined && typeof note !== "string")) return null;
-            members.push({ id, character, life: life ?? full, note: note ?? "" });
-        } else if (isCharacter(one, fieldCount)) members.push(member(one, most));
-        else return null;
-    }
-    return members;
+    const members = kept.map((one) => readMember(one, fieldCount, most));
+    return members.every((one) => one !== null) ? (members as Member[]) : null;
 }
 
 export function applied(party: readonly Member[], operation: Operation): Member[] {

@@ -232,6 +232,8 @@ function memberRows(tolem: Tolem, shown: Member, actions: MemberActions): Member
     return rows;
 }
 
+const nameOf = (character: Character): HTMLElement => el("bdi", {}, field(character, "Jmeno"));
+
 // What a question offers: a button's text and what it does.
 type Answer = [string, () => void];
 
@@ -242,207 +244,236 @@ export interface Party {
     open(members: Member[], name: string, fileName: string): void;
 }
 
-export function partySection(tolem: Tolem, place: HTMLElement, open: (character: Character) => void): Party {
-    const note = noteArea("party-note");
-    const question = el("div", { class: "question", role: "group", "aria-labelledby": "party-question" });
-    const party = new KeptParty(tolem, note, () => render());
-    const list = el("div", { class: "party-list" });
-    const titled = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
-    const section = el(
-        "section",
-        { id: "druzina", class: "party", "aria-labelledby": "party-title" },
-        titled,
-        el(
-            "div",
-            { class: "actions" },
-            button("Uložit družinu", save),
-            button("Tisk družiny", () => printSheets(party.members)),
-            button("Tisk přehledu družiny", () => printSummary(tolem, party.name, party.members)),
-        ),
-        note,
-        question,
-        list,
-    );
-    place.after(section);
-    const shownRows = new Map<string, MemberRows>();
-    const mostOf = (character: Character): number => tolem.maximumLife(character);
-    const nameOf = (character: Character): HTMLElement => el("bdi", {}, field(character, "Jmeno"));
+class PartySection implements Party {
+    private readonly note = noteArea("party-note");
+    private readonly question = el("div", { class: "question", role: "group", "aria-labelledby": "party-question" });
+    private readonly list = el("div", { class: "party-list" });
+    private readonly titled = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
+    private readonly section: HTMLElement;
+    private readonly party: KeptParty;
+    private readonly shownRows = new Map<string, MemberRows>();
+    private readonly mostOf = (character: Character): number => this.tolem.maximumLife(character);
 
-    function save(): void {
+    constructor(
+        private readonly tolem: Tolem,
+        place: HTMLElement,
+        private readonly openSheet: (character: Character) => void,
+    ) {
+        this.party = new KeptParty(tolem, this.note, () => this.render());
+        this.section = el(
+            "section",
+            { id: "druzina", class: "party", "aria-labelledby": "party-title" },
+            this.titled,
+            el(
+                "div",
+                { class: "actions" },
+                button("Uložit družinu", () => this.save()),
+                button("Tisk družiny", () => printSheets(this.party.members)),
+                button("Tisk přehledu družiny", () => printSummary(tolem, this.party.name, this.party.members)),
+            ),
+            this.note,
+            this.question,
+            this.list,
+        );
+        place.after(this.section);
+        this.render();
+    }
+
+    private save(): void {
         const name = `druzina.${data.suffix}`;
-        download(tolem.partyFile({ name: party.name, members: party.members }), name);
-        say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
+        download(this.tolem.partyFile({ name: this.party.name, members: this.party.members }), name);
+        say(this.note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
     }
 
     // Applies a change and says what it did, offering to undo it; a change
-    // in play says so without scrolling, as the game master's eyes are on the member.
-    function update(make: Operation | ((latest: readonly Member[]) => Operation | null), ...said: Child[]): void {
-        const done = party.apply(typeof make === "function" ? make : () => make);
+    // that says nothing (a note typed) is only kept.
+    private update(make: Operation | ((latest: readonly Member[]) => Operation | null), ...said: Child[]): void {
+        const done = this.party.apply(typeof make === "function" ? make : () => make);
         if (!done) return;
         if (!done.kept) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
-        render();
-        if (said.length > 0) say(note, ...said, " ", button("Vrátit", () => update(done.undo, "Vráceno.")));
+        this.render();
+        if (said.length > 0)
+            say(
+                this.note,
+                ...said,
+                " ",
+                button("Vrátit", () => this.update(done.undo, "Vráceno.")),
+            );
     }
 
     // Asks in the party's own place, blocking nothing else; an answer clears the question.
-    function ask(text: Child[], answers: Answer[], extra?: HTMLElement): void {
+    private ask(text: Child[], answers: Answer[], extra?: HTMLElement): void {
         const buttons = answers.map(([label, act]) =>
             button(label, () => {
-                question.replaceChildren();
+                this.question.replaceChildren();
                 act();
             }),
         );
-        question.replaceChildren(el("p", { id: "party-question" }, ...text), ...(extra ? [extra] : []), el("div", { class: "actions" }, ...buttons));
-        section.hidden = false;
+        this.question.replaceChildren(
+            el("p", { id: "party-question" }, ...text),
+            ...(extra ? [extra] : []),
+            el("div", { class: "actions" }, ...buttons),
+        );
+        this.section.hidden = false;
         buttons[0]?.focus();
-        question.scrollIntoView({ block: "nearest" });
+        this.question.scrollIntoView({ block: "nearest" });
     }
 
-    function changeLife(id: string, typed: string): void {
+    // Says so without scrolling: the game master's eyes are on the member.
+    private changeLife(id: string, typed: string): void {
         let refused = false;
-        update((latest) => {
+        this.update((latest) => {
             const now = latest.find((one) => one.id === id);
             if (!now) return null;
-            const life = tolem.changedLife(now.life, mostOf(now.character), typed);
+            const life = this.tolem.changedLife(now.life, this.mostOf(now.character), typed);
             if (life === null) refused = true;
             return life === null || life === now.life ? null : { change: { ...now, life } };
         });
-        const now = party.members.find((one) => one.id === id);
+        const now = this.party.members.find((one) => one.id === id);
         if (!now) return;
-        shownRows.get(id)?.show(now);
-        if (refused)
-            say(note, "„", el("bdi", {}, typed), `“ nejsou ${caption("Zivoty")}: napište číslo, +3 nebo −3.`);
-        else tell(note, nameOf(now.character), `: ${caption("Zivoty")} ${now.life} / ${mostOf(now.character)}.`);
+        this.shownRows.get(id)?.show(now);
+        if (refused) say(this.note, "„", el("bdi", {}, typed), `“ nejsou ${caption("Zivoty")}: napište číslo, +3 nebo −3.`);
+        else tell(this.note, nameOf(now.character), `: ${caption("Zivoty")} ${now.life} / ${this.mostOf(now.character)}.`);
     }
 
-    function render(): void {
-        // Shown without members too while its note offers a set-aside party, or it asks.
-        const offersSetAside = [...note.querySelectorAll("button")].some((b) => b.textContent === setAsideOffer);
-        section.hidden = party.members.length === 0 && !offersSetAside && question.childElementCount === 0;
-        if (party.members.length === 0) {
-            shownRows.clear();
-            return void list.replaceChildren();
-        }
-        const bodies = party.members.map((one) => {
-            const known = shownRows.get(one.id);
-            if (known && JSON.stringify(known.shown.character) === JSON.stringify(one.character)) {
-                known.show(one);
-                return known;
-            }
-            const rows = memberRows(tolem, one, {
-                open: () => open(rows.shown.character),
-                remove: () => {
-                    update({ remove: one.id }, "Postava ", nameOf(one.character), " je z družiny odebrána.");
-                    titled.focus();
-                },
-                life: (typed) => changeLife(one.id, typed),
-                note: (text) => update((latest) => {
-                    const now = latest.find(({ id }) => id === one.id);
-                    return now ? { change: { ...now, note: text } } : null;
-                }),
-            });
-            shownRows.set(one.id, rows);
-            return rows;
+    private changeNote(id: string, text: string): void {
+        this.update((latest) => {
+            const now = latest.find((one) => one.id === id);
+            return now ? { change: { ...now, note: text } } : null;
         });
-        for (const id of [...shownRows.keys()]) if (!party.members.some((one) => one.id === id)) shownRows.delete(id);
-        let table = list.querySelector("table");
+    }
+
+    // The rows of a member as shown, reused where only its play state changed.
+    private rowsOf(one: Member): MemberRows {
+        const known = this.shownRows.get(one.id);
+        if (known && JSON.stringify(known.shown.character) === JSON.stringify(one.character)) {
+            known.show(one);
+            return known;
+        }
+        const rows = memberRows(this.tolem, one, {
+            open: () => this.openSheet(rows.shown.character),
+            remove: () => {
+                this.update({ remove: one.id }, "Postava ", nameOf(one.character), " je z družiny odebrána.");
+                this.titled.focus();
+            },
+            life: (typed) => this.changeLife(one.id, typed),
+            note: (text) => this.changeNote(one.id, text),
+        });
+        this.shownRows.set(one.id, rows);
+        return rows;
+    }
+
+    private render(): void {
+        const { members } = this.party;
+        // Shown without members too while its note offers a set-aside party, or it asks.
+        const offersSetAside = [...this.note.querySelectorAll("button")].some((b) => b.textContent === setAsideOffer);
+        this.section.hidden = members.length === 0 && !offersSetAside && this.question.childElementCount === 0;
+        const bodies = members.map((one) => this.rowsOf(one));
+        for (const id of [...this.shownRows.keys()]) if (!members.some((one) => one.id === id)) this.shownRows.delete(id);
+        if (members.length === 0) {
+            this.list.replaceChildren();
+            return;
+        }
+        let table = this.list.querySelector("table");
         if (!table) {
             table = el("table", {}, el("caption", { class: "visually-hidden" }, "Postavy družiny"), el("thead", {}, headRow()));
-            list.replaceChildren(table);
+            this.list.replaceChildren(table);
         }
         // Moved only when the order changed, so that a focused control keeps its focus.
         const now = [...table.tBodies];
-        if (now.length !== bodies.length || bodies.some((rows, i) => now[i] !== rows.body)) {
-            for (const body of now) if (!bodies.some((rows) => rows.body === body)) body.remove();
-            for (const rows of bodies) table.append(rows.body);
-        }
+        if (now.length === bodies.length && bodies.every((rows, i) => now[i] === rows.body)) return;
+        for (const body of now) if (!bodies.some((rows) => rows.body === body)) body.remove();
+        for (const rows of bodies) table.append(rows.body);
     }
 
-    function addNew(character: Character, ...said: Child[]): void {
-        update({ add: member(character, mostOf) }, ...said);
+    private addNew(character: Character, ...said: Child[]): void {
+        this.update({ add: member(character, this.mostOf) }, ...said);
+    }
+
+    // Ids the party already has are made anew: ids are unique within a party.
+    private adding(members: Member[]): Operation[] {
+        const mine = this.party.members;
+        return members.map((one) => ({ add: mine.some(({ id }) => id === one.id) ? { ...one, id: newId() } : one }));
     }
 
     // The members of a file join the party: new ones added, the same ones
     // updated (wounds and notes kept) or added again, as the game master says, once for all.
-    function join(incoming: Member[], fileName: string): void {
-        const mine = party.members;
-        const same = incoming.filter((one) => mine.some((m) => tolem.sameCharacter(m.character, one.character)));
+    private join(incoming: Member[], fileName: string): void {
+        const same = incoming.filter((one) => this.party.members.some((m) => this.tolem.sameCharacter(m.character, one.character)));
         const fresh = incoming.filter((one) => !same.includes(one));
         const fromFile = (added: number, updated: number): Child[] => [
             "Ze souboru ",
             el("bdi", {}, fileName),
             `: přidáno ${added}, aktualizováno ${updated}.`,
         ];
-        // Ids the party already has are made anew: ids are unique within a party.
-        const adding = (members: Member[]): Operation[] =>
-            members.map((one) => ({ add: mine.some(({ id }) => id === one.id) ? { ...one, id: newId() } : one }));
-        if (same.length === 0) return update({ all: adding(fresh) }, ...fromFile(fresh.length, 0));
+        if (same.length === 0) {
+            this.update({ all: this.adding(fresh) }, ...fromFile(fresh.length, 0));
+            return;
+        }
         const updating = (latest: readonly Member[]): Operation => ({
             all: [
                 ...same.flatMap((one): Operation[] => {
-                    const now = latest.find((m) => tolem.sameCharacter(m.character, one.character));
-                    return now ? [{ change: tolem.updatedMember(now, one.character, true) }] : adding([one]);
+                    const now = latest.find((m) => this.tolem.sameCharacter(m.character, one.character));
+                    return now ? [{ change: this.tolem.updatedMember(now, one.character, true) }] : this.adding([one]);
                 }),
-                ...adding(fresh),
+                ...this.adding(fresh),
             ],
         });
-        ask(
-            ["Tyto postavy už v družině jsou: ", ...same.flatMap((one, i) => [...(i > 0 ? [", "] : []), nameOf(one.character)]), ". Co s nimi?"],
+        const listed = same.flatMap((one, i) => [...(i > 0 ? [", "] : []), nameOf(one.character)]);
+        this.ask(
+            ["Tyto postavy už v družině jsou: ", ...listed, ". Co s nimi?"],
             [
-                ["Aktualizovat je", () => update(updating, ...fromFile(fresh.length, same.length))],
-                ["Přidat jako nové", () => update({ all: adding([...fresh, ...same]) }, ...fromFile(incoming.length, 0))],
-                ["Vynechat je", () => update({ all: adding(fresh) }, ...fromFile(fresh.length, 0))],
+                ["Aktualizovat je", () => this.update(updating, ...fromFile(fresh.length, same.length))],
+                ["Přidat jako nové", () => this.update({ all: this.adding([...fresh, ...same]) }, ...fromFile(incoming.length, 0))],
+                ["Vynechat je", () => this.update({ all: this.adding(fresh) }, ...fromFile(fresh.length, 0))],
             ],
         );
     }
 
-    render();
-    return {
-        add(character: Character): void {
-            const same = party.members.find((one) => tolem.sameCharacter(one.character, character));
-            const name = nameOf(character);
-            if (!same) return addNew(character, "Postava ", name, " je v družině.");
-            const keepPlay = el("input", { type: "checkbox", id: "party-keep-play", checked: "" });
-            ask(
-                ["Postava ", nameOf(character), " už v družině je. Aktualizovat ji novými hodnotami?"],
-                [
-                    [
-                        "Aktualizovat",
-                        () =>
-                            update(
-                                (latest) => {
-                                    const now = latest.find(({ id }) => id === same.id);
-                                    return now
-                                        ? { change: tolem.updatedMember(now, character, keepPlay.checked) }
-                                        : { add: member(character, mostOf) };
-                                },
-                                "Postava ",
-                                nameOf(character),
-                                " je aktualizována.",
-                            ),
-                    ],
-                    ["Přidat jako novou", () => addNew(character, "Postava ", nameOf(character), " je v družině podruhé.")],
-                    ["Zrušit", () => say(note, "Družina zůstává, jak byla.")],
-                ],
-                el("div", { class: "check" }, keepPlay, el("label", { for: "party-keep-play" }, "Ponechat zranění a poznámku")),
-            );
-        },
-        open(members: Member[], name: string, fileName: string): void {
-            const incoming = members.map((one) => (one.id ? one : { ...one, id: newId() }));
-            const replace = (): void => {
-                party.name = name;
-                update({ replace: incoming }, "Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}).`);
-                titled.focus();
-            };
-            if (party.members.length === 0) return replace();
-            ask(
-                ["Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}): nahradit jí současnou družinu, nebo ji k ní přidat?`],
-                [
-                    ["Nahradit", replace],
-                    ["Přidat", () => join(incoming, fileName)],
-                    ["Zrušit", () => say(note, "Družina zůstává, jak byla.")],
-                ],
-            );
-        },
-    };
+    add(character: Character): void {
+        const same = this.party.members.find((one) => this.tolem.sameCharacter(one.character, character));
+        if (!same) {
+            this.addNew(character, "Postava ", nameOf(character), " je v družině.");
+            return;
+        }
+        const keepPlay = el("input", { type: "checkbox", id: "party-keep-play", checked: "" });
+        const updating = (latest: readonly Member[]): Operation => {
+            const now = latest.find(({ id }) => id === same.id);
+            return now ? { change: this.tolem.updatedMember(now, character, keepPlay.checked) } : { add: member(character, this.mostOf) };
+        };
+        this.ask(
+            ["Postava ", nameOf(character), " už v družině je. Aktualizovat ji novými hodnotami?"],
+            [
+                ["Aktualizovat", () => this.update(updating, "Postava ", nameOf(character), " je aktualizována.")],
+                ["Přidat jako novou", () => this.addNew(character, "Postava ", nameOf(character), " je v družině podruhé.")],
+                ["Zrušit", () => say(this.note, "Družina zůstává, jak byla.")],
+            ],
+            el("div", { class: "check" }, keepPlay, el("label", { for: "party-keep-play" }, "Ponechat zranění a poznámku")),
+        );
+    }
+
+    open(members: Member[], name: string, fileName: string): void {
+        const incoming = members.map((one) => (one.id ? one : { ...one, id: newId() }));
+        const replace = (): void => {
+            this.party.name = name;
+            this.update({ replace: incoming }, "Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}).`);
+            this.titled.focus();
+        };
+        if (this.party.members.length === 0) {
+            replace();
+            return;
+        }
+        this.ask(
+            ["Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}): nahradit jí současnou družinu, nebo ji k ní přidat?`],
+            [
+                ["Nahradit", replace],
+                ["Přidat", () => this.join(incoming, fileName)],
+                ["Zrušit", () => say(this.note, "Družina zůstává, jak byla.")],
+            ],
+        );
+    }
+}
+
+export function partySection(tolem: Tolem, place: HTMLElement, open: (character: Character) => void): Party {
+    return new PartySection(tolem, place, open);
 }

@@ -82,7 +82,7 @@ for (const textSize of ["100%", "150%", "200%"]) {
         const width = await page.evaluate(() => window.innerWidth);
         for (const cell of await rows(page).first().locator("tr").first().locator("th, td").all()) {
             const box = await cell.boundingBox();
-            expect(box, await cell.innerText()).not.toBeNull();
+            expect(box, (await cell.textContent()) ?? "").not.toBeNull();
             expect(box!.x).toBeGreaterThanOrEqual(0);
             expect(box!.x + box!.width).toBeLessThanOrEqual(width);
             await expect(cell).toBeVisible();
@@ -93,7 +93,7 @@ for (const textSize of ["100%", "150%", "200%"]) {
         const cells = rows(page).first().locator("tr").first().locator("th, td");
         for (const [i, head] of (await heads.all()).entries()) {
             const [h, c] = [await head.boundingBox(), await cells.nth(i).boundingBox()];
-            expect(Math.abs(h!.x - c!.x), await head.innerText()).toBeLessThan(1);
+            expect(Math.abs(h!.x - c!.x), (await head.textContent()) ?? "").toBeLessThan(1);
             const align = await cells.nth(i).evaluate((cell) => getComputedStyle(cell).textAlign);
             expect(align).toBe(i < 3 ? "left" : "right");
         }
@@ -268,35 +268,46 @@ test("adding a character already in the party asks whether to update it", async 
     await expect(noteBox(page, ája.name).last()).toHaveValue("");
 });
 
+// A party file of Bořek and Cilka made again with other values (Bořek now
+// of the sixth level), and Dana; their compact lines.
+function partyAgain(file: string, folder: string): string[] {
+    const made = [
+        ["Trpaslík", "Válečník", "6", "Bořek"],
+        ["Hobit", "Zloděj", "1", "Cilka"],
+        ["Člověk", "Hraničář", "1", "Dana"],
+    ].map(([race = "", profession = "", level = "", name = ""]) => {
+        const one = join(folder, `${name}.tolem`);
+        tolem("generuj", "--semeno", "9", "--rasa", race, "--povolani", profession, "--uroven", level, "--jmeno", name, "--vystup", one);
+        return tolem("export", one).trim();
+    });
+    writeFileSync(file, `{"format":"tolem-druzina","postavy":[${made.join(",")}],"verze":1}`);
+    return made;
+}
+
 // A party file opened over a party asks once: replace it, or add to it; the
 // same characters among those added are asked about once for all.
 test("a party file opened over a party replaces it or merges into it", async ({ page }) => {
     await inTemporaryFolder(async (folder) => {
-        // Two of the three, made again with other values, and one more.
         const file = join(folder, "druzina.tolem");
-        tolem("generuj", "--semeno", "9", "--rasa", "Hobit", "--povolani", "Zloděj", "--uroven", "1", "--jmeno", "Cilka", "--vystup", join(folder, "c.tolem"));
-        tolem("generuj", "--semeno", "9", "--rasa", "Trpaslík", "--povolani", "Válečník", "--uroven", "6", "--jmeno", "Bořek", "--vystup", join(folder, "b.tolem"));
-        tolem("generuj", "--semeno", "9", "--rasa", "Člověk", "--povolani", "Hraničář", "--uroven", "1", "--jmeno", "Dana", "--vystup", join(folder, "d.tolem"));
-        const lines = ["b", "c", "d"].map((one) => tolem("export", join(folder, `${one}.tolem`)).trim());
-        writeFileSync(file, `{"format":"tolem-druzina","postavy":[${lines.join(",")}],"verze":1}`);
-
+        const [bořekAgain] = partyAgain(file, folder);
         await open(page, "?semeno=5");
         await gather(page);
         await page.getByRole("button", { name: `Ubrat život: ${members[1]?.name}` }).click();
         const wounded = await lifeBox(page, members[1]?.name ?? "").inputValue();
         await noteBox(page, members[2]?.name ?? "").fill("Dluží 5 zl");
+        const question = page.locator("#druzina .question");
 
         await openFile(page, file);
-        await expect(page.locator("#druzina .question")).toContainText("druzina.tolem (3)");
+        await expect(question).toContainText("druzina.tolem (3)");
         await page.getByRole("button", { name: "Přidat", exact: true }).click();
-        await expect(page.locator("#druzina .question")).toContainText("Tyto postavy už v družině jsou: Bořek, Cilka");
+        await expect(question).toContainText("Tyto postavy už v družině jsou: Bořek, Cilka");
         await page.getByRole("button", { name: "Aktualizovat je", exact: true }).click();
         await expect(names(page)).toHaveText([...members.map(({ name }) => name), "Dana"]);
         await expect(page.locator("#party-note")).toContainText("přidáno 1, aktualizováno 2");
         // Bořek is now of the sixth level: his wound is kept, Cilka's note too.
         await expect(lifeBox(page, "Bořek")).toHaveValue(wounded);
         await expect(noteBox(page, "Cilka")).toHaveValue("Dluží 5 zl");
-        await expect(rows(page).nth(1).locator("td").nth(2)).toHaveText(JSON.parse(lines[0] ?? "").postava.Uroven);
+        await expect(rows(page).nth(1).locator("td").nth(2)).toHaveText(JSON.parse(bořekAgain ?? "").postava.Uroven);
 
         // Added as new ones they come twice; Vrátit takes the whole opening back.
         await openFile(page, file);
@@ -322,8 +333,14 @@ test("Tisk přehledu družiny prints the command line's summary", async ({ page 
         await open(page);
         await openFile(page, file);
         await expect(rows(page)).toHaveCount(9);
-        await rows(page).first().getByRole("button", { name: /^Ubrat život/ }).click();
-        await rows(page).nth(1).getByRole("textbox", { name: /^Poznámka/ }).fill(`Otráven šípem; léčit do rána. ${"Velmi dlouhá poznámka ".repeat(20)}`);
+        await rows(page)
+            .first()
+            .getByRole("button", { name: /^Ubrat život/ })
+            .click();
+        await rows(page)
+            .nth(1)
+            .getByRole("textbox", { name: /^Poznámka/ })
+            .fill(`Otráven šípem; léčit do rána. ${"Velmi dlouhá poznámka ".repeat(20)}`);
         const saved = await saveParty(page, folder);
 
         await page.evaluate(() => {
