@@ -26,8 +26,9 @@ export const member = (character: Character, most: MostLife): Member => ({
     note: "",
 });
 
-const isLife = (life: unknown, most: number): life is number =>
-    typeof life === "number" && Number.isInteger(life) && life >= 0 && life <= most;
+// Its upper bound is the module's to keep: reading every kept member's
+// maximum on each change would cross into it once a member.
+const isLife = (life: unknown): life is number => typeof life === "number" && Number.isInteger(life) && life >= 0;
 
 // One kept member, or null when it cannot be read. Kept before play state
 // was, a member is unhurt without a note; kept before ids were, a bare
@@ -36,10 +37,9 @@ function readMember(one: unknown, fieldCount: number, most: MostLife): Member | 
     if (isCharacter(one, fieldCount)) return member(one, most);
     const { id, character, life, note } = (one ?? {}) as Partial<Member>;
     if (typeof id !== "string" || !isCharacter(character, fieldCount)) return null;
-    const full = most(character);
-    if (life !== undefined && !isLife(life, full)) return null;
+    if (life !== undefined && !isLife(life)) return null;
     if (note !== undefined && typeof note !== "string") return null;
-    return { id, character, life: life ?? full, note: note ?? "" };
+    return { id, character, life: life ?? most(character), note: note ?? "" };
 }
 
 // The kept list, or null when it cannot be read.

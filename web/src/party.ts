@@ -232,6 +232,14 @@ function memberRows(tolem: Tolem, shown: Member, actions: MemberActions): Member
     return rows;
 }
 
+// The same record and run, whichever tab's copy: what a member's rows show of it.
+const sameValues = (a: Character, b: Character): boolean =>
+    a === b ||
+    (a.fields.every((value, i) => value === b.fields[i]) &&
+        a.run.race === b.run.race &&
+        a.run.profession === b.run.profession &&
+        a.run.level === b.run.level);
+
 const nameOf = (character: Character): HTMLElement => el("bdi", {}, field(character, "Jmeno"));
 
 // What a question offers: a button's text and what it does.
@@ -346,7 +354,7 @@ class PartySection implements Party {
     // The rows of a member as shown, reused where only its play state changed.
     private rowsOf(one: Member): MemberRows {
         const known = this.shownRows.get(one.id);
-        if (known && JSON.stringify(known.shown.character) === JSON.stringify(one.character)) {
+        if (known && sameValues(known.shown.character, one.character)) {
             known.show(one);
             return known;
         }
