@@ -76,6 +76,18 @@ PartyMember* findSame(Party& party, const SavedCharacter& character)
     return found == party.members.end() ? nullptr : &*found;
 }
 
+void updateMember(PartyMember& member, SavedCharacter character, bool keepPlay)
+{
+    member.character = std::move(character);
+    const int most = maximumLife(member.character);
+    if (keepPlay) {
+        member.life = std::min(member.life, most);
+    } else {
+        member.life = most;
+        member.note.clear();
+    }
+}
+
 std::string newMemberId()
 {
     std::random_device entropy;

@@ -25,6 +25,11 @@ bool sameCharacter(const SavedCharacter&, const SavedCharacter&);
 // The member that is the same character as `character`, or nothing.
 PartyMember* findSame(Party&, const SavedCharacter& character);
 
+// `member` becomes `character` as it is now, in place and with its id: its
+// wounds and note kept (Životy at most the new maximum) when `keepPlay`, else
+// unhurt and without a note.
+void updateMember(PartyMember& member, SavedCharacter character, bool keepPlay);
+
 // A new member id: 128 bits from the system's entropy, as 32 hexadecimal digits.
 // Never from the rules' random source, so a seeded run stays the same bytes.
 std::string newMemberId();

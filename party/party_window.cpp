@@ -518,18 +518,6 @@ void PartyWindow::undo()
     emit changed();
 }
 
-void PartyWindow::update(character::PartyMember& member, character::SavedCharacter character, bool keepPlay)
-{
-    member.character = std::move(character);
-    const int most = character::maximumLife(member.character);
-    if (keepPlay) {
-        member.life = std::min(member.life, most);
-    } else {
-        member.life = most;
-        member.note.clear();
-    }
-}
-
 void PartyWindow::addAsNewMember(character::SavedCharacter character)
 {
     const bool again = std::ranges::any_of(party_.members, [&](const character::PartyMember& member) {
@@ -574,7 +562,7 @@ void PartyWindow::addCharacter(character::SavedCharacter character, std::functio
                 if (box->clickedButton() == updateButton && row < party_.members.size()) {
                     const bool keepPlay = keep->isChecked();
                     change(QStringLiteral("%1 je aktualizován(a).").arg(name), [&](character::Party& party) {
-                        update(party.members[row], std::move(character), keepPlay);
+                        character::updateMember(party.members[row], std::move(character), keepPlay);
                     });
                     selectRow(int(row));
                     taken = true;
@@ -613,7 +601,7 @@ void PartyWindow::takeParty(character::Party other, const QString& fromFile)
                    [&](character::Party& party) {
                        for (auto& [index, member] : same) {
                            if (how == 1)
-                               update(party.members[index], std::move(member.character), true);
+                               character::updateMember(party.members[index], std::move(member.character), true);
                            else if (how == 2)
                                fresh.push_back(std::move(member));
                        }

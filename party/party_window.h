@@ -109,8 +109,6 @@ private:
     void updateTitle();
     void askToKeepChanges();
     void complain(const QString& title, const QString& message);
-    // Updates `member` to `character`; wounds and note kept unless told otherwise.
-    static void update(character::PartyMember& member, character::SavedCharacter character, bool keepPlay);
 
     character::Party party_;
     QString path_;

@@ -9,7 +9,9 @@
 #include "character/file_name.h"
 #include "character/link.h"
 #include "character/name.h"
+#include "character/party.h"
 #include "character/party_file.h"
+#include "character/party_summary.h"
 #include "character/sheet_text.h"
 #include "character/shown_text.h"
 #include "rules/character_run.h"
@@ -200,7 +202,36 @@ val readLinked(const std::string& link, const val& bytes)
     return result;
 }
 
-// Every character of a party file, or the one of a character file.
+// A party member as the page holds it: { id, character, life, note }.
+val memberValue(const character::PartyMember& member)
+{
+    val value = val::object();
+    value.set("id", member.id);
+    value.set("character", characterValue(member.character));
+    value.set("life", member.life);
+    value.set("note", member.note);
+    return value;
+}
+
+character::PartyMember memberOf(const val& value)
+{
+    return {value["id"].as<std::string>(), savedOf(value["character"]), value["life"].as<int>(),
+            value["note"].as<std::string>()};
+}
+
+// { name, members } as the page holds a party.
+character::Party partyOf(const val& value)
+{
+    character::Party party{value["name"].as<std::string>(), {}};
+    const val members = value["members"];
+    const int count = members["length"].as<int>();
+    for (int i = 0; i < count; ++i)
+        party.members.push_back(memberOf(members[i]));
+    return party;
+}
+
+// The members of a party file of any version (ids empty where the file kept
+// none), or the one character of a character file, whose `party` is false.
 val readParty(const val& bytes, const std::string& fileName)
 {
     val result = val::object();
@@ -208,28 +239,69 @@ val readParty(const val& bytes, const std::string& fileName)
         result.set("reason", character::tooBig(fileName));
         return result;
     }
-    const std::string data = bytesOf(bytes);
-    const character::CharactersRead read = character::parseCharacters(data, fileName);
-    if (read.characters.empty()) {
+    const character::PartyRead read = character::parseParty(bytesOf(bytes), fileName);
+    if (!read.error.empty()) {
         result.set("reason", read.error);
         return result;
     }
-    val characters = val::array();
-    for (const character::SavedCharacter& saved : read.characters)
-        characters.call<void>("push", characterValue(saved));
-    result.set("characters", characters);
-    // A party of one reopens as a party, not as the character it holds.
-    result.set("party", !character::parseCharacter(data, fileName).character);
+    val members = val::array();
+    for (const character::PartyMember& member : read.party.members)
+        members.call<void>("push", memberValue(member));
+    result.set("members", members);
+    result.set("name", read.party.name);
+    result.set("party", read.isParty);
     return result;
 }
 
-val partyFile(const val& values)
+// The party file's bytes, in its current version.
+val partyFile(const val& party)
 {
-    std::vector<character::SavedCharacter> characters;
-    const int count = values["length"].as<int>();
-    for (int i = 0; i < count; ++i)
-        characters.push_back(savedOf(values[i]));
-    return bytesValue(character::partyFile(characters));
+    return bytesValue(character::partyFile(partyOf(party)));
+}
+
+// The party's one-page summary, page by page, line by line, as the command line prints it.
+val partySummary(const val& party)
+{
+    val pages = val::array();
+    for (const std::vector<std::string>& lines : character::partySummaryPages(partyOf(party)))
+        pages.call<void>("push", arrayOf(lines));
+    return pages;
+}
+
+// The most characters a member's note may have.
+double longestNote()
+{
+    return double(character::longestNote);
+}
+
+int maximumLife(const val& value)
+{
+    return character::maximumLife(savedOf(value));
+}
+
+std::string subprofession(const val& value)
+{
+    return character::subprofession(savedOf(value));
+}
+
+// Životy after what the game master typed; null when it is no change.
+val changedLife(int life, int most, const std::string& typed)
+{
+    const std::optional<int> changed = character::changedLife(life, most, typed);
+    return changed ? val(*changed) : val::null();
+}
+
+bool sameCharacter(const val& a, const val& b)
+{
+    return character::sameCharacter(savedOf(a), savedOf(b));
+}
+
+// The member as `value` is now: its wounds and note kept when `keepPlay`.
+val updatedMember(const val& member, const val& value, bool keepPlay)
+{
+    character::PartyMember updated = memberOf(member);
+    character::updateMember(updated, savedOf(value), keepPlay);
+    return memberValue(updated);
 }
 
 // The line of JSON that `tolem generuj` prints for the character.
@@ -410,6 +482,13 @@ EMSCRIPTEN_BINDINGS(tolem)
     emscripten::function("longestName", &longestName);
     emscripten::function("readParty", &readParty);
     emscripten::function("partyFile", &partyFile);
+    emscripten::function("partySummary", &partySummary);
+    emscripten::function("longestNote", &longestNote);
+    emscripten::function("maximumLife", &maximumLife);
+    emscripten::function("subprofession", &subprofession);
+    emscripten::function("changedLife", &changedLife);
+    emscripten::function("sameCharacter", &sameCharacter);
+    emscripten::function("updatedMember", &updatedMember);
     emscripten::function("suggestedFileName", &suggestedFileName);
     emscripten::function("sheetText", &sheetText);
     emscripten::function("shownText", &shownText);

@@ -9,6 +9,8 @@
 //                the tools, against 4;
 //   link         a character's link opened in a new tab with the network off,
 //                after one earlier visit, to the painted sheet, against 0.5 s;
+//   life tap     a tap on a member's "−" with eight characters in the party to
+//                its Životy painted, against 16 ms;
 //   party print  a click on "Tisk družiny" with eight characters in the party
 //                to the document the print dialog gets, laid out, against 2 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
@@ -139,15 +141,39 @@ async function linkToPaint(context, link) {
     return time;
 }
 
-// From the click's time stamp to the print dialog's call, the party's pages laid
-// out for print.
-async function partyPrint(page, members) {
+// Eight members: the same character made again each time, added as a new member.
+async function fillParty(page, members) {
     for (let member = 0; member < members; ++member) {
         await page.locator("#sheet").getByRole("button", { name: "Zpět", exact: true }).click();
         await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
         await page.getByRole("button", { name: "Podívat", exact: true }).click();
         await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+        const asked = page.getByRole("button", { name: "Přidat jako novou", exact: true });
+        if (await asked.isVisible()) await asked.click();
     }
+}
+
+// From a tap on the last member's "−" (its event's time stamp) to the first
+// task after the next frame: the Životy changed, kept and painted.
+async function lifeTap(page) {
+    const minus = page.locator("#druzina tbody.member").last().getByRole("button", { name: /^Ubrat život/ });
+    await minus.scrollIntoViewIfNeeded();
+    await page.evaluate(() => {
+        window.tapped = new Promise((done) => {
+            document.addEventListener(
+                "click",
+                (event) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - event.timeStamp))),
+                { capture: true, once: true },
+            );
+        });
+    });
+    await minus.tap();
+    return page.evaluate(() => window.tapped);
+}
+
+// From the click's time stamp to the print dialog's call, the party's pages laid
+// out for print.
+async function partyPrint(page, members) {
     await page.emulateMedia({ media: "print" });
     await page.evaluate(() => {
         window.printed = new Promise((done) => {
@@ -177,6 +203,7 @@ try {
     const heights = [];
     const links = [];
     const prints = [];
+    const lifeTaps = [];
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const page = await phonePage(context);
@@ -205,6 +232,8 @@ try {
         await back.getByRole("button", { name: "Sdílet", exact: true }).click();
         const link = await back.getByLabel("Odkaz", { exact: true }).inputValue();
         links.push(await linkToPaint(context, link));
+        await fillParty(back, 8);
+        for (let tap = 0; tap < 3; ++tap) lifeTaps.push(await lifeTap(back));
         prints.push(await partyPrint(back, 8));
         await context.close();
     }
@@ -213,6 +242,7 @@ try {
     figure("tap on Podívat to the painted sheet", taps, 50);
     figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
     figure("link opened offline to the painted sheet", links, 500);
+    figure("tap on a member's − to its painted Životy (8 characters)", lifeTaps, 16);
     figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
 } finally {
     await browser.close();

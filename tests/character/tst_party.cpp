@@ -57,6 +57,7 @@ private slots:
     void sameCharacterByNameRaceAndProfession();
     void lifeChanges_data();
     void lifeChanges();
+    void updateKeepsPlayWhenAsked();
 };
 
 void PartyTest::writtenPartyReadsBack()
@@ -376,6 +377,26 @@ void PartyTest::lifeChanges()
     QFETCH(int, expected);
     const std::optional<int> changed = character::changedLife(life, 10, typed.toStdString());
     QCOMPARE(changed.value_or(-1), expected);
+}
+
+void PartyTest::updateKeepsPlayWhenAsked()
+{
+    // Made again at the first level: fewer Životy than the wounded sixth-level member has now.
+    const character::SavedCharacter lower = made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 5);
+    const int lowerMost = character::maximumLife(lower);
+    for (const bool keepPlay : {true, false}) {
+        character::PartyMember member = threeMembers().members[0];
+        const std::string id = member.id;
+        member.life = lowerMost + 3;
+        character::updateMember(member, lower, keepPlay);
+        QCOMPARE(member.id, id);
+        QCOMPARE(member.character.run.level, std::string("1.úroveň"));
+        QCOMPARE(member.life, lowerMost);
+        QCOMPARE(member.note.empty(), !keepPlay);
+    }
+    character::PartyMember wounded = threeMembers().members[0];
+    character::updateMember(wounded, made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 7), true);
+    QCOMPARE(wounded.life, 0);
 }
 
 QTEST_APPLESS_MAIN(PartyTest)

@@ -1,7 +1,7 @@
 // Keeping and sharing the character as the desktop does: its file saved and
 // opened (by the picker or a drop), and its text sheet copied.
 import data from "tolem-site-data";
-import type { Character, Tolem } from "tolem-wasm";
+import type { Character, PartyMember, Tolem } from "tolem-wasm";
 import { text } from "./captions";
 import { button, type Child, el } from "./dom";
 import { say } from "./notes";
@@ -55,7 +55,7 @@ export function opening(
     row: HTMLElement,
     note: HTMLElement,
     opened: (character: Character) => void,
-    openedParty: (characters: Character[], fileName: string) => void,
+    openedParty: (members: PartyMember[], name: string, fileName: string) => void,
 ): void {
     const open = async (chosen: File): Promise<void> => {
         let bytes: Uint8Array;
@@ -73,9 +73,9 @@ export function opening(
             return;
         }
         say(note);
-        const [first] = read.characters;
-        if (read.party) openedParty(read.characters, chosen.name);
-        else if (first) opened(first);
+        const [first] = read.members;
+        if (read.party) openedParty(read.members, read.name, chosen.name);
+        else if (first) opened(first.character);
     };
     const picker = el("input", { type: "file", accept: `.${data.suffix},${data.mimeType}`, hidden: "" });
     picker.addEventListener("change", () => {

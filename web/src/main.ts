@@ -71,7 +71,7 @@ function main(tolem: Tolem): void {
         keepRow,
         keepNote,
         (opened) => flow.show(opened),
-        (characters, fileName) => party.replace(characters, fileName),
+        (members, name, fileName) => party.open(members, name, fileName),
     );
 
     // A link's fragment is a new history entry too; openFragment answers it.

@@ -66,6 +66,17 @@ declare module "tolem-wasm" {
         fields: string[];
         run: RunInput;
     }
+    // A member of a party, with what happens to it in play.
+    export interface PartyMember {
+        id: string;
+        character: Character;
+        life: number; // Životy now
+        note: string;
+    }
+    export interface Party {
+        name: string;
+        members: PartyMember[];
+    }
     // The character, or the whole Czech sentence the desktop shows for a refused file.
     export type ReadResult = { character: Character } | { reason: string };
     export interface Page {
@@ -113,10 +124,25 @@ declare module "tolem-wasm" {
         nameProblem(name: string): string;
         // The most code points a new character's name may have.
         longestName(): number;
-        // Every character of a party file, or the one of a character file; party: the file was a party.
-        readParty(bytes: Uint8Array, fileName: string): { characters: Character[]; party: boolean } | { reason: string };
-        // The party file's bytes.
-        partyFile(characters: Character[]): Uint8Array<ArrayBuffer>;
+        // The members of a party file (ids empty where the file kept none), or the
+        // one character of a character file as a member; party: the file was a party.
+        readParty(bytes: Uint8Array, fileName: string): { members: PartyMember[]; name: string; party: boolean } | { reason: string };
+        // The party file's bytes, in its current version.
+        partyFile(party: Party): Uint8Array<ArrayBuffer>;
+        // The one-page summary's lines, page by page, as `tolem export --prehled` prints them.
+        partySummary(party: Party): string[][];
+        // The most characters a member's note may have.
+        longestNote(): number;
+        // The character's Životy when unhurt.
+        maximumLife(character: Character): number;
+        // The sub-profession, empty where the character has none yet.
+        subprofession(character: Character): string;
+        // Životy after a typed "+3", "-3" or bare number, within 0 … most; null for other text.
+        changedLife(life: number, most: number, typed: string): number | null;
+        // The same character: the same name, race and profession.
+        sameCharacter(a: Character, b: Character): boolean;
+        // The member as `character` is now, in place; its wounds and note kept when keepPlay.
+        updatedMember(member: PartyMember, character: Character, keepPlay: boolean): PartyMember;
         // The desktop's suggested file name, with ".tolem".
         suggestedFileName(name: string): string;
         // The desktop's text sheet.

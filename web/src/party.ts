@@ -1,10 +1,12 @@
-// The party: characters kept together in this browser, listed with what a
-// game master looks up, each opened to its sheet, saved as one party file and
-// printed one sheet a page; shared by the browser's tabs as members.
+// The party: characters kept together in this browser with what happens to
+// them in play (Životy now, a note), listed with what a game master looks up,
+// each opened to its sheet, saved as one party file, printed one sheet a page
+// or as a one-page summary; shared by the browser's tabs as members.
 import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { fieldCaption } from "./captions";
-import { button, el } from "./dom";
+import { button, type Child, el } from "./dom";
+import { newId } from "./ids";
 import { download, setAsideNote, setAsideOffer } from "./keep";
 import { applied, inverse, type Member, member, type Operation, readMembers } from "./members";
 import { noteArea, say, tell } from "./notes";
@@ -13,52 +15,54 @@ import { renderSheet } from "./sheet";
 import { setAside, store, stored } from "./store";
 
 const key = "tolem-druzina";
+const nameKey = "tolem-druzina-nazev";
 
-// The fields a party's list shows, by the character file's keys.
-const columns: FieldName[] = [
-    "Jmeno",
-    "Rasa",
-    "Povolani",
-    "Uroven",
-    "Zivoty",
-    "OC",
-    "Sila",
-    "Obratnost",
-    "Odolnost",
-    "Inteligence",
-    "Charisma",
+const caption = (name: FieldName): string => fieldCaption(data.fieldNames.indexOf(name) + 1);
+
+// A column of the list: its field, a short heading where the full one is too
+// wide (the full one stays its accessible name), whether it holds text, and
+// the bonus shown beside the value.
+interface Column {
+    name: FieldName;
+    short?: string;
+    text?: boolean;
+    bonus?: FieldName;
+}
+
+const columns: Column[] = [
+    { name: "Rasa", text: true },
+    { name: "Povolani", text: true },
+    { name: "Uroven", short: "Úr." },
+    { name: "Magenergie", short: "Mag." },
+    { name: "OC", short: "OČ" },
+    { name: "Sila", short: "Sil", bonus: "SilaBonus" },
+    { name: "Obratnost", short: "Obr", bonus: "ObratnostBonus" },
+    { name: "Odolnost", short: "Odl", bonus: "OdolnostBonus" },
+    { name: "Inteligence", short: "Int", bonus: "InteligenceBonus" },
+    { name: "Charisma", short: "Chr", bonus: "CharismaBonus" },
 ];
 
-// The kept party; one that cannot be read is set aside, and `note` says so.
-function recallParty(fieldCount: number, note: HTMLElement): Member[] {
-    const text = stored(key);
-    const members = readMembers(text, fieldCount);
-    if (members !== null) return members;
-    setAside(key, text ?? "");
-    const said = "Družinu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.";
-    tell(note, ...setAsideNote(said, text ?? "", "tolem-druzina.json"));
-    return [];
+// What a member's details show beside its note.
+const details: FieldName[] = ["Pohyblivost", "Zkusenost", "Penize"];
+
+// A heading as the list shows it: short, with its full name for screen readers and on hover.
+function heading(full: string, short: string | undefined, text = false): HTMLTableCellElement {
+    const cell = el("th", { scope: "col", class: text ? "text" : "number" });
+    if (short) {
+        cell.setAttribute("aria-label", full);
+        cell.append(el("abbr", { title: full }, short));
+    } else cell.append(full);
+    return cell;
 }
 
 function headRow(): HTMLTableRowElement {
-    return el(
-        "tr",
-        {},
-        ...columns.map((name) => el("th", { scope: "col" }, fieldCaption(data.fieldNames.indexOf(name) + 1))),
-        el("td", {}),
-    );
+    const cells = columns.map(({ name, short, text }) => heading(caption(name), short, text));
+    cells.splice(3, 0, heading(caption("Zivoty"), undefined));
+    return el("tr", {}, heading(caption("Jmeno"), undefined, true), ...cells);
 }
 
 // Every sheet's printed page, one to a sheet of paper, then the page as it was.
-function printParty(party: readonly Member[]): void {
-    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
-    for (const { character } of party) {
-        const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
-        if (!page) continue;
-        page.removeAttribute("id");
-        page.classList.add("party-page");
-        pages.append(page);
-    }
+function printPages(pages: HTMLElement): void {
     document.body.append(pages);
     document.body.classList.add("printing-party");
     const done = (): void => {
@@ -69,29 +73,26 @@ function printParty(party: readonly Member[]): void {
     window.print();
 }
 
-// One member's row: what the list shows of it, then opening and removing it.
-function memberRow(character: Character, open: () => void, remove: () => void): HTMLTableRowElement {
-    const name = field(character, "Jmeno");
-    const cells = columns.map((column, i) =>
-        i === 0 ? el("th", { scope: "row" }, el("bdi", {}, name)) : el("td", {}, field(character, column)),
-    );
-    return el(
-        "tr",
-        {},
-        ...cells,
-        el(
-            "td",
-            { class: "party-actions" },
-            button("Otevřít", open, { "aria-label": `Otevřít ${name}` }),
-            button("Odebrat", remove, { "aria-label": `Odebrat ${name}` }),
-        ),
-    );
+function printSheets(party: readonly Member[]): void {
+    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
+    for (const { character } of party) {
+        const page = renderSheet(character.fields).querySelector<HTMLElement>("#sheet-page");
+        if (!page) continue;
+        page.removeAttribute("id");
+        page.classList.add("party-page");
+        pages.append(page);
+    }
+    printPages(pages);
 }
 
-function saveParty(tolem: Tolem, party: readonly Member[], note: HTMLElement): void {
-    const name = `druzina.${data.suffix}`;
-    download(tolem.partyFile(party.map(({ character }) => character)), name);
-    say(note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
+// The one-page summary the command line prints, its lines as they are, a page of paper each.
+function printSummary(tolem: Tolem, name: string, party: readonly Member[]): void {
+    const pages = el("div", { id: "party-print", "aria-hidden": "true" });
+    for (const lines of tolem.partySummary({ name, members: [...party] })) {
+        const [title = "", ...rest] = lines;
+        pages.append(el("pre", { class: "summary-page" }, el("b", {}, title), ...rest.map((line) => `\n${line}`)));
+    }
+    printPages(pages);
 }
 
 // The party kept in this browser, which other tabs change too.
@@ -99,96 +100,388 @@ class KeptParty {
     members: Member[];
 
     constructor(
-        private readonly fieldCount: number,
+        private readonly tolem: Tolem,
         private readonly note: HTMLElement,
         changed: () => void,
     ) {
-        this.members = recallParty(fieldCount, note);
+        this.members = this.recall();
         addEventListener("storage", (event) => {
-            if (event.key !== key && event.key !== null) return;
-            this.members = recallParty(fieldCount, note);
+            if (event.key !== key && event.key !== nameKey && event.key !== null) return;
+            this.members = this.recall();
             changed();
         });
     }
 
-    // Applied to the latest kept list, as another tab may have changed it;
-    // with nothing kept (storage off), this tab's list is all there is.
-    // False when the browser refuses to keep the result.
-    apply(operation: Operation): { undo: Operation; kept: boolean } {
-        const latest = stored(key) === null ? this.members : recallParty(this.fieldCount, this.note);
+    get name(): string {
+        return stored(nameKey) ?? "";
+    }
+
+    set name(name: string) {
+        store(nameKey, name);
+    }
+
+    // The kept party; one that cannot be read is set aside, and the note says so.
+    private recall(): Member[] {
+        const text = stored(key);
+        const members = readMembers(text, this.tolem.fieldNames().length, (c) => this.tolem.maximumLife(c));
+        if (members !== null) return members;
+        setAside(key, text ?? "");
+        const said = "Družinu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.";
+        tell(this.note, ...setAsideNote(said, text ?? "", "tolem-druzina.json"));
+        return [];
+    }
+
+    // What `make` does to the latest kept list, as another tab may have
+    // changed it; with nothing kept (storage off), this tab's list is all
+    // there is. Null when `make` does nothing; kept: false when the browser
+    // refuses to keep the result.
+    apply(make: (latest: readonly Member[]) => Operation | null): { undo: Operation; kept: boolean } | null {
+        const latest = stored(key) === null ? this.members : this.recall();
+        const operation = make(latest);
+        if (!operation) return null;
         const undo = inverse(latest, operation);
         this.members = applied(latest, operation);
         return { undo, kept: store(key, JSON.stringify(this.members)) };
     }
 }
 
+// One member in the list: its row of values and its row of details and note,
+// updated in place when only its play state changed.
+interface MemberRows {
+    body: HTMLTableSectionElement;
+    shown: Member;
+    show(member: Member): void;
+}
+
+interface MemberActions {
+    open(): void;
+    remove(): void;
+    life(typed: string): void;
+    note(text: string): void;
+}
+
+function memberRows(tolem: Tolem, shown: Member, actions: MemberActions): MemberRows {
+    const { character } = shown;
+    const name = field(character, "Jmeno");
+    const most = tolem.maximumLife(character);
+    const lifeBox = el("input", {
+        type: "text",
+        inputmode: "text",
+        autocomplete: "off",
+        class: "life-now",
+        "aria-label": `${caption("Zivoty")} ${name}: číslo, +3 nebo −3`,
+    });
+    lifeBox.addEventListener("change", () => actions.life(lifeBox.value));
+    const noteBox = el("textarea", { rows: "1", maxlength: String(tolem.longestNote()), "aria-label": `Poznámka k ${name}` });
+    noteBox.addEventListener("input", () => actions.note(noteBox.value));
+    const valueCell = (column: Column): HTMLTableCellElement => {
+        const value = field(character, column.name);
+        const shownValue = column.bonus ? `${value} / ${field(character, column.bonus)}` : value;
+        return el("td", { class: column.text ? "text" : "number", "data-caption": column.short ?? caption(column.name) }, shownValue);
+    };
+    const cells = columns.map(valueCell);
+    cells.splice(
+        3,
+        0,
+        el(
+            "td",
+            { class: "number life", "data-caption": caption("Zivoty") },
+            button("−", () => actions.life("-1"), { "aria-label": `Ubrat život: ${name}`, class: "step" }),
+            lifeBox,
+            button("+", () => actions.life("+1"), { "aria-label": `Přidat život: ${name}`, class: "step" }),
+            el("span", { class: "most" }, `/ ${most}`),
+        ),
+    );
+    const sub = tolem.subprofession(character);
+    const facts = [
+        ...(sub ? [[caption("Subpovolani"), sub] as const] : []),
+        ...details.map((name) => [caption(name), field(character, name)] as const),
+    ];
+    const body = el(
+        "tbody",
+        { class: "member" },
+        el("tr", {}, el("th", { scope: "row", class: "text" }, el("bdi", {}, name)), ...cells),
+        el(
+            "tr",
+            { class: "more" },
+            el(
+                "td",
+                { colspan: String(columns.length + 2), class: "text" },
+                el("dl", {}, ...facts.map(([term, value]) => el("div", {}, el("dt", {}, term), el("dd", {}, value)))),
+                el("label", { class: "member-note" }, el("span", { "aria-hidden": "true" }, "Poznámka"), noteBox),
+                el(
+                    "div",
+                    { class: "party-actions" },
+                    button("Otevřít", actions.open, { "aria-label": `Otevřít ${name}` }),
+                    button("Odebrat", actions.remove, { "aria-label": `Odebrat ${name}` }),
+                ),
+            ),
+        ),
+    );
+    const rows: MemberRows = {
+        body,
+        shown,
+        show(now: Member): void {
+            rows.shown = now;
+            const life = String(now.life);
+            if (lifeBox.value !== life) lifeBox.value = life;
+            if (noteBox.value !== now.note) noteBox.value = now.note;
+        },
+    };
+    rows.show(shown);
+    return rows;
+}
+
+// The same record and run, whichever tab's copy: what a member's rows show of it.
+const sameValues = (a: Character, b: Character): boolean =>
+    a === b ||
+    (a.fields.every((value, i) => value === b.fields[i]) &&
+        a.run.race === b.run.race &&
+        a.run.profession === b.run.profession &&
+        a.run.level === b.run.level);
+
+const nameOf = (character: Character): HTMLElement => el("bdi", {}, field(character, "Jmeno"));
+
+// What a question offers: a button's text and what it does.
+type Answer = [string, () => void];
+
 export interface Party {
+    // Adds the character, or asks whether it updates the same one already there.
     add(character: Character): void;
-    // Replaces the party with the characters of an opened party file, with a way back.
-    replace(characters: Character[], fileName: string): void;
+    // The members of an opened party file: asks whether they replace the party or join it.
+    open(members: Member[], name: string, fileName: string): void;
+}
+
+class PartySection implements Party {
+    private readonly note = noteArea("party-note");
+    private readonly question = el("div", { class: "question", role: "group", "aria-labelledby": "party-question" });
+    private readonly list = el("div", { class: "party-list" });
+    private readonly titled = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
+    private readonly section: HTMLElement;
+    private readonly party: KeptParty;
+    private readonly shownRows = new Map<string, MemberRows>();
+    private readonly mostOf = (character: Character): number => this.tolem.maximumLife(character);
+
+    constructor(
+        private readonly tolem: Tolem,
+        place: HTMLElement,
+        private readonly openSheet: (character: Character) => void,
+    ) {
+        this.party = new KeptParty(tolem, this.note, () => this.render());
+        this.section = el(
+            "section",
+            { id: "druzina", class: "party", "aria-labelledby": "party-title" },
+            this.titled,
+            el(
+                "div",
+                { class: "actions" },
+                button("Uložit družinu", () => this.save()),
+                button("Tisk družiny", () => printSheets(this.party.members)),
+                button("Tisk přehledu družiny", () => printSummary(tolem, this.party.name, this.party.members)),
+            ),
+            this.note,
+            this.question,
+            this.list,
+        );
+        place.after(this.section);
+        this.render();
+    }
+
+    private save(): void {
+        const name = `druzina.${data.suffix}`;
+        download(this.tolem.partyFile({ name: this.party.name, members: this.party.members }), name);
+        say(this.note, "Družina je uložena do souboru ", el("bdi", {}, name), ".");
+    }
+
+    // Applies a change and says what it did, offering to undo it; a change
+    // that says nothing (a note typed) is only kept.
+    private update(make: Operation | ((latest: readonly Member[]) => Operation | null), ...said: Child[]): void {
+        const done = this.party.apply(typeof make === "function" ? make : () => make);
+        if (!done) return;
+        if (!done.kept) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
+        this.render();
+        if (said.length > 0)
+            say(
+                this.note,
+                ...said,
+                " ",
+                button("Vrátit", () => this.update(done.undo, "Vráceno.")),
+            );
+    }
+
+    // Asks in the party's own place, blocking nothing else; an answer clears the question.
+    private ask(text: Child[], answers: Answer[], extra?: HTMLElement): void {
+        const buttons = answers.map(([label, act]) =>
+            button(label, () => {
+                this.question.replaceChildren();
+                act();
+            }),
+        );
+        this.question.replaceChildren(
+            el("p", { id: "party-question" }, ...text),
+            ...(extra ? [extra] : []),
+            el("div", { class: "actions" }, ...buttons),
+        );
+        this.section.hidden = false;
+        buttons[0]?.focus();
+        this.question.scrollIntoView({ block: "nearest" });
+    }
+
+    // Says so without scrolling: the game master's eyes are on the member.
+    private changeLife(id: string, typed: string): void {
+        let refused = false;
+        this.update((latest) => {
+            const now = latest.find((one) => one.id === id);
+            if (!now) return null;
+            const life = this.tolem.changedLife(now.life, this.mostOf(now.character), typed);
+            if (life === null) refused = true;
+            return life === null || life === now.life ? null : { change: { ...now, life } };
+        });
+        const now = this.party.members.find((one) => one.id === id);
+        if (!now) return;
+        this.shownRows.get(id)?.show(now);
+        if (refused) say(this.note, "„", el("bdi", {}, typed), `“ nejsou ${caption("Zivoty")}: napište číslo, +3 nebo −3.`);
+        else tell(this.note, nameOf(now.character), `: ${caption("Zivoty")} ${now.life} / ${this.mostOf(now.character)}.`);
+    }
+
+    private changeNote(id: string, text: string): void {
+        this.update((latest) => {
+            const now = latest.find((one) => one.id === id);
+            return now ? { change: { ...now, note: text } } : null;
+        });
+    }
+
+    // The rows of a member as shown, reused where only its play state changed.
+    private rowsOf(one: Member): MemberRows {
+        const known = this.shownRows.get(one.id);
+        if (known && sameValues(known.shown.character, one.character)) {
+            known.show(one);
+            return known;
+        }
+        const rows = memberRows(this.tolem, one, {
+            open: () => this.openSheet(rows.shown.character),
+            remove: () => {
+                this.update({ remove: one.id }, "Postava ", nameOf(one.character), " je z družiny odebrána.");
+                this.titled.focus();
+            },
+            life: (typed) => this.changeLife(one.id, typed),
+            note: (text) => this.changeNote(one.id, text),
+        });
+        this.shownRows.set(one.id, rows);
+        return rows;
+    }
+
+    private render(): void {
+        const { members } = this.party;
+        // Shown without members too while its note offers a set-aside party, or it asks.
+        const offersSetAside = [...this.note.querySelectorAll("button")].some((b) => b.textContent === setAsideOffer);
+        this.section.hidden = members.length === 0 && !offersSetAside && this.question.childElementCount === 0;
+        const bodies = members.map((one) => this.rowsOf(one));
+        for (const id of [...this.shownRows.keys()]) if (!members.some((one) => one.id === id)) this.shownRows.delete(id);
+        if (members.length === 0) {
+            this.list.replaceChildren();
+            return;
+        }
+        let table = this.list.querySelector("table");
+        if (!table) {
+            table = el("table", {}, el("caption", { class: "visually-hidden" }, "Postavy družiny"), el("thead", {}, headRow()));
+            this.list.replaceChildren(table);
+        }
+        // Moved only when the order changed, so that a focused control keeps its focus.
+        const now = [...table.tBodies];
+        if (now.length === bodies.length && bodies.every((rows, i) => now[i] === rows.body)) return;
+        for (const body of now) if (!bodies.some((rows) => rows.body === body)) body.remove();
+        for (const rows of bodies) table.append(rows.body);
+    }
+
+    private addNew(character: Character, ...said: Child[]): void {
+        this.update({ add: member(character, this.mostOf) }, ...said);
+    }
+
+    // Ids the party already has are made anew: ids are unique within a party.
+    private adding(members: Member[]): Operation[] {
+        const mine = this.party.members;
+        return members.map((one) => ({ add: mine.some(({ id }) => id === one.id) ? { ...one, id: newId() } : one }));
+    }
+
+    // The members of a file join the party: new ones added, the same ones
+    // updated (wounds and notes kept) or added again, as the game master says, once for all.
+    private join(incoming: Member[], fileName: string): void {
+        const same = incoming.filter((one) => this.party.members.some((m) => this.tolem.sameCharacter(m.character, one.character)));
+        const fresh = incoming.filter((one) => !same.includes(one));
+        const fromFile = (added: number, updated: number): Child[] => [
+            "Ze souboru ",
+            el("bdi", {}, fileName),
+            `: přidáno ${added}, aktualizováno ${updated}.`,
+        ];
+        if (same.length === 0) {
+            this.update({ all: this.adding(fresh) }, ...fromFile(fresh.length, 0));
+            return;
+        }
+        const updating = (latest: readonly Member[]): Operation => ({
+            all: [
+                ...same.flatMap((one): Operation[] => {
+                    const now = latest.find((m) => this.tolem.sameCharacter(m.character, one.character));
+                    return now ? [{ change: this.tolem.updatedMember(now, one.character, true) }] : this.adding([one]);
+                }),
+                ...this.adding(fresh),
+            ],
+        });
+        const listed = same.flatMap((one, i) => [...(i > 0 ? [", "] : []), nameOf(one.character)]);
+        this.ask(
+            ["Tyto postavy už v družině jsou: ", ...listed, ". Co s nimi?"],
+            [
+                ["Aktualizovat je", () => this.update(updating, ...fromFile(fresh.length, same.length))],
+                ["Přidat jako nové", () => this.update({ all: this.adding([...fresh, ...same]) }, ...fromFile(incoming.length, 0))],
+                ["Vynechat je", () => this.update({ all: this.adding(fresh) }, ...fromFile(fresh.length, 0))],
+            ],
+        );
+    }
+
+    add(character: Character): void {
+        const same = this.party.members.find((one) => this.tolem.sameCharacter(one.character, character));
+        if (!same) {
+            this.addNew(character, "Postava ", nameOf(character), " je v družině.");
+            return;
+        }
+        const keepPlay = el("input", { type: "checkbox", id: "party-keep-play", checked: "" });
+        const updating = (latest: readonly Member[]): Operation => {
+            const now = latest.find(({ id }) => id === same.id);
+            return now ? { change: this.tolem.updatedMember(now, character, keepPlay.checked) } : { add: member(character, this.mostOf) };
+        };
+        this.ask(
+            ["Postava ", nameOf(character), " už v družině je. Aktualizovat ji novými hodnotami?"],
+            [
+                ["Aktualizovat", () => this.update(updating, "Postava ", nameOf(character), " je aktualizována.")],
+                ["Přidat jako novou", () => this.addNew(character, "Postava ", nameOf(character), " je v družině podruhé.")],
+                ["Zrušit", () => say(this.note, "Družina zůstává, jak byla.")],
+            ],
+            el("div", { class: "check" }, keepPlay, el("label", { for: "party-keep-play" }, "Ponechat zranění a poznámku")),
+        );
+    }
+
+    open(members: Member[], name: string, fileName: string): void {
+        const incoming = members.map((one) => (one.id ? one : { ...one, id: newId() }));
+        const replace = (): void => {
+            this.party.name = name;
+            this.update({ replace: incoming }, "Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}).`);
+            this.titled.focus();
+        };
+        if (this.party.members.length === 0) {
+            replace();
+            return;
+        }
+        this.ask(
+            ["Družina ze souboru ", el("bdi", {}, fileName), ` (${incoming.length}): nahradit jí současnou družinu, nebo ji k ní přidat?`],
+            [
+                ["Nahradit", replace],
+                ["Přidat", () => this.join(incoming, fileName)],
+                ["Zrušit", () => say(this.note, "Družina zůstává, jak byla.")],
+            ],
+        );
+    }
 }
 
 export function partySection(tolem: Tolem, place: HTMLElement, open: (character: Character) => void): Party {
-    const note = noteArea("party-note");
-    const party = new KeptParty(tolem.fieldNames().length, note, () => render());
-    const list = el("div", { class: "party-list" });
-    const heading = el("h2", { id: "party-title", tabindex: "-1" }, "Družina");
-    const saveButton = button("Uložit družinu", () => saveParty(tolem, party.members, note));
-    const printButton = button("Tisk družiny", () => printParty(party.members));
-    const section = el(
-        "section",
-        { id: "druzina", class: "party", "aria-labelledby": "party-title" },
-        heading,
-        el("div", { class: "actions" }, saveButton, printButton),
-        note,
-        list,
-    );
-    place.append(section);
-
-    function update(operation: Operation, ...said: (Node | string)[]): void {
-        const { undo, kept } = party.apply(operation);
-        if (!kept) said.push(" Prohlížeč stránce nedovolí družinu uchovat: po obnovení stránky bude pryč.");
-        render();
-        say(
-            note,
-            ...said,
-            " ",
-            button("Vrátit", () => update(undo, "Vráceno.")),
-        );
-    }
-
-    function render(): void {
-        // Shown without members too while its note offers a set-aside party.
-        const offersSetAside = [...note.querySelectorAll("button")].some((b) => b.textContent === setAsideOffer);
-        section.hidden = party.members.length === 0 && !offersSetAside;
-        if (party.members.length === 0) return void list.replaceChildren();
-        const rows = party.members.map(({ id, character }) =>
-            memberRow(
-                character,
-                () => open(character),
-                () => {
-                    update({ remove: id }, "Postava ", el("bdi", {}, field(character, "Jmeno")), " je z družiny odebrána.");
-                    heading.focus();
-                },
-            ),
-        );
-        list.replaceChildren(
-            el(
-                "table",
-                {},
-                el("caption", { class: "visually-hidden" }, "Postavy družiny"),
-                el("thead", {}, headRow()),
-                el("tbody", {}, ...rows),
-            ),
-        );
-    }
-
-    render();
-    return {
-        add: (character) => update({ add: member(character) }, "Postava ", el("bdi", {}, field(character, "Jmeno")), " je v družině."),
-        replace(characters: Character[], fileName: string): void {
-            update({ replace: characters.map(member) }, "Družina ze souboru ", el("bdi", {}, fileName), ` (${characters.length}).`);
-            heading.focus();
-        },
-    };
+    return new PartySection(tolem, place, open);
 }

@@ -64,6 +64,8 @@ for (const setting of settings) {
         await expect(page.locator(".qr-code")).toBeVisible();
         await expectNoViolation(page, "share");
         for (const _ of [1, 2]) await page.getByRole("button", { name: "Přidat do družiny" }).click();
+        await expectNoViolation(page, "party, asked about the same character");
+        await page.getByRole("button", { name: "Přidat jako novou", exact: true }).click();
         await page.getByRole("button", { name: "Odebrat Bořek" }).first().click();
         await expectNoViolation(page, "party, a member removed");
     });

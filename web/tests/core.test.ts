@@ -56,7 +56,7 @@ test("every control character keeps each field in its place, in the text sheet a
                 };
             }, character);
             const label = `U+${code.toString(16).padStart(4, "0")}`;
-            expect(made.back, label).toEqual({ characters: [character], party: false });
+            expect(made.back, label).toMatchObject({ members: [{ id: "", character, note: "" }], name: "", party: false });
             const path = join(folder, `${code}.tolem`);
             writeFileSync(path, Uint8Array.from(made.file));
             expect(tolem("export", path), label).toBe(`${made.line}\n`);

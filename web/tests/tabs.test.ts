@@ -36,6 +36,31 @@ test("the party: what each tab adds and removes is kept, in both tabs and after 
     for (const id of ids) expect(id).toMatch(/^[0-9a-f]{32}$/);
 });
 
+test("the party in play: Životy and notes changed in each tab are kept, in both tabs and after a reload", async ({ context }) => {
+    const [a, b] = [await context.newPage(), await context.newPage()];
+    await open(a, "?semeno=1");
+    await open(b, "?semeno=2");
+    await add(a, ája);
+    await add(a, bořek);
+    const life = (page: Page, name: string) => page.getByRole("textbox", { name: `Životy ${name}:` });
+    const note = (page: Page, name: string) => page.getByRole("textbox", { name: `Poznámka k ${name}` });
+    await expect(rows(b)).toHaveText(["Ája", "Bořek"]);
+    const most = Number(await life(a, "Bořek").inputValue());
+    // Each tab changes another member, then the same one: every change counts, from the latest value.
+    await a.getByRole("button", { name: "Ubrat život: Bořek" }).click();
+    await note(b, "Ája").fill("Hlídá tábor");
+    await b.getByRole("button", { name: "Ubrat život: Bořek" }).click();
+    for (const page of [a, b]) {
+        await expect(life(page, "Bořek")).toHaveValue(String(most - 2));
+        await expect(note(page, "Ája")).toHaveValue("Hlídá tábor");
+    }
+    await note(a, "Bořek").fill("Zraněn");
+    await b.reload();
+    await expect(life(b, "Bořek")).toHaveValue(String(most - 2));
+    await expect(note(b, "Bořek")).toHaveValue("Zraněn");
+    await expect(note(b, "Ája")).toHaveValue("Hlídá tábor");
+});
+
 // The kept character's sheet, whether the reload shows it already or not.
 async function showCharacter(page: Page): Promise<void> {
     if ((await page.locator("#sheet").count()) === 0) await page.getByRole("button", { name: "Ukázat postavu", exact: true }).click();
