@@ -23,8 +23,6 @@ const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const { chromium } = createRequire(web)("playwright-core");
 const [site, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText ?? 5);
-const port = 8768;
-const origin = `http://127.0.0.1:${port}`;
 const screen = { width: 360, height: 640 };
 
 const types = {
@@ -41,7 +39,7 @@ const types = {
 const root = resolve(site);
 const gzipped = new Map();
 const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url ?? "/", origin).pathname);
+    const path = decodeURIComponent(new URL(request.url ?? "/", "http://host").pathname);
     const file = resolve(root, `.${path.endsWith("/") ? `${path}index.html` : path}`);
     if (!file.startsWith(root + sep)) return response.writeHead(403).end();
     try {
@@ -56,7 +54,9 @@ const server = createServer(async (request, response) => {
     });
     response.end(gzipped.get(file));
 });
-await new Promise((done) => server.listen(port, "127.0.0.1", done));
+// A free port: several checkouts may measure at once.
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const origin = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await chromium.launch({
     executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium",
