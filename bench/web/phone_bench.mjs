@@ -10,7 +10,11 @@
 //   link         a character's link opened in a new tab with the network off,
 //                after one earlier visit, to the painted sheet, against 0.5 s;
 //   party print  a click on "Tisk družiny" with eight characters in the party
-//                to the document the print dialog gets, laid out, against 2 s.
+//                to the document the print dialog gets, laid out, against 2 s;
+//   hostile      a link to a decompression bomb and one to a name of 900 000
+//                characters opened on a ready page: the longest stretch the
+//                page's thread is busy, against 50 ms, and the time to the
+//                refusal, against 1 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -139,6 +143,45 @@ async function linkToPaint(context, link) {
     return time;
 }
 
+// A hostile link opened on a ready page (its fragment set, as a click on it
+// does): the longest stretch the page's thread was busy, taken from a
+// heartbeat of messages to itself, and the time to the refusal beside
+// "Otevřít postavu". Null: no link, the heartbeat alone for a second, which
+// shows what the slowed CPU and the machine's load add by themselves.
+async function hostileLink(context, link) {
+    const page = await phonePage(context);
+    await ready(page);
+    const figures = await page.evaluate(async (to) => {
+        let last = performance.now();
+        let longest = 0;
+        let beating = true;
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            const now = performance.now();
+            longest = Math.max(longest, now - last);
+            last = now;
+            if (beating) channel.port2.postMessage(0);
+        };
+        channel.port2.postMessage(0);
+        const start = performance.now();
+        const note = document.getElementById("keep-note");
+        const refused = new Promise((done) => {
+            new MutationObserver((_, observer) => {
+                if (!note.textContent.includes("nelze")) return;
+                observer.disconnect();
+                done(performance.now() - start);
+            }).observe(note, { subtree: true, childList: true, characterData: true });
+        });
+        // Without a link: the same heartbeat for a second on the idle page, the figure's floor.
+        if (to !== null) location.hash = new URL(to).hash;
+        const time = await (to === null ? new Promise((done) => setTimeout(() => done(1000), 1000)) : refused);
+        beating = false;
+        return { longest, time };
+    }, link);
+    await page.close();
+    return figures;
+}
+
 // From the click's time stamp to the print dialog's call, the party's pages laid
 // out for print.
 async function partyPrint(page, members) {
@@ -177,6 +220,7 @@ try {
     const heights = [];
     const links = [];
     const prints = [];
+    const hostile = { idle: { longest: [], time: [] }, bomb: { longest: [], time: [] }, huge: { longest: [], time: [] } };
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const page = await phonePage(context);
@@ -205,6 +249,19 @@ try {
         await back.getByRole("button", { name: "Sdílet", exact: true }).click();
         const link = await back.getByLabel("Odkaz", { exact: true }).inputValue();
         links.push(await linkToPaint(context, link));
+        // Version 1 links carry no checksum: a file's compact form, deflated, is one.
+        const line = await back.locator("#sheet").getAttribute("data-character-file");
+        const huge = line.replace(/"Jmeno": ?"[^"]*"/, `"Jmeno":"${"ř".repeat(900_000)}"`);
+        for (const [name, content] of [
+            ["idle", null],
+            ["bomb", Buffer.alloc(20 << 20, "{")],
+            ["huge", huge],
+        ]) {
+            const link = content === null ? null : `${origin}/#p1.${zlib.deflateRawSync(content).toString("base64url")}`;
+            const { longest, time } = await hostileLink(context, link);
+            hostile[name].longest.push(longest);
+            hostile[name].time.push(time);
+        }
         prints.push(await partyPrint(back, 8));
         await context.close();
     }
@@ -214,6 +271,11 @@ try {
     figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
     figure("link opened offline to the painted sheet", links, 500);
     figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
+    figure("no link, a second on the ready page: longest busy stretch of the page's thread", hostile.idle.longest, 50);
+    figure("bomb link (20 MiB unpacked): longest busy stretch of the page's thread", hostile.bomb.longest, 50);
+    figure("bomb link (20 MiB unpacked): to the refusal", hostile.bomb.time, 1000);
+    figure("link with a 900 000-character name: longest busy stretch of the page's thread", hostile.huge.longest, 50);
+    figure("link with a 900 000-character name: to the refusal", hostile.huge.time, 1000);
 } finally {
     await browser.close();
     server.close();
