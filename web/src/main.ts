@@ -42,6 +42,7 @@ async function openFragment(reader: Reader, flow: Flow, keepNote: HTMLElement, c
 }
 
 function main(tolem: Tolem, reader: Reader): void {
+    if (readFragment(location.href).kind === "character") reader.prepare();
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const keepRow = byId<HTMLDivElement>("keep");

@@ -26,6 +26,12 @@ export class Reader {
         private readonly module: WebAssembly.Module,
     ) {}
 
+    // Starts the worker ahead of a read the page is about to ask for, so that
+    // it gets ready while the page builds itself.
+    prepare(): void {
+        this.started();
+    }
+
     link(link: string, note: HTMLElement): Promise<ReadResult> {
         return this.read({ link }, note) as Promise<ReadResult>;
     }
