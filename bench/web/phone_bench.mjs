@@ -12,9 +12,9 @@
 //   party print  a click on "Tisk družiny" with eight characters in the party
 //                to the document the print dialog gets, laid out, against 2 s;
 //   hostile      a link to a decompression bomb and one to a name of 900 000
-//                characters opened on a ready page: the longest stretch the
-//                page's thread is busy, against 50 ms, and the time to the
-//                refusal, against 1 s.
+//                characters opened on a ready page: the longest task of the
+//                page's thread, against 50 ms, and the time to the refusal,
+//                against 1 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -144,42 +144,42 @@ async function linkToPaint(context, link) {
 }
 
 // A hostile link opened on a ready page (its fragment set, as a click on it
-// does): the longest stretch the page's thread was busy, taken from a
-// heartbeat of messages to itself, and the time to the refusal beside
-// "Otevřít postavu". Null: no link, the heartbeat alone for a second, which
-// shows what the slowed CPU and the machine's load add by themselves.
+// does), traced: the longest task of the page's thread (a heartbeat would
+// count the time the thread waits for a core while a worker reads, which a
+// busy machine makes long) and the time to the refusal beside "Otevřít
+// postavu". Null: no link, a second of the idle page, the figure's floor.
 async function hostileLink(context, link) {
     const page = await phonePage(context);
     await ready(page);
-    const figures = await page.evaluate(async (to) => {
-        let last = performance.now();
-        let longest = 0;
-        let beating = true;
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => {
-            const now = performance.now();
-            longest = Math.max(longest, now - last);
-            last = now;
-            if (beating) channel.port2.postMessage(0);
-        };
-        channel.port2.postMessage(0);
-        const start = performance.now();
+    const cdp = await context.newCDPSession(page);
+    const events = [];
+    cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+    await cdp.send("Tracing.start", { categories: "toplevel,devtools.timeline", transferMode: "ReportEvents" });
+    const time = await page.evaluate(async (to) => {
         const note = document.getElementById("keep-note");
         const refused = new Promise((done) => {
             new MutationObserver((_, observer) => {
                 if (!note.textContent.includes("nelze")) return;
                 observer.disconnect();
-                done(performance.now() - start);
+                done();
             }).observe(note, { subtree: true, childList: true, characterData: true });
         });
-        // Without a link: the same heartbeat for a second on the idle page, the figure's floor.
+        const start = performance.now();
         if (to !== null) location.hash = new URL(to).hash;
-        const time = await (to === null ? new Promise((done) => setTimeout(() => done(1000), 1000)) : refused);
-        beating = false;
-        return { longest, time };
+        await (to === null ? new Promise((done) => setTimeout(done, 1000)) : refused);
+        return performance.now() - start;
     }, link);
+    const complete = new Promise((done) => cdp.once("Tracing.tracingComplete", done));
+    await cdp.send("Tracing.end");
+    await complete;
     await page.close();
-    return figures;
+    // The page's renderer is the one that ran its script; its main thread the one of that name.
+    const pid = events.find((event) => event.name === "FunctionCall" || event.name === "EventDispatch")?.pid;
+    const main = events.find((event) => event.name === "thread_name" && event.pid === pid && event.args?.name === "CrRendererMain");
+    const tasks = events.filter(
+        (event) => event.name === "ThreadControllerImpl::RunTask" && event.ph === "X" && event.pid === pid && event.tid === main?.tid,
+    );
+    return { longest: Math.max(0, ...tasks.map((task) => task.dur / 1000)), tasks: tasks.length, time };
 }
 
 // From the click's time stamp to the print dialog's call, the party's pages laid
@@ -220,7 +220,7 @@ try {
     const heights = [];
     const links = [];
     const prints = [];
-    const hostile = { idle: { longest: [], time: [] }, bomb: { longest: [], time: [] }, huge: { longest: [], time: [] } };
+    const hostile = Object.fromEntries(["idle", "bomb", "huge"].map((name) => [name, { longest: [], time: [] }]));
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const page = await phonePage(context);
@@ -258,7 +258,8 @@ try {
             ["huge", huge],
         ]) {
             const link = content === null ? null : `${origin}/#p1.${zlib.deflateRawSync(content).toString("base64url")}`;
-            const { longest, time } = await hostileLink(context, link);
+            const { longest, tasks, time } = await hostileLink(context, link);
+            if (tasks === 0) throw new Error("no task of the page's thread traced");
             hostile[name].longest.push(longest);
             hostile[name].time.push(time);
         }
@@ -271,11 +272,14 @@ try {
     figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
     figure("link opened offline to the painted sheet", links, 500);
     figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
-    figure("no link, a second on the ready page: longest busy stretch of the page's thread", hostile.idle.longest, 50);
-    figure("bomb link (20 MiB unpacked): longest busy stretch of the page's thread", hostile.bomb.longest, 50);
-    figure("bomb link (20 MiB unpacked): to the refusal", hostile.bomb.time, 1000);
-    figure("link with a 900 000-character name: longest busy stretch of the page's thread", hostile.huge.longest, 50);
-    figure("link with a 900 000-character name: to the refusal", hostile.huge.time, 1000);
+    for (const [name, what] of [
+        ["idle", "no link, a second of the ready page"],
+        ["bomb", "bomb link (20 MiB unpacked)"],
+        ["huge", "link with a 900 000-character name"],
+    ]) {
+        figure(`${what}: longest task of the page's thread`, hostile[name].longest, 50);
+        if (name !== "idle") figure(`${what}: to the refusal`, hostile[name].time, 1000);
+    }
 } finally {
     await browser.close();
     server.close();
