@@ -73,7 +73,8 @@ async function holdReader(page: Page): Promise<{ release: () => void; asked: () 
 async function readsInWorker(page: Page, { release, asked }: { release: () => void; asked: () => boolean }): Promise<void> {
     const note = page.locator("#keep-note");
     await expect(note).toHaveText("Čtu…");
-    expect(asked()).toBe(true);
+    // The route's handler hears of the request a moment after the page made it.
+    await expect.poll(asked).toBe(true);
     await answersClicks(page);
     await expect(note).not.toContainText("nelze");
     release();
