@@ -178,24 +178,35 @@ async function main() {
         /^tolem(-maskable)?(\.svg|-(192|256|512)\.png)$/.test(name),
     ))
         copyFileSync(`${repository}/data/icons/${icon}`, `${site}/icons/${icon}`);
-    const bundled = await build({
-        entryPoints: [`${repository}/web/src/main.ts`],
-        bundle: true,
-        format: "esm",
-        target,
-        minify: true,
-        write: false,
-        define: { TOLEM_WASM: JSON.stringify(wasmName) },
-        alias: {
-            "tolem-site-data": siteData,
-            "tolem-wasm": `${repository}/build/web/wasm/web/tolem.mjs`,
-        },
-        outfile: "app.js",
-        logLevel: "warning",
-    });
-    const app = bundled.outputFiles[0].contents;
-    const appName = hashedName("app.js", app);
-    writeFileSync(`${site}/${appName}`, app);
+    /**
+     * A bundle of the page's sources from `entry`, written under its digest's name; that name.
+     * @param {string} entry
+     * @param {string} name
+     * @param {Record<string, string>} names the hashed names it refers to
+     */
+    const bundle = async (entry, name, names) => {
+        const bundled = await build({
+            entryPoints: [`${repository}/web/src/${entry}`],
+            bundle: true,
+            format: "esm",
+            target,
+            minify: true,
+            write: false,
+            define: Object.fromEntries(Object.entries(names).map(([constant, hashed]) => [constant, JSON.stringify(hashed)])),
+            alias: {
+                "tolem-site-data": siteData,
+                "tolem-wasm": `${repository}/build/web/wasm/web/tolem.mjs`,
+            },
+            outfile: name,
+            logLevel: "warning",
+        });
+        const contents = bundled.outputFiles[0].contents;
+        const hashed = hashedName(name, contents);
+        writeFileSync(`${site}/${hashed}`, contents);
+        return hashed;
+    };
+    const readerName = await bundle("reader.ts", "reader.js", { TOLEM_WASM: wasmName });
+    const appName = await bundle("main.ts", "app.js", { TOLEM_WASM: wasmName, TOLEM_READER: readerName });
     writeNames(page, { "app.js": appName, "tolem.wasm": wasmName, "style.css": styleName });
     await writeServiceWorker(site);
     console.log(`Stránka je v ${site}.`);

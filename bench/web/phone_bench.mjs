@@ -12,7 +12,11 @@
 //   life tap     a tap on a member's "−" with eight characters in the party to
 //                its Životy painted, against 16 ms;
 //   party print  a click on "Tisk družiny" with eight characters in the party
-//                to the document the print dialog gets, laid out, against 2 s.
+//                to the document the print dialog gets, laid out, against 2 s;
+//   hostile      a link to a decompression bomb and one to a name of 900 000
+//                characters opened on a ready page: the longest task of the
+//                page's thread, against 50 ms, and the time to the refusal,
+//                against 1 s.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -25,8 +29,6 @@ const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const { chromium } = createRequire(web)("playwright-core");
 const [site, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText ?? 5);
-const port = 8768;
-const origin = `http://127.0.0.1:${port}`;
 const screen = { width: 360, height: 640 };
 
 const types = {
@@ -43,7 +45,7 @@ const types = {
 const root = resolve(site);
 const gzipped = new Map();
 const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url ?? "/", origin).pathname);
+    const path = decodeURIComponent(new URL(request.url ?? "/", "http://host").pathname);
     const file = resolve(root, `.${path.endsWith("/") ? `${path}index.html` : path}`);
     if (!file.startsWith(root + sep)) return response.writeHead(403).end();
     try {
@@ -58,7 +60,9 @@ const server = createServer(async (request, response) => {
     });
     response.end(gzipped.get(file));
 });
-await new Promise((done) => server.listen(port, "127.0.0.1", done));
+// A free port: several checkouts may measure at once.
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const origin = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await chromium.launch({
     executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium",
@@ -141,6 +145,45 @@ async function linkToPaint(context, link) {
     return time;
 }
 
+// A hostile link opened on a ready page (its fragment set, as a click on it
+// does), traced: the longest task of the page's thread (a heartbeat would
+// count the time the thread waits for a core while a worker reads, which a
+// busy machine makes long) and the time to the refusal beside "Otevřít
+// postavu". Null: no link, a second of the idle page, the figure's floor.
+async function hostileLink(context, link) {
+    const page = await phonePage(context);
+    await ready(page);
+    const cdp = await context.newCDPSession(page);
+    const events = [];
+    cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+    await cdp.send("Tracing.start", { categories: "toplevel,devtools.timeline", transferMode: "ReportEvents" });
+    const time = await page.evaluate(async (to) => {
+        const note = document.getElementById("keep-note");
+        const refused = new Promise((done) => {
+            new MutationObserver((_, observer) => {
+                if (!note.textContent.includes("nelze")) return;
+                observer.disconnect();
+                done();
+            }).observe(note, { subtree: true, childList: true, characterData: true });
+        });
+        const start = performance.now();
+        if (to !== null) location.hash = new URL(to).hash;
+        await (to === null ? new Promise((done) => setTimeout(done, 1000)) : refused);
+        return performance.now() - start;
+    }, link);
+    const complete = new Promise((done) => cdp.once("Tracing.tracingComplete", done));
+    await cdp.send("Tracing.end");
+    await complete;
+    await page.close();
+    // The page's renderer is the one that ran its script; its main thread the one of that name.
+    const pid = events.find((event) => event.name === "FunctionCall" || event.name === "EventDispatch")?.pid;
+    const main = events.find((event) => event.name === "thread_name" && event.pid === pid && event.args?.name === "CrRendererMain");
+    const tasks = events.filter(
+        (event) => event.name === "ThreadControllerImpl::RunTask" && event.ph === "X" && event.pid === pid && event.tid === main?.tid,
+    );
+    return { longest: Math.max(0, ...tasks.map((task) => task.dur / 1000)), tasks: tasks.length, time };
+}
+
 // Eight members: the same character made again each time, added as a new member.
 async function fillParty(page, members) {
     for (let member = 0; member < members; ++member) {
@@ -204,6 +247,7 @@ try {
     const links = [];
     const prints = [];
     const lifeTaps = [];
+    const hostile = Object.fromEntries(["idle", "bomb", "huge"].map((name) => [name, { longest: [], time: [] }]));
     for (let i = 0; i < rounds; ++i) {
         const context = await browser.newContext({ viewport: screen, isMobile: true, hasTouch: true });
         const page = await phonePage(context);
@@ -234,6 +278,20 @@ try {
         links.push(await linkToPaint(context, link));
         await fillParty(back, 8);
         for (let tap = 0; tap < 3; ++tap) lifeTaps.push(await lifeTap(back));
+        // Version 1 links carry no checksum: a file's compact form, deflated, is one.
+        const line = await back.locator("#sheet").getAttribute("data-character-file");
+        const huge = line.replace(/"Jmeno": ?"[^"]*"/, `"Jmeno":"${"ř".repeat(900_000)}"`);
+        for (const [name, content] of [
+            ["idle", null],
+            ["bomb", Buffer.alloc(20 << 20, "{")],
+            ["huge", huge],
+        ]) {
+            const link = content === null ? null : `${origin}/#p1.${zlib.deflateRawSync(content).toString("base64url")}`;
+            const { longest, tasks, time } = await hostileLink(context, link);
+            if (tasks === 0) throw new Error("no task of the page's thread traced");
+            hostile[name].longest.push(longest);
+            hostile[name].time.push(time);
+        }
         prints.push(await partyPrint(back, 8));
         await context.close();
     }
@@ -244,6 +302,14 @@ try {
     figure("link opened offline to the painted sheet", links, 500);
     figure("tap on a member's − to its painted Životy (8 characters)", lifeTaps, 16);
     figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
+    for (const [name, what] of [
+        ["idle", "no link, a second of the ready page"],
+        ["bomb", "bomb link (20 MiB unpacked)"],
+        ["huge", "link with a 900 000-character name"],
+    ]) {
+        figure(`${what}: longest task of the page's thread`, hostile[name].longest, 50);
+        if (name !== "idle") figure(`${what}: to the refusal`, hostile[name].time, 1000);
+    }
 } finally {
     await browser.close();
     server.close();

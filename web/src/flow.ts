@@ -11,7 +11,7 @@ import { noteArea, say } from "./notes";
 import type { Party } from "./party";
 import { field } from "./record";
 import { linkTo, sharePanel } from "./share";
-import { renderSheet } from "./sheet";
+import { sheetBody } from "./sheet";
 import { type Kept, keep } from "./store";
 import { sendControls } from "./table";
 
@@ -27,10 +27,17 @@ interface SheetActions {
     addToParty(character: Character): void;
 }
 
-// The sheet with the sheet window's menu as buttons, and sharing.
-function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLElement {
+interface SheetView {
+    readonly view: HTMLElement;
+    show(character: Character): void;
+}
+
+// The sheet with the sheet window's menu as buttons, and sharing; built once,
+// then showing each character in turn.
+function sheetView(tolem: Tolem, actions: SheetActions): SheetView {
+    let shown: Character | null = null;
     const note = noteArea("sheet-note");
-    const share = async (): Promise<void> => {
+    const share = async (shown: Character): Promise<void> => {
         const link = await linkTo(tolem, shown);
         view.querySelector("#share")?.remove();
         const panel = sharePanel(tolem, link, field(shown, "Jmeno"));
@@ -38,7 +45,8 @@ function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLE
         panel.querySelector<HTMLElement>("h3")?.focus();
         panel.scrollIntoView({ block: "nearest" });
     };
-    const table = sendControls(tolem, shown);
+    const body = sheetBody();
+    let sent: ReturnType<typeof sendControls> = null;
     const view = el(
         "section",
         { id: "sheet", class: "sheet", "aria-labelledby": "sheet-title" },
@@ -48,21 +56,33 @@ function sheetView(tolem: Tolem, shown: Character, actions: SheetActions): HTMLE
             { class: "actions" },
             button(text("Form2", "mnuTisk"), () => window.print()),
             button(text("Form2", "mnuZpet"), actions.back),
-            button(text("Form2", "mnuUlozitPostavu"), () => save(tolem, shown, note)),
-            button(text("Form2", "mnuKopirovatText"), () => copy(tolem, shown, note)),
+            button(text("Form2", "mnuUlozitPostavu"), () => shown && save(tolem, shown, note)),
+            button(text("Form2", "mnuKopirovatText"), () => shown && copy(tolem, shown, note)),
             button("Sdílet", () => {
-                share().catch((error: unknown) => say(note, `Odkaz nelze vytvořit: ${String(error)}`));
+                if (shown) share(shown).catch((error: unknown) => say(note, `Odkaz nelze vytvořit: ${String(error)}`));
             }),
-            button("Přidat do družiny", () => actions.addToParty(shown)),
-            ...(table ? [table.control] : []),
+            button("Přidat do družiny", () => shown && actions.addToParty(shown)),
         ),
         note,
-        ...(table ? [table.status] : []),
-        renderSheet(shown.fields),
+        ...body.nodes,
     );
-    // The character file's compact form, as the command line writes it.
-    view.dataset.characterFile = tolem.characterLine(shown);
-    return view;
+    const show = (character: Character): void => {
+        shown = character;
+        // What was said and shared about the character shown before goes.
+        view.querySelector("#share")?.remove();
+        view.querySelector(".copy-text")?.remove();
+        if (note.hasChildNodes()) note.replaceChildren();
+        body.show(character.fields);
+        // A table's token may come after the sheet was built.
+        sent ??= sendControls(tolem, () => shown);
+        if (sent && !sent.control.isConnected) {
+            view.querySelector(":scope > .actions")?.append(sent.control);
+            note.after(sent.status);
+        }
+        // The character file's compact form, as the command line writes it.
+        view.dataset.characterFile = tolem.characterLine(character);
+    };
+    return { view, show };
 }
 
 export class Flow {
@@ -71,6 +91,7 @@ export class Flow {
     private character: Character | null;
     private viewShown: View | null = null;
     private keepRefused = false;
+    private sheet: SheetView | null = null;
     private readonly place = byId<HTMLDivElement>("flow");
     // The character at hand, shown again without a new Generuj.
     private readonly showAgain = button("Ukázat postavu", () => this.go("sheet"), { hidden: "" });
@@ -111,11 +132,14 @@ export class Flow {
                 () => this.go("sheet"),
                 () => this.back(),
             );
-        if (view === "sheet" && this.character)
-            return sheetView(this.tolem, this.character, {
+        if (view === "sheet" && this.character) {
+            this.sheet ??= sheetView(this.tolem, {
                 back: () => this.back(),
                 addToParty: (character) => this.party?.add(character),
             });
+            this.sheet.show(this.character);
+            return this.sheet.view;
+        }
         return null;
     }
 
@@ -134,9 +158,19 @@ export class Flow {
     }
 
     go(view: View): void {
-        if (viewInHistory()) history.replaceState({ view }, "");
-        else history.pushState({ view }, "");
+        if (!viewInHistory()) {
+            history.pushState({ view }, "");
+            this.render(view);
+            return;
+        }
         this.render(view);
+        // Writing the history entry costs a slow phone tens of milliseconds:
+        // it waits for the view to be painted (Back already has its entry).
+        requestAnimationFrame(() =>
+            setTimeout(() => {
+                if (viewInHistory()) history.replaceState({ view }, "");
+            }),
+        );
     }
 
     back(): void {

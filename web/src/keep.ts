@@ -5,6 +5,7 @@ import type { Character, PartyMember, Tolem } from "tolem-wasm";
 import { text } from "./captions";
 import { button, type Child, el } from "./dom";
 import { say } from "./notes";
+import type { Reader } from "./reading";
 import { field } from "./record";
 
 // The browser's download of `bytes` as a file of ours named `name`.
@@ -51,23 +52,18 @@ export function toClipboard(text: string, copied: () => void, offer: (why: strin
 // or a party's; a refused file leaves the character on the page as it was,
 // and says why beside the button.
 export function opening(
-    tolem: Tolem,
+    reader: Reader,
     row: HTMLElement,
     note: HTMLElement,
     opened: (character: Character) => void,
     openedParty: (members: PartyMember[], name: string, fileName: string) => void,
 ): void {
     const open = async (chosen: File): Promise<void> => {
-        let bytes: Uint8Array;
-        try {
-            // One byte past the limit is enough for the module to refuse a
-            // bigger file; reading all of a huge one would take seconds.
-            bytes = new Uint8Array(await chosen.slice(0, tolem.largestFile() + 1).arrayBuffer());
-        } catch {
+        const read = await reader.file(chosen, note);
+        if ("unreadable" in read) {
             say(note, "Soubor ", el("bdi", {}, chosen.name), " nelze přečíst.");
             return;
         }
-        const read = tolem.readParty(bytes, chosen.name);
         if ("reason" in read) {
             say(note, read.reason);
             return;

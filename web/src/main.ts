@@ -1,7 +1,7 @@
 // The page: the main window's flow (inputs, sub-profession, confirmation,
 // sheet) with the phone's Back, kept in this browser; the tools beside it.
 import data from "tolem-site-data";
-import createTolem, { type Page, type Tolem } from "tolem-wasm";
+import type { Page, Tolem } from "tolem-wasm";
 import { byId, type Child } from "./dom";
 import { Flow, viewInHistory } from "./flow";
 import { readFragment } from "./fragment";
@@ -9,11 +9,12 @@ import { opening, setAsideNote } from "./keep";
 import { noteArea, quoted, say, tell } from "./notes";
 import { partySection } from "./party";
 import { goToPlace, keepPlace, restorePlace } from "./place";
-import { readLink } from "./share";
+import { Reader } from "./reading";
 import { recall } from "./store";
 import { keepToken, tableNote, tableToken } from "./table";
 import { buildTools } from "./tools";
 import { listenForUpdates, lookForUpdates } from "./update";
+import { compileModule, instantiate } from "./wasm";
 
 // What the address's ?semeno= did to the page's sources.
 function tellSeed(tolem: Tolem, page: Page, note: HTMLElement, seedText: string): void {
@@ -30,7 +31,7 @@ function tellSeed(tolem: Tolem, page: Page, note: HTMLElement, seedText: string)
 // A place on the page comes into view; other fragments are left alone. A
 // table's token is kept and goes from the address, so that a screenshot of
 // it does not hand the table to anyone.
-async function openFragment(tolem: Tolem, flow: Flow, keepNote: HTMLElement, clicked: boolean): Promise<void> {
+async function openFragment(reader: Reader, flow: Flow, keepNote: HTMLElement, clicked: boolean): Promise<void> {
     const fragment = readFragment(location.href);
     if (fragment.kind === "table") {
         const known = tableToken() !== null;
@@ -40,7 +41,7 @@ async function openFragment(tolem: Tolem, flow: Flow, keepNote: HTMLElement, cli
     }
     if (fragment.kind === "place" && (clicked || !restorePlace())) goToPlace(fragment.id, clicked);
     if (fragment.kind !== "character") return;
-    const read = await readLink(tolem, fragment.link);
+    const read = await reader.link(fragment.link, keepNote);
     history.replaceState(flow.shown ? { view: flow.shown } : null, "", location.pathname + location.search);
     if ("reason" in read) {
         (clicked ? say : tell)(keepNote, read.reason);
@@ -49,7 +50,8 @@ async function openFragment(tolem: Tolem, flow: Flow, keepNote: HTMLElement, cli
     flow.show(read.character);
 }
 
-function main(tolem: Tolem): void {
+function main(tolem: Tolem, reader: Reader): void {
+    if (readFragment(location.href).kind === "character") reader.prepare();
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const keepRow = byId<HTMLDivElement>("keep");
@@ -67,7 +69,7 @@ function main(tolem: Tolem): void {
     const party = partySection(tolem, byId("postava"), (opened) => flow.show(opened));
     flow.party = party;
     opening(
-        tolem,
+        reader,
         keepRow,
         keepNote,
         (opened) => flow.show(opened),
@@ -80,13 +82,13 @@ function main(tolem: Tolem): void {
         flow.render(viewInHistory());
         restorePlace();
     });
-    window.addEventListener("hashchange", () => void openFragment(tolem, flow, keepNote, true));
+    window.addEventListener("hashchange", () => void openFragment(reader, flow, keepNote, true));
 
     buildTools(tolem, page);
     flow.render(viewInHistory(), false);
     keepPlace();
     if (location.hash === "") restorePlace();
-    void openFragment(tolem, flow, keepNote, false);
+    void openFragment(reader, flow, keepNote, false);
     document.body.dataset.ready = "";
     performance.mark("tolem-ready");
 }
@@ -101,13 +103,11 @@ function startNote(...content: Child[]): void {
 // visit the worker's downloads would compete with the page's own.
 const offline = listenForUpdates();
 
-// The module by its name with its digest, so that it is of this page's version.
-declare const TOLEM_WASM: string;
-createTolem({ locateFile: () => new URL(TOLEM_WASM, import.meta.url).href }).then(
-    (tolem) => {
-        main(tolem);
+compileModule()
+    .then(async (module) => {
+        const tolem = await instantiate(module);
+        main(tolem, new Reader(tolem, module));
         if (offline) startNote(tableToken() === null ? offline : tableNote);
         else lookForUpdates(startNote);
-    },
-    (error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`),
-);
+    })
+    .catch((error: unknown) => startNote(`Stránku nelze spustit: ${String(error)}`));

@@ -150,5 +150,13 @@ declare module "tolem-wasm" {
         // A text as a message shows it: control characters written out.
         shownText(text: string): string;
     }
-    export default function createTolem(options?: { locateFile?: (path: string) => string }): Promise<Tolem>;
+    export interface Options {
+        locateFile?: (path: string) => string;
+        // Instantiates the module from one compiled already; returns {} and calls done when ready.
+        instantiateWasm?: (
+            imports: WebAssembly.Imports,
+            done: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+        ) => Record<string, never>;
+    }
+    export default function createTolem(options?: Options): Promise<Tolem>;
 }

@@ -1,8 +1,8 @@
-// Character links on the page: made and read with the browser's own raw
-// deflate streams around the module's framing and strict reader, and shown
+// Character links on the page: made with the browser's own raw deflate
+// stream around the module's framing (read in read.ts), and shown
 // as a QR code, a text and the system's share sheet.
 import qrcode from "qrcode-generator";
-import type { Character, ReadResult, Tolem } from "tolem-wasm";
+import type { Character, Tolem } from "tolem-wasm";
 import { button, el } from "./dom";
 import { toClipboard } from "./keep";
 import { say } from "./notes";
@@ -12,41 +12,10 @@ async function deflated(text: string): Promise<Uint8Array> {
     return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-// At most `cap` bytes, so that a small link cannot make a huge text; null
-// when the data is no whole raw deflate stream (cut short, or more after its end).
-async function inflated(data: Uint8Array<ArrayBuffer>, cap: number): Promise<Uint8Array | null> {
-    const reader = new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
-    const out = new Uint8Array(cap);
-    let size = 0;
-    try {
-        for (;;) {
-            const { done, value } = await reader.read();
-            if (done) return out.slice(0, size);
-            const room = Math.min(value.length, cap - size);
-            out.set(value.subarray(0, room), size);
-            size += room;
-            if (size === cap) {
-                // The reader refuses these bytes for their size, as it would a file that large.
-                void reader.cancel().catch(() => undefined);
-                return out;
-            }
-        }
-    } catch {
-        return null;
-    }
-}
-
 // The page's own address: a copy of the site elsewhere links to itself.
 export async function linkTo(tolem: Tolem, character: Character): Promise<string> {
     const line = tolem.characterLine(character);
     return tolem.linkWith(location.origin + location.pathname, line, await deflated(line));
-}
-
-export async function readLink(tolem: Tolem, link: string): Promise<ReadResult> {
-    const data = tolem.linkData(link);
-    if ("reason" in data) return data;
-    const bytes = await inflated(data.deflated, tolem.largestFile() + 1);
-    return bytes ? tolem.readLinked(link, bytes) : { reason: tolem.linkDamaged() };
 }
 
 const svgSpace = "http://www.w3.org/2000/svg";

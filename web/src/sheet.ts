@@ -42,16 +42,21 @@ function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     }
 }
 
+// Each value's box and its field number, filled for each character shown.
+type Values = [HTMLElement, number][];
+
 // One value as the desktop's read-only box: its accessible name, its text
 // wrapping instead of being cut. Read, not a Tab stop: Tab goes from control
 // to control, and a screen reader reads the values in turn.
-function value(fields: readonly string[], n: number, kind: "value" | "bonus"): HTMLElement {
-    return el("span", { class: kind, role: "textbox", "aria-readonly": "true", "aria-label": fieldCaption(n) }, fields[n - 1] ?? "");
+function value(values: Values, n: number, kind: "value" | "bonus"): HTMLElement {
+    const box = el("span", { class: kind, role: "textbox", "aria-readonly": "true", "aria-label": fieldCaption(n) });
+    values.push([box, n]);
+    return box;
 }
 
 // The values grouped as the text sheet groups them, each caption beside its
 // value, its unit and its bonus; a line without a value heads the lines under it.
-function groups(fields: readonly string[]): HTMLElement {
+function groups(values: Values): HTMLElement {
     const list = el("div", { class: "sheet-groups" });
     let group: HTMLElement | null = null;
     for (const line of data.sheetText) {
@@ -62,11 +67,11 @@ function groups(fields: readonly string[]): HTMLElement {
         const row = el("div", { class: `row depth${line.depth}${line.field || line.bonus ? "" : " heading"}` });
         row.append(el("span", { class: "caption" }, line.caption));
         if (line.field) {
-            const shown = el("span", { class: "shown" }, value(fields, line.field, "value"));
+            const shown = el("span", { class: "shown" }, value(values, line.field, "value"));
             if (line.unit) shown.append(" ", el("span", { class: "unit" }, line.unit));
             row.append(shown);
         }
-        if (line.bonus) row.append(value(fields, line.bonus, "bonus"));
+        if (line.bonus) row.append(value(values, line.bonus, "bonus"));
         group.append(row);
     }
     return list;
@@ -112,18 +117,40 @@ function skipOn(): HTMLElement {
     );
 }
 
-export function renderSheet(fields: readonly string[]): DocumentFragment {
-    const sheet = document.createDocumentFragment();
+// The sheet built once; each character shown only changes its texts, which
+// costs a tap far less than building and laying out a new sheet.
+export interface SheetBody {
+    readonly nodes: readonly Node[];
+    show(fields: readonly string[]): void;
+}
+
+export function sheetBody(): SheetBody {
+    const values: Values = [];
     // The printed page is not seen on screen: it is made once the sheet is
     // painted, or at once when printing starts, so that a tap shows the sheet sooner.
     const page = el("div", { id: "sheet-page", "aria-hidden": "true" });
+    let shown: readonly string[] = [];
     const fill = (): void => {
         if (page.hasChildNodes()) return;
-        fillPrintedSheet(page, fields);
+        fillPrintedSheet(page, shown);
         removeEventListener("beforeprint", fill);
     };
-    addEventListener("beforeprint", fill);
-    requestAnimationFrame(() => setTimeout(fill));
-    sheet.append(skipOn(), groups(fields), tables(), page);
+    return {
+        nodes: [skipOn(), groups(values), tables(), page],
+        show(fields) {
+            shown = fields;
+            for (const [box, n] of values) box.textContent = fields[n - 1] ?? "";
+            page.replaceChildren();
+            addEventListener("beforeprint", fill);
+            requestAnimationFrame(() => setTimeout(fill));
+        },
+    };
+}
+
+export function renderSheet(fields: readonly string[]): DocumentFragment {
+    const body = sheetBody();
+    body.show(fields);
+    const sheet = document.createDocumentFragment();
+    sheet.append(...body.nodes);
     return sheet;
 }

@@ -170,10 +170,13 @@ let sending: Sending | null = null;
 // "Poslat vypravěči" and the line that says how the send goes, for a sheet
 // on a page a table serves; none elsewhere. The line is one for the page, so
 // that what the game master decides is heard whichever sheet is shown.
-export function sendControls(tolem: Tolem, character: Character): { control: HTMLButtonElement; status: HTMLElement } | null {
+export function sendControls(tolem: Tolem, shown: () => Character | null): { control: HTMLButtonElement; status: HTMLElement } | null {
     if (tableToken() === null) return null;
     sending ??= new Sending();
     const current = sending;
-    const control = button(sendCaption, () => void current.send(tolem, character));
+    const control = button(sendCaption, () => {
+        const character = shown();
+        if (character) void current.send(tolem, character);
+    });
     return { control, status: current.status };
 }
