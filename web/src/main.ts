@@ -61,7 +61,10 @@ function main(tolem: Tolem, reader: Reader): void {
 
     const kept = recall(tolem.fieldNames().length);
     if (kept.setAside !== null) {
-        const said = "Postavu a zadání uchované z minula nelze přečíst: jsou odložené stranou, nic se nepřepsalo.";
+        const said =
+            kept.inputs === null
+                ? "Postavu a zadání uchované z minula nelze přečíst: jsou odložené stranou, nic se nepřepsalo."
+                : "Postavu uchovanou z minula nelze přečíst: je odložená stranou, nic se nepřepsalo.";
         tell(keepNote, ...setAsideNote(said, kept.setAside, "tolem-stav.json"));
     }
     const flow = new Flow(tolem, page, kept, keepNote);

@@ -96,7 +96,9 @@ export function recall(fieldCount: number): Recalled {
     const entry = text === null ? {} : parsed(text);
     if (!readable(entry, fieldCount)) {
         setAside(key, text ?? "");
-        return { inputs: null, character: null, setAside: text };
+        // Inputs still readable beside a damaged character are used, the whole entry kept aside.
+        const inputs = readable({ inputs: (entry as Entry | null)?.inputs }, fieldCount) ? (entry as Entry).inputs : null;
+        return { inputs: inputs ?? null, character: null, setAside: text };
     }
     return { inputs: entry.inputs ?? null, character: entry.character ?? null, setAside: null };
 }
