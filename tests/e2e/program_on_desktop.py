@@ -5,6 +5,7 @@ run_tests()."""
 
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -72,8 +73,9 @@ class ProgramTestCase(unittest.TestCase):
     """One desktop for the whole run (the AT-SPI client library stays with the
     first bus it meets), one program started afresh for each test."""
 
-    # What the program gets in its environment beyond the desktop's.
+    # What the program gets in its environment beyond the desktop's, and on its command line.
     program_environment = {}
+    program_arguments = ()
     session = None
 
     @classmethod
@@ -88,7 +90,7 @@ class ProgramTestCase(unittest.TestCase):
             pyatspi = module
 
     def setUp(self):
-        self.program = self.session.start_program([program_path], **self.program_environment)
+        self.program = self.session.start_program([program_path, *self.program_arguments], **self.program_environment)
         self.addCleanup(stop, self.program)
         self.application = self.application_of(self.program)
         self.main = self.window("Tolem 1.0")
@@ -134,6 +136,14 @@ class ProgramTestCase(unittest.TestCase):
 
     def press(self, window, button):
         act(self.control(window, "push button", button))
+
+    def screenshot_code(self):
+        """What a phone's camera would read off the screen."""
+        shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.session.environment, check=True,
+                              capture_output=True, timeout=30).stdout
+        decoded = subprocess.run(["zbarimg", "--quiet", "--raw", "png:-"], input=shot, capture_output=True,
+                                 timeout=30)
+        return decoded.stdout.decode().strip()
 
 
 def run_tests(usage):

@@ -42,14 +42,6 @@ def call(request):
 class TableFromOutside(ProgramTestCase):
     program_environment = {"TOLEM_SITE": SITE.name}
 
-    def screenshot_code(self):
-        """What a phone's camera would read off the screen."""
-        shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.session.environment, check=True,
-                              capture_output=True, timeout=30).stdout
-        decoded = subprocess.run(["zbarimg", "--quiet", "--raw", "png:-"], input=shot, capture_output=True,
-                                 timeout=30)
-        return decoded.stdout.decode().strip()
-
     def background_menu_item(self, name):
         """Chooses an item of the main window's background menu, opened by a right click. A popup is
         no child of the application on the bus: its items are found by their focus events."""
