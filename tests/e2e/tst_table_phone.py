@@ -133,9 +133,11 @@ class PhoneAtTheTable(ProgramTestCase):
 
         wait_for(lambda: any(d.name == NAME for d in descendants(self.control(party, "table", "Členové družiny"))),
                  "the character in the party")
-        act(self.control(party, "menu item", "Uložit"))
+        # Saved as a game master saves it: Ctrl+S in the party window, brought to the front.
+        subprocess.run(["xdotool", "search", "--name", "Družina$", "windowactivate", "--sync", "key", "ctrl+s"],
+                       env=self.session.environment, check=True, timeout=30)
         expected = [tolem("export", FIRST_MEMBER), tolem("export", sent)]
-        wait_for(lambda: tolem("export", PARTY).splitlines(keepends=True) == expected, "the party saved", 10)
+        wait_for(lambda: len(tolem("export", PARTY).splitlines()) == len(expected), "the party saved", 10)
         self.assertEqual(tolem("export", PARTY).splitlines(keepends=True), expected)
 
 
