@@ -43,9 +43,10 @@ PARTY = os.path.join(FOLDER.name, "druzina.tolem")
 
 def missing():
     """Why the phone cannot run here, or None."""
-    for path, what in ((os.path.join(SITE, "index.html"), "the site (scripts/web --build-only)"),
-                       (os.path.join(REPOSITORY, "build", "default", "web", "site-data.json"), "data for the page's tests"),
-                       (PLAYWRIGHT, "the page's test tools (npm ci in web/)"), (CHROMIUM, "Chromium")):
+    needed = ((os.path.join(SITE, "index.html"), "the site (scripts/web --build-only)"),
+              (os.path.join(REPOSITORY, "build", "default", "web", "site-data.json"), "data for the page's tests"),
+              (PLAYWRIGHT, "the page's test tools (npm ci in web/)"), (CHROMIUM, "Chromium"))
+    for path, what in needed:
         if not os.path.exists(path):
             return f"no {what}: {path}"
     return None
@@ -113,23 +114,28 @@ class PhoneAtTheTable(ProgramTestCase):
         sent = os.path.join(FOLDER.name, "poslana.tolem")
         scratch = tempfile.TemporaryDirectory(prefix="tolem-phone-")  # Chromium's own temporary folder
         self.addCleanup(scratch.cleanup)
+        # A file, not a pipe: a long report can never block the phone.
+        said = open(os.path.join(scratch.name, "phone.log"), "w+", encoding="utf-8")
+        self.addCleanup(said.close)
         phone = subprocess.Popen(
             [PLAYWRIGHT, "test", "-c", "tests/playwright.config.ts", "--project=phone", "tests/table-phone.test.ts"],
-            cwd=WEB, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-            start_new_session=True,
+            cwd=WEB, stdout=said, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True,
             env=dict(os.environ, TOLEM_TABLE_LINK=address, TOLEM_TABLE_NAME=NAME, TOLEM_TABLE_SENT=sent,
                      TMPDIR=scratch.name, TOLEM_WEB_TEST_PORT=str(free_port())))
         self.addCleanup(program_on_desktop.stop, phone)
+
+        def report():
+            said.seek(0)
+            return said.read()
 
         listed = self.control(table, "table", "Postavy z telefonů")
         wait_for(lambda: phone.poll() is not None or any(d.name == NAME for d in descendants(listed)),
                  "the phone's character in the window", PHONE_SECONDS)
         if phone.poll() is not None:
-            self.fail(f"the phone ended before its character arrived:\n{phone.stdout.read().decode()}")
+            self.fail(f"the phone ended before its character arrived:\n{report()}")
         self.press(table, "Přijmout")
-        said, _ = phone.communicate(timeout=PHONE_SECONDS)
-        self.assertEqual(phone.returncode, 0, said.decode())
-        self.assertNotIn(" skipped", said.decode(), "the phone did not run")
+        self.assertEqual(phone.wait(PHONE_SECONDS), 0, report())
+        self.assertIn("1 passed", report())
 
         wait_for(lambda: any(d.name == NAME for d in descendants(self.control(party, "table", "Členové družiny"))),
                  "the character in the party")
