@@ -95,7 +95,7 @@ LinkWindow::LinkWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     link_->setObjectName("txtOdkaz");
     link_->setReadOnly(true);
     link_->setAccessibleName(QStringLiteral("Odkaz"));
-    auto* copy = new QPushButton(QStringLiteral("&Kopírovat odkaz"), this);
+    auto* copy = new QPushButton(QStringLiteral("&") + QString::fromUtf8(copyLinkCaption), this);
     copy->setObjectName("btnKopirovatOdkaz");
     copy->setDefault(true);
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(link()); });
@@ -112,8 +112,8 @@ LinkWindow::LinkWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void LinkWindow::setLink(const QString& link, const QString& characterName)
 {
-    setWindowTitle(QStringLiteral("Odkaz na postavu – %1")
-                       .arg(QString::fromStdString(character::shownPiece(characterName.toStdString()))));
+    setWindowTitle(QStringLiteral("%1 – %2").arg(
+        QString::fromUtf8(linkTitle), QString::fromStdString(character::shownPiece(characterName.toStdString()))));
     const bool fits = code_->setText(link);
     code_->setVisible(fits);
     note_->setVisible(!fits);

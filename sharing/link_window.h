@@ -8,6 +8,10 @@ class QLineEdit;
 
 namespace sharing {
 
+// The link window's words, which the page says too.
+inline constexpr char linkTitle[] = "Odkaz na postavu";
+inline constexpr char copyLinkCaption[] = "Kopírovat odkaz";
+
 // A QR code drawn module by module, crisp at every device pixel ratio, with
 // the quiet zone a reader needs around it.
 class QrCodeView : public QWidget {

@@ -34,11 +34,10 @@ DiceWindow::DiceWindow(rules::RandomSource& random, QWidget* parent) : QWidget(p
 {
     const formkit::Controls controls = formkit::buildForm(this, form, diceControls);
     result_ = controls.get<QLabel>("Label1");
-    auto* six = controls.get<QPushButton>("Command1");
-    auto* ten = controls.get<QPushButton>("Command2");
-    connect(six, &QPushButton::clicked, this, [this] { throwDie(6); });
-    connect(ten, &QPushButton::clicked, this, [this] { throwDie(10); });
-    six->setFocus();
+    for (const DieButton& die : dieButtons)
+        connect(controls.get<QPushButton>(die.control), &QPushButton::clicked, this,
+                [this, sides = die.sides] { throwDie(sides); });
+    controls.get<QPushButton>(dieButtons.front().control)->setFocus();
 }
 
 void DiceWindow::throwDie(int sides)

@@ -8,6 +8,7 @@
 #include "rules/mersenne_source.h"
 #include "rules/repetition.h"
 #include "rules/vocabulary.h"
+#include "sharing/link_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_area.h"
 #include "table/table_server.h"
@@ -253,7 +254,14 @@ int main(int argc, char** argv)
                                  {"tokenHeader", table::tokenHeader},
                                  {"fragmentPrefix", table::fragmentPrefix},
                                  {"outcomes", outcomes}};
+    QJsonObject dieButtons;
+    for (const tools::DieButton& die : tools::dieButtons)
+        dieButtons.insert(QString::fromLatin1(die.control), die.sides);
+    const QJsonObject linkWindow{{"title", QString::fromUtf8(sharing::linkTitle)},
+                                 {"copy", QString::fromUtf8(sharing::copyLinkCaption)}};
     const QJsonObject data{{"windows", captions},
+                           {"dieButtons", dieButtons},
+                           {"linkWindow", linkWindow},
                            {"fieldNames", fieldNames},
                            {"experienceHeadings", experienceHeadings},
                            {"sheetPage", sheetPage()},

@@ -2,6 +2,7 @@
 // stream around the module's framing (read in read.ts), and shown
 // as a QR code, a text and the system's share sheet.
 import qrcode from "qrcode-generator";
+import data from "tolem-site-data";
 import type { Character, Tolem } from "tolem-wasm";
 import { button, el } from "./dom";
 import { toClipboard } from "./keep";
@@ -79,7 +80,7 @@ export function sharePanel(tolem: Tolem, link: string, name: string): HTMLElemen
         };
         toClipboard(link, () => say(note, "Odkaz je ve schránce."), offer, "Odkaz nelze vložit do schránky.");
     };
-    const actions = el("div", { class: "actions" }, button("Kopírovat odkaz", copy));
+    const actions = el("div", { class: "actions" }, button(data.linkWindow.copy, copy));
     if (typeof navigator.share === "function")
         actions.append(
             button("Poslat…", () => {
@@ -93,7 +94,7 @@ export function sharePanel(tolem: Tolem, link: string, name: string): HTMLElemen
     return el(
         "section",
         { id: "share", class: "share", "aria-labelledby": "share-title" },
-        el("h3", { id: "share-title", tabindex: "-1" }, "Odkaz na postavu"),
+        el("h3", { id: "share-title", tabindex: "-1" }, data.linkWindow.title),
         qrCode(link, `Kód QR s odkazem na postavu ${name}; odkaz je v poli pod ním.`, tolem.qrLongestLink()) ??
             el("p", { class: "note qr-too-long" }, tolem.qrTooLong()),
         el("div", { class: "field" }, el("label", { for: "share-link" }, "Odkaz"), box),

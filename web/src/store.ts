@@ -97,8 +97,8 @@ export function recall(fieldCount: number): Recalled {
     if (!readable(entry, fieldCount)) {
         setAside(key, text ?? "");
         // Inputs still readable beside a damaged character are used, the whole entry kept aside.
-        const inputs = readable({ inputs: (entry as Entry | null)?.inputs }, fieldCount) ? (entry as Entry).inputs : null;
-        return { inputs: inputs ?? null, character: null, setAside: text };
+        const inputs = (entry as Entry | null)?.inputs;
+        return { inputs: readable({ inputs }, fieldCount) ? (inputs ?? null) : null, character: null, setAside: text };
     }
     return { inputs: entry.inputs ?? null, character: entry.character ?? null, setAside: null };
 }

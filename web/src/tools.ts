@@ -60,8 +60,8 @@ function diceSection(tolem: Tolem, page: Page, section: Section): void {
         el(
             "div",
             { class: "actions" },
-            button(text("Form9", "Command1"), () => throwDice("k6", false)),
-            button(text("Form9", "Command2"), () => throwDice("k10", false)),
+            button(text("Form9", "Command1"), () => throwDice(`k${data.dieButtons.Command1}`, false)),
+            button(text("Form9", "Command2"), () => throwDice(`k${data.dieButtons.Command2}`, false)),
         ),
         notationForm,
         notationNote,
