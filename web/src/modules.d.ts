@@ -20,6 +20,10 @@ declare module "tolem-site-data" {
         mimeType: string;
         seedRange: string; // "od 0 do …", as the command line says it
         subprofessionLevel: number; // where a character chooses its sub-profession
+        // The sides of the one die each of the dice window's buttons throws.
+        dieButtons: Record<"Command1" | "Command2", number>;
+        // The link window's title and its button's caption.
+        linkWindow: { title: string; copy: string };
         // The sheet's page in pixels of a 96 dpi screen: each caption and
         // value's text rectangle and font, and the lines end to end.
         sheetPage: {

@@ -262,7 +262,7 @@ test("a page that is not a secure context opens, saves, keeps a party and shares
     });
 
     await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
-    await expect(page.locator("#druzina tbody tr")).toHaveCount(1);
+    await expect(page.locator("#druzina tbody.member")).toHaveCount(1);
 
     await page.getByRole("button", { name: caption("Form2", "mnuKopirovatText"), exact: true }).click();
     await expect(page.getByRole("textbox", { name: "Postava jako text" })).toBeFocused();
