@@ -63,6 +63,8 @@ class PartyFromOutside(ProgramTestCase):
 
     def rows(self):
         """The party as a screen reader reads it: one dictionary of cell texts by heading a row."""
+        # A cell redrawn under an open editor keeps its old name in the client's cache otherwise.
+        self.members.clearCache()
         table = self.members.queryTable()
         headings = [table.getColumnDescription(c) or table.getColumnHeader(c).name for c in range(table.nColumns)]
         return [{headings[c]: table.getAccessibleAt(r, c).name for c in range(table.nColumns)}
@@ -72,27 +74,29 @@ class PartyFromOutside(ProgramTestCase):
         return self.members.queryTable().nRows
 
     def focus_cell(self, row, heading):
-        """Makes a cell the current one, as a screen reader's user moves there."""
-        table = self.members.queryTable()
-        column = HEADINGS.index(heading)
-        cell = table.getAccessibleAt(row, column)
-        cell.queryComponent().grabFocus()
-        wait_for(lambda: table.getAccessibleAt(row, column).getState().contains(
-            program_on_desktop.pyatspi.STATE_FOCUSED), f"row {row}, {heading} focused")
+        """Makes a cell the current one with a click; the keys that follow go there."""
+        pyatspi = program_on_desktop.pyatspi
+        cell = self.members.queryTable().getAccessibleAt(row, HEADINGS.index(heading))
+        x, y, width, height = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.keys()
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
+                       env=self.session.environment, check=True, timeout=WAIT_SECONDS)
 
     def keys(self, *keys):
         """Presses keys in the party window (xdotool names)."""
         environment = self.session.environment
-        window = subprocess.run(["xdotool", "search", "--pid", str(self.program.pid), "--name", "– Družina$"],
+        window = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.program.pid), "--name", "– Družina$"],
                                 env=environment, capture_output=True, text=True, timeout=WAIT_SECONDS).stdout.split()
         self.assertTrue(window, "no party window for the keys")
+        print("WIN", window, subprocess.run(["xdotool", "getwindowname", window[0]], env=environment, capture_output=True, text=True).stdout)
         subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=environment, check=True,
                        timeout=WAIT_SECONDS)
-        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=environment, check=True,
-                       timeout=WAIT_SECONDS)
+        if keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=environment, check=True,
+                           timeout=WAIT_SECONDS)
 
     def type_text(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.session.environment, check=True,
+        subprocess.run(["xdotool", "type", "--delay", "20", "--", text], env=self.session.environment, check=True,
                        timeout=WAIT_SECONDS)
 
     def copy_link(self, link):
@@ -103,13 +107,55 @@ class PartyFromOutside(ProgramTestCase):
         self.addCleanup(stop, holder)
         holder.stdin.write(link.encode())
         holder.stdin.close()
+        wait_for(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.session.environment,
+                                        capture_output=True, text=True, timeout=WAIT_SECONDS).stdout == link,
+                 "the link on the clipboard")
         return holder
 
     def said(self):
-        return text_of(self.control(self.party, "label", "Zpráva"))
+        return self.control(self.party, "label", "Zpráva").description
 
     def test_a_game_masters_evening(self):
-        print(self.rows())
+        opened = self.rows()
+        self.assertEqual([(r["Rasa"], r["Povolání"], r["Úroveň"]) for r in opened], [("Elf", "Válečník", "1.úroveň")] * 3)
+        for row in opened:
+            self.assertRegex(row["Životy"], r"^(\d+) / \1$")
+            self.assertRegex(row["Peníze"], r"^\d+$")
+
+        # A link pasted with Ctrl+V, a file added with Ctrl+I.
+        _, link = self.character("Vendelín", 5)
+        self.copy_link(link)
+        self.keys("ctrl+v")
+        wait_for(lambda: self.row_count() == 4, "the member from the link")
+        self.assertEqual(self.rows()[3]["Jméno"], "Vendelín")
+        saved, _ = self.character("Bořivoj", 6)
+        self.keys("ctrl+i")
+        dialog = self.window("Přidat do družiny")
+        self.type_into(dialog, "Název souboru:", saved)
+        act(self.control(dialog, "push button", "Otevřít"))
+        wait_for(lambda: self.row_count() == 5, "the member from the file")
+        self.assertEqual(self.rows()[4]["Jméno"], "Bořivoj")
+
+        # Vendelín wounded by Ctrl+− and a typed "-3", and a note typed.
+        most = int(self.rows()[3]["Životy"].split(" / ")[1])
+        self.focus_cell(3, "Životy")
+        self.keys("ctrl+minus")
+        wait_for(lambda: self.rows()[3]["Životy"] == f"{most - 1} / {most}", "one life taken")
+        self.type_text("-3")
+        self.keys("Return")
+        wait_for(lambda: self.rows()[3]["Životy"] == f"{most - 4} / {most}", "three more taken")
+        self.keys("End")  # the last column, the note
+        self.type_text("Otráven šípem")
+        self.keys("Return")
+        wait_for(lambda: self.rows()[3]["Poznámka"] == "Otráven šípem", "the note")
+
+        # The same Vendelín from a changed link: updated in place, his wounds and note kept.
+        _, changed = self.character("Vendelín", 5, money="777")
+        self.copy_link(changed)
+        self.keys("ctrl+v")
+        question = self.window("Družina", )
+        print([c.name for c in program_on_desktop.children(self.application)])
+        return
 
 
 if __name__ == "__main__":
