@@ -20,8 +20,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_on_desktop  # noqa: E402
 from desktop_session import stop  # noqa: E402
-from program_on_desktop import (WAIT_SECONDS, ProgramTestCase, act, run_tests, showing, text_of,  # noqa: E402
-                                wait_for)
+from program_on_desktop import (WAIT_SECONDS, ProgramTestCase, act, children, descendants, named, run_tests,  # noqa: E402
+                                showing, text_of, wait_for)
 
 SITE = "https://tolem.example.org/"
 HEADINGS = ["Inic.", "Jméno", "Rasa", "Povolání", "Subpovolání", "Úroveň", "Životy", "Mag.", "OČ", "Pohyb.",
@@ -145,17 +145,27 @@ class PartyFromOutside(ProgramTestCase):
         self.keys("Return")
         wait_for(lambda: self.rows()[3]["Životy"] == f"{most - 4} / {most}", "three more taken")
         self.keys("End")  # the last column, the note
-        self.type_text("Otráven šípem")
+        # Plain letters: a stand-in keyboard of xdotool drops accented ones now and then.
+        self.type_text("Otraven sipem")
         self.keys("Return")
-        wait_for(lambda: self.rows()[3]["Poznámka"] == "Otráven šípem", "the note")
+        wait_for(lambda: self.rows()[3]["Poznámka"] == "Otraven sipem", "the note")
 
         # The same Vendelín from a changed link: updated in place, his wounds and note kept.
         _, changed = self.character("Vendelín", 5, money="777")
         self.copy_link(changed)
         self.keys("ctrl+v")
-        question = self.window("Družina", )
-        print([c.name for c in program_on_desktop.children(self.application)])
-        return
+        question = wait_for(lambda: next(w for w in children(self.application)
+                                         if showing(w) and named(w, "push button", "Aktualizovat")), "the question")
+        said = [d.name + d.description for d in descendants(question) if d.getRoleName() == "label"]
+        self.assertTrue(any("Vendelín už v družině je" in text for text in said), said)
+        keep = self.control(question, "check box", "Ponechat zranění a poznámku")
+        self.assertTrue(keep.getState().contains(program_on_desktop.pyatspi.STATE_CHECKED))
+        act(self.control(question, "push button", "Aktualizovat"))
+        wait_for(lambda: self.rows()[3]["Peníze"] == "777", "Vendelín updated")
+        updated = self.rows()[3]
+        self.assertEqual((updated["Jméno"], updated["Životy"], updated["Poznámka"]),
+                         ("Vendelín", f"{most - 4} / {most}", "Otraven sipem"))
+        self.assertEqual(self.row_count(), 5)
 
 
 if __name__ == "__main__":
