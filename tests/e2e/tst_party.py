@@ -27,6 +27,10 @@ SITE = "https://tolem.example.org/"
 HEADINGS = ["Inic.", "Jméno", "Rasa", "Povolání", "Subpovolání", "Úroveň", "Životy", "Mag.", "OČ", "Pohyb.",
             "Zkušenost", "Peníze", "Síl", "Obr", "Odl", "Int", "Chr", "Poznámka"]
 
+# The summary's label for a column of the window.
+PRINTED = {"Životy": "Životy", "OČ": "OČ", "Pohyb.": "Pohyblivost", "Zkušenost": "Zkušenost", "Peníze": "Peníze",
+           "Síl": "Síla", "Obr": "Obratnost", "Odl": "Odolnost", "Int": "Inteligence", "Chr": "Charisma"}
+
 
 class PartyFromOutside(ProgramTestCase):
     def tolem(self, *arguments):
@@ -88,7 +92,6 @@ class PartyFromOutside(ProgramTestCase):
         window = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.program.pid), "--name", "– Družina$"],
                                 env=environment, capture_output=True, text=True, timeout=WAIT_SECONDS).stdout.split()
         self.assertTrue(window, "no party window for the keys")
-        print("WIN", window, subprocess.run(["xdotool", "getwindowname", window[0]], env=environment, capture_output=True, text=True).stdout)
         subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=environment, check=True,
                        timeout=WAIT_SECONDS)
         if keys:
@@ -111,9 +114,6 @@ class PartyFromOutside(ProgramTestCase):
                                         capture_output=True, text=True, timeout=WAIT_SECONDS).stdout == link,
                  "the link on the clipboard")
         return holder
-
-    def said(self):
-        return self.control(self.party, "label", "Zpráva").description
 
     def test_a_game_masters_evening(self):
         opened = self.rows()
@@ -166,6 +166,60 @@ class PartyFromOutside(ProgramTestCase):
         self.assertEqual((updated["Jméno"], updated["Životy"], updated["Poznámka"]),
                          ("Vendelín", f"{most - 4} / {most}", "Otraven sipem"))
         self.assertEqual(self.row_count(), 5)
+
+
+        # The second elf removed with Delete, back with Ctrl+Z.
+        before = self.rows()
+        self.focus_cell(1, "Jméno")
+        self.keys("Delete")
+        wait_for(lambda: self.row_count() == 4, "the member removed")
+        self.assertEqual(self.rows(), before[:1] + before[2:])
+        self.keys("ctrl+z")
+        wait_for(lambda: self.row_count() == 5, "the member back")
+        self.assertEqual(self.rows(), before)
+
+        # Initiatives typed down the first column, then the party ordered by them, highest first.
+        self.focus_cell(0, "Inic.")
+        for moves, initiative in [([], "5"), (["Down"] * 3, "18"), (["Down"], "9")]:
+            self.keys(*moves)
+            self.type_text(initiative)
+            self.keys("Return")
+        wait_for(lambda: [r["Inic."] for r in self.rows()] == ["5", "", "", "18", "9"], "the initiatives")
+        self.keys("ctrl+r")
+        expected = [before[3], before[4], before[0], before[1], before[2]]
+        wait_for(lambda: [r["Peníze"] + r["Jméno"] for r in self.rows()] ==
+                 [r["Peníze"] + r["Jméno"] for r in expected], "the party ordered by initiative")
+        self.assertEqual([r["Inic."] for r in self.rows()], ["18", "9", "5", "", ""])
+
+        # Saved with Ctrl+S; the command line reads the same party back.
+        shown = self.rows()
+        self.keys("ctrl+s")
+        listed = wait_for(lambda: (lambda lines: lines if len(lines) == 6 else None)(
+            self.tolem("druzina", "vypis", self.party_file).splitlines()), "the party saved")
+        self.assertEqual(listed[0], "Družina (postav: 5)")
+        for number, (row, line) in enumerate(zip(shown, listed[1:]), 1):
+            with self.subTest(member=number):
+                self.assertTrue(line.startswith(f"{number}. {row['Jméno']} ({row['Rasa']}, {row['Povolání']}, "
+                                                f"{row['Úroveň']}), životy {row['Životy']}, id "), line)
+                self.assertEqual(line.endswith(": Otraven sipem"), bool(row["Poznámka"]), line)
+
+        # The summary of the saved party, one page, holds every value the window shows.
+        summary = self.path("prehled.pdf")
+        self.tolem("export", self.party_file, "--prehled", "--vystup", summary)
+        pages = subprocess.run(["pdfinfo", summary], capture_output=True, text=True, check=True,
+                               timeout=WAIT_SECONDS).stdout
+        self.assertRegex(pages, r"\nPages: +1\n")
+        words = " ".join(subprocess.run(["pdftotext", summary, "-"], capture_output=True, text=True, check=True,
+                                        timeout=WAIT_SECONDS).stdout.split())
+        for row in shown:
+            with self.subTest(member=row["Jméno"], money=row["Peníze"]):
+                said = [f"{row['Rasa']}, {row['Povolání']}, {row['Úroveň']}"]
+                said += [f"{label} {row[heading]}" for heading, label in PRINTED.items()]
+                said += [row["Poznámka"]] if row["Poznámka"] else []
+                block = " ".join(said)
+                self.assertIn(row["Jméno"], words)
+                for value in said:
+                    self.assertIn(value, words, block)
 
 
 if __name__ == "__main__":
