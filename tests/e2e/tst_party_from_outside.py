@@ -6,7 +6,7 @@ changed link with its wounds kept, removed and brought back, ordered by
 initiative, saved, and the summary of the saved file holding what the window
 shows.
 
-Usage: tst_party.py PATH-TO-TOLEM"""
+Usage: tst_party_from_outside.py PATH-TO-TOLEM"""
 
 import json
 import os
