@@ -10,7 +10,6 @@ Usage: tst_party_from_outside.py PATH-TO-TOLEM"""
 
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -20,8 +19,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_on_desktop  # noqa: E402
 from desktop_session import stop  # noqa: E402
-from program_on_desktop import (WAIT_SECONDS, ProgramTestCase, act, children, descendants, named, run_tests,  # noqa: E402
-                                showing, text_of, wait_for)
+from program_on_desktop import (WAIT_SECONDS, ProgramTestCase, act, children, descendants,  # noqa: E402
+                                named, run_tests, showing, wait_for)
 
 SITE = "https://tolem.example.org/"
 HEADINGS = ["Inic.", "Jméno", "Rasa", "Povolání", "Subpovolání", "Úroveň", "Životy", "Mag.", "OČ", "Pohyb.",
@@ -89,8 +88,9 @@ class PartyFromOutside(ProgramTestCase):
     def keys(self, *keys):
         """Presses keys in the party window (xdotool names)."""
         environment = self.session.environment
-        window = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.program.pid), "--name", "– Družina$"],
-                                env=environment, capture_output=True, text=True, timeout=WAIT_SECONDS).stdout.split()
+        window = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.program.pid),
+                                 "--name", "– Družina$"], env=environment, capture_output=True, text=True,
+                                timeout=WAIT_SECONDS).stdout.split()
         self.assertTrue(window, "no party window for the keys")
         subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=environment, check=True,
                        timeout=WAIT_SECONDS)
@@ -117,7 +117,8 @@ class PartyFromOutside(ProgramTestCase):
 
     def test_a_game_masters_evening(self):
         opened = self.rows()
-        self.assertEqual([(r["Rasa"], r["Povolání"], r["Úroveň"]) for r in opened], [("Elf", "Válečník", "1.úroveň")] * 3)
+        self.assertEqual([(r["Rasa"], r["Povolání"], r["Úroveň"]) for r in opened],
+                         [("Elf", "Válečník", "1.úroveň")] * 3)
         for row in opened:
             self.assertRegex(row["Životy"], r"^(\d+) / \1$")
             self.assertRegex(row["Peníze"], r"^\d+$")
@@ -166,7 +167,6 @@ class PartyFromOutside(ProgramTestCase):
         self.assertEqual((updated["Jméno"], updated["Životy"], updated["Poznámka"]),
                          ("Vendelín", f"{most - 4} / {most}", "Otraven sipem"))
         self.assertEqual(self.row_count(), 5)
-
 
         # The second elf removed with Delete, back with Ctrl+Z.
         before = self.rows()
