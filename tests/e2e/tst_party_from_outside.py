@@ -3,7 +3,7 @@
 through AT-SPI: a party file named on the command line, a member added from a
 link on the clipboard and from a file, wounded and noted, updated from a
 changed link with its wounds kept, removed and brought back, ordered by
-initiative, saved, and the summary of the saved file holding what the window
+initiative, saved and opened again, and the summary of the saved file holding what the window
 shows.
 
 Usage: tst_party_from_outside.py PATH-TO-TOLEM"""
@@ -202,6 +202,16 @@ class PartyFromOutside(ProgramTestCase):
                 self.assertTrue(line.startswith(f"{number}. {row['Jméno']} ({row['Rasa']}, {row['Povolání']}, "
                                                 f"{row['Úroveň']}), životy {row['Životy']}, id "), line)
                 self.assertEqual(line.endswith(": Otraven sipem"), bool(row["Poznámka"]), line)
+
+        # Closed with Ctrl+W and named on the command line again: handed to the running program, which
+        # shows it as it was saved (initiative is for one fight, never saved).
+        self.keys("ctrl+w")
+        wait_for(lambda: not any(w.name == "Družina" and showing(w) for w in children(self.application)),
+                 "the party window closed")
+        self.assertEqual(self.start_another(self.party_file).wait(timeout=WAIT_SECONDS), 0)
+        self.party = self.window("Družina")
+        self.members = self.control(self.party, "table", "Členové družiny")
+        wait_for(lambda: self.rows() == [dict(row, **{"Inic.": ""}) for row in shown], "the saved party reopened")
 
         # The summary of the saved party, one page, holds every value the window shows.
         summary = self.path("prehled.pdf")
