@@ -3,8 +3,8 @@
 through AT-SPI: a party file named on the command line, a member added from a
 link on the clipboard and from a file, wounded and noted, updated from a
 changed link with its wounds kept, removed and brought back, ordered by
-initiative, saved and opened again, and the summary of the saved file holding what the window
-shows.
+initiative, saved and opened again, and the summary of the saved file holding
+what the window shows.
 
 Usage: tst_party_from_outside.py PATH-TO-TOLEM"""
 
