@@ -142,10 +142,11 @@ int noDisplay(const char* typedName, const cli::LocaleText& localeText)
                               : QStringLiteral("nelze se připojit: %1").arg(tried.join(QStringLiteral(", ")));
     const QString program = shellWord(typedName);
     QByteArray message =
-        QStringLiteral("tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
-                       "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
-                       "    xvfb-run -a %2\n"
-                       "Příkazy generuj, export, kostka a zivoty obrazovku nepotřebují: %2 --help\n")
+        QStringLiteral(
+            "tolem: okna nemají kde se zobrazit, žádnou obrazovku nelze otevřít (%1).\n"
+            "Spusťte program v grafickém prostředí, nebo bez obrazovky přes xvfb-run z balíčku xvfb:\n"
+            "    xvfb-run -a %2\n"
+            "Příkazy generuj, export, odkaz, kostka, zivoty, druzina a stul obrazovku nepotřebují: %2 --help\n")
             .arg(where, program)
             .toUtf8();
     message = localeText(message);
