@@ -168,6 +168,8 @@ void TableWindow::open(party::PartyWindow* party)
             connect(party_, &party::PartyWindow::changed, this, &TableWindow::fillMembers);
             // A question the party was asking goes with it: its characters wait again.
             connect(party_, &QObject::destroyed, this, [this] {
+                // Mid-destruction the guard must not be read: it is let go first.
+                party_.clear();
                 for (int row = 0; row < int(arrived_.size()); ++row)
                     if (arrived_[std::size_t(row)].state == State::Asking)
                         settle(row, State::Waiting);

@@ -241,10 +241,26 @@ void TableServerTest::servesTheSiteFromMemory()
 void TableServerTest::oneConnectionServesFileAfterFile()
 {
     QByteArray keptOpen = get("/");
-    keptOpen.replace("Connection: close\r\n", "");
-    const QByteArray raw = ask(keptOpen + keptOpen + get("/icons/tolem.svg")).head;
+    keptOpen.replace("GET ", "HEAD ").replace("Connection: close\r\n", "");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server_->port());
+    QByteArray raw;
+    // One request at a time, as a browser asks: each answered on the same connection.
+    for (int answered = 1; answered <= 2; ++answered) {
+        socket.write(keptOpen);
+        QVERIFY(waitFor([&] {
+            raw += socket.readAll();
+            return raw.count("HTTP/1.1 200 OK") == answered && raw.endsWith("\r\n\r\n");
+        }));
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+    socket.write(get("/icons/tolem.svg"));
+    waitFor([&] {
+        raw += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    raw += socket.readAll();
     QCOMPARE(raw.count("HTTP/1.1 200 OK"), 3);
-    QVERIFY(!raw.contains("Connection: close\r\n\r\n<!"));
 }
 
 void TableServerTest::aRelativeFolderGivesTheSameAddresses()
