@@ -4,7 +4,7 @@
 // no worker starts, the page reads it itself, with the same reason.
 import { deflateRawSync } from "node:zlib";
 import { expect, type Page, test } from "@playwright/test";
-import { caption, open, tolem } from "./support";
+import { caption, commandLineRefusal, open, tolem } from "./support";
 
 // Requests of the page itself, not answered by a service worker.
 test.use({ serviceWorkers: "block" });
@@ -18,18 +18,6 @@ function withName(name: string): string {
 }
 
 const linkTo = (base: string, content: string | Buffer): string => `${base}#p1.${deflateRawSync(content).toString("base64url")}`;
-
-// What `tolem export LINK` says on refusing it, without the program's name.
-function commandLineRefusal(link: string): string {
-    try {
-        tolem("export", link);
-    } catch (error) {
-        return String((error as { stderr: string }).stderr)
-            .replace(/^tolem: /, "")
-            .trimEnd();
-    }
-    throw new Error(`the command line opened ${link}`);
-}
 
 const hostile: [string, () => string | Buffer][] = [
     ["a decompression bomb", () => Buffer.alloc(20 << 20, "{")],

@@ -6,24 +6,12 @@ import { join } from "node:path";
 import { deflateRawSync } from "node:zlib";
 import { expect, type Page, test } from "@playwright/test";
 import type { Tolem } from "tolem-wasm";
-import { characterFile, inTemporaryFolder, loadModule, makeCharacter, open, tolem } from "./support";
+import { characterFile, commandLineRefusal, inTemporaryFolder, loadModule, makeCharacter, open, tolem } from "./support";
 
 async function shareLink(page: Page): Promise<string> {
     await page.getByRole("button", { name: "Sdílet", exact: true }).click();
     await expect(page.getByRole("heading", { name: "Odkaz na postavu" })).toBeFocused();
     return page.getByLabel("Odkaz", { exact: true }).inputValue();
-}
-
-// What `tolem export LINK` says on refusing it, without the program's name.
-function commandLineRefusal(link: string): string {
-    try {
-        tolem("export", link);
-    } catch (error) {
-        return String((error as { stderr: string }).stderr)
-            .replace(/^tolem: /, "")
-            .trimEnd();
-    }
-    throw new Error(`the command line opened ${link}`);
 }
 
 const characters = [

@@ -52,6 +52,18 @@ export function tolem(...args: string[]): string {
     });
 }
 
+// What `tolem export LINK` says on refusing it, without the program's name.
+export function commandLineRefusal(link: string): string {
+    try {
+        tolem("export", link);
+    } catch (error) {
+        return String((error as { stderr: string }).stderr)
+            .replace(/^tolem: /, "")
+            .trimEnd();
+    }
+    throw new Error(`the command line opened ${link}`);
+}
+
 export async function open(page: Page, query = ""): Promise<void> {
     await page.goto(query);
     await expect(page.locator("body[data-ready]")).toBeAttached();
