@@ -104,12 +104,9 @@ async function ready(page) {
     return page.evaluate(() => performance.getEntriesByName("tolem-ready")[0].startTime);
 }
 
-// From the tap's own time stamp to the first moment after the frame that
-// follows it: the sheet built and painted.
-async function tapToPaint(page) {
-    await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
-    const podivat = page.getByRole("button", { name: "Podívat", exact: true });
-    await podivat.waitFor();
+// A tap on `target`, timed from its event's own time stamp to the first task
+// after the frame that follows it.
+async function timedTap(page, target) {
     await page.evaluate(() => {
         window.tapped = new Promise((done) => {
             document.addEventListener(
@@ -119,8 +116,17 @@ async function tapToPaint(page) {
             );
         });
     });
-    await podivat.tap();
-    const time = await page.evaluate(() => window.tapped);
+    await target.tap();
+    return page.evaluate(() => window.tapped);
+}
+
+// From the tap's own time stamp to the first moment after the frame that
+// follows it: the sheet built and painted.
+async function tapToPaint(page) {
+    await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
+    const podivat = page.getByRole("button", { name: "Podívat", exact: true });
+    await podivat.waitFor();
+    const time = await timedTap(page, podivat);
     await page.locator("#sheet").waitFor();
     return time;
 }
@@ -201,17 +207,7 @@ async function fillParty(page, members) {
 async function lifeTap(page) {
     const minus = page.locator("#druzina tbody.member").last().getByRole("button", { name: /^Ubrat život/ });
     await minus.scrollIntoViewIfNeeded();
-    await page.evaluate(() => {
-        window.tapped = new Promise((done) => {
-            document.addEventListener(
-                "click",
-                (event) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - event.timeStamp))),
-                { capture: true, once: true },
-            );
-        });
-    });
-    await minus.tap();
-    return page.evaluate(() => window.tapped);
+    return timedTap(page, minus);
 }
 
 // From the click's time stamp to the print dialog's call, the party's pages laid
