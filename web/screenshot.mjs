@@ -4,13 +4,12 @@
 // the same party on a laptop, web-party-laptop.png. Needs the built site
 // (scripts/web --build-only). Usage: node web/screenshot.mjs
 import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
+import { repository, webSite } from "./build-folders.mjs";
 import { serve } from "./serve.mjs";
 
-const repository = fileURLToPath(new URL("..", import.meta.url));
 const { chromium } = createRequire(import.meta.url)("playwright-core");
 const port = 8767;
-const server = await serve(`${repository}/build/web/site`, port);
+const server = await serve(webSite, port);
 const browser = await chromium.launch({ executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox"] });
 // The element as a phone shows it, scrolled through, with a margin.
 async function shoot(page, selector, name, width = 360) {
