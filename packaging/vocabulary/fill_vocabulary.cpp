@@ -2,6 +2,7 @@
 // the shell completion, so that neither keeps a copy of its own.
 // Usage: fill_vocabulary TEMPLATE OUTPUT [NAME=VALUE]...
 // Each @TOLEM_NAME@ in the template is replaced; an unknown one is an error.
+#include "character/character_file.h"
 #include "character/output_formats.h"
 #include "packaging/version.h"
 #include "rules/repetition.h"
@@ -57,6 +58,8 @@ std::map<std::string, std::string> placeholders()
         {"TOLEM_OUTPUT_FORMATS", joined(character::outputFormatNames, " ")},
         {"TOLEM_COUNT_RANGE", rules::countRange()},
         {"TOLEM_SEED_RANGE", rules::seedRange()},
+        {"TOLEM_FIELD_COUNT", std::to_string(rules::Postava::fieldCount)},
+        {"TOLEM_MIME_TYPE", std::string(character::mimeType)},
     };
 }
 
@@ -103,6 +106,8 @@ int main(int argc, char** argv)
         values[std::string(assignment.substr(0, equals))] = assignment.substr(equals + 1);
     }
 
+    // In a manual page a bare "-" prints as a hyphen, which a name typed from it must not hold.
+    const bool manualPage = std::string_view(argv[1]).ends_with(".6.in");
     std::string out;
     std::size_t from = 0;
     for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', from)) {
@@ -120,7 +125,8 @@ int main(int argc, char** argv)
             continue;
         }
         out.append(text, from, at - from);
-        out += value->second;
+        for (const char c : value->second)
+            out += manualPage && c == '-' ? "\\-" : std::string(1, c);
         from = end + 1;
     }
     out.append(text, from);
