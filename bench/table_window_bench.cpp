@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     // A body of 1 MiB, all of it sent: not a character, refused by the reader once read.
     const std::string bigPost = table_flood::post(port, token, std::string(1 << 20, ' '));
     const std::string get = table_flood::pageRequest(port);
-    table_flood::Flood flood(port, 4, floodSize, [&](int n) -> const std::string& { return n % 50 == 0 ? bigPost : get; });
+    table_flood::Flood flood(port, 4, floodSize,
+                             [&](int n) -> const std::string& { return n % 50 == 0 ? bigPost : get; });
 
     std::vector<double> answers, listed;
     table_flood::probeDuring(application, flood, [&] {

@@ -96,8 +96,8 @@ void PartyTest::refusedParties_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
-    const QByteArray good = QByteArray::fromStdString(
-        character::characterFile(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray good = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     const auto row = [](const char* name, const QByteArray& file, const char* reason) {
         QTest::newRow(name) << file << QString::fromUtf8(reason);
     };
@@ -141,7 +141,8 @@ void PartyTest::refusedParties_data()
 // Where one character is expected, a party says what it is and where it opens.
 void PartyTest::partyWhereACharacterIsExpected()
 {
-    const std::string party = character::partyFile(std::vector{madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)});
+    const std::string party =
+        character::partyFile(std::vector{madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)});
     const character::ReadResult read = character::parseCharacter(party, "druzina.tolem");
     QVERIFY(!read.character);
     QCOMPARE(QString::fromStdString(read.reason),
@@ -179,8 +180,8 @@ character::Party threeMembers()
 // A party file of the current version with one member, its entry and more top keys as given.
 QByteArray memberFile(const QByteArray& member, const QByteArray& rest = {})
 {
-    const QByteArray character = QByteArray::fromStdString(
-        character::characterFile(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray character = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     return R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + character + R"(], "clenove": [)" + member + "]"
            + rest + "}";
 }
@@ -288,8 +289,8 @@ void PartyTest::refusedMembers_data()
     row("a name too long", memberFile(good, R"(, "nazev": ")" + QByteArray(101, 'x') + "\""),
         "název družiny je delší než 100 znaků");
 
-    const QByteArray jan = QByteArray::fromStdString(
-        character::characterFile(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray jan = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     row("one id twice",
         R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + jan + "," + jan + R"(], "clenove": [)" + good + ","
             + good + "]}",

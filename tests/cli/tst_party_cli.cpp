@@ -65,8 +65,8 @@ void PartyCommandLineTest::init()
 void PartyCommandLineTest::addListRemove()
 {
     const QString eva = write("eva.tolem", madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
-    const QString link = QString::fromStdString(
-        character::characterLink("https://tolem.example.org/", madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2)));
+    const QString link = QString::fromStdString(character::characterLink(
+        "https://tolem.example.org/", madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2)));
     const QString party = path("druzina.tolem");
 
     // A party file that does not exist yet is made.
@@ -217,7 +217,7 @@ void PartyCommandLineTest::summaryTextAndPdfSayTheSame()
     for (int i = 0; i < members; ++i) {
         party.members.push_back(character::newMember(
             madeCharacter({"Člen " + std::to_string(i + 1), races[i % 7], i % 2 ? "Kouzelník" : "Válečník", "6.úroveň"},
-                 std::uint64_t(i))));
+                          std::uint64_t(i))));
         party.members.back().life = i;
     }
     party.members[0].note = std::string(400, 'x') + " Otráven šípem"; // longer than its three lines
