@@ -460,28 +460,63 @@ void PartyWindowTest::worksByKeyboard()
             QVERIFY2(!control->accessibleName().isEmpty() || !control->property("text").toString().isEmpty(),
                      qPrintable(control->objectName()));
     QLineEdit* name = window->findChild<QLineEdit*>("txtNazev");
+    QTableWidget* table = window->table();
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->table());
-    window->table()->setCurrentCell(1, 1);
-    QTest::keyClick(window->table(), Qt::Key_Minus, Qt::ControlModifier);
-    QTest::keyClick(window->table(), Qt::Key_Minus, Qt::ControlModifier);
-    QTest::keyClick(window->table(), Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 1);
-    QTest::keyClick(window->table(), Qt::Key_Delete);
+    QCOMPARE(QApplication::focusWidget(), table);
+
+    // The arrows choose the member and the value; the cell the keys go to is framed.
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_End);
+    QTest::keyClick(table, Qt::Key_Home);
+    for (int step = 0; step < 6; ++step)
+        QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->horizontalHeaderItem(table->currentColumn())->text(), QString("Životy"));
+    QCOMPARE(table->currentRow(), 1);
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QImage painted = table->viewport()->grab().toImage();
+    const QColor frame = table->palette().color(QPalette::HighlightedText);
+    bool framed = false;
+    for (int x = cell.left(); x < cell.left() + 4; ++x)
+        framed = framed || painted.pixelColor(x, cell.center().y()) == frame;
+    QVERIFY2(framed, "the current cell is not framed");
+
+    // Return edits a value kept in play, in an editor a screen reader names.
+    QTest::keyClick(table, Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->accessibleName(), QString("Životy, nyní / nejvýše: Bořek"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "-2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 2);
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 3);
+
+    QTest::keyClick(table, Qt::Key_Delete);
     QCOMPARE(names(*window), QStringList{"Eva"});
-    QTest::keyClick(window->table(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek"}));
     // Delete in the name box deletes text, never a member.
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Delete);
     QCOMPARE(window->party().members.size(), std::size_t(2));
-    // Ctrl+Return opens the current member on the sheet.
-    window->table()->setFocus();
-    window->table()->setCurrentCell(1, 1);
-    QTest::keyClick(window->table(), Qt::Key_Return, Qt::ControlModifier);
+
+    // Return on any other value opens the member on the sheet, as Ctrl+Return does from anywhere.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Home);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Return);
     QTRY_VERIFY(session_->sheet().isVisible());
     QCOMPARE(session_->postava().Jmeno, std::string("Bořek"));
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(session_->postava().Jmeno, std::string("Eva"));
 }
 
 QTEST_MAIN(PartyWindowTest)
