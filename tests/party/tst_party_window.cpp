@@ -318,6 +318,14 @@ void PartyWindowTest::ordersByInitiativeAndName()
     window->sortByInitiative();
     QCOMPARE(names(*window), (QStringList{"Cyril", "Eva", "Bořek"}));
     QCOMPARE(column(window->table(), 0), (QStringList{"15", "7", ""}));
+    // The order is the party's and saved; the numbers are for one fight.
+    const QString path = folder_->filePath("boj.tolem");
+    desk().setAskForPath(answering(path));
+    window->saveAs();
+    QStringList saved;
+    for (const character::PartyMember& member : storage::readPartyFile(path).party.members)
+        saved << QString::fromStdString(member.character.postava.Jmeno);
+    QCOMPARE(saved, (QStringList{"Cyril", "Eva", "Bořek"}));
     window->sortByName();
     QCOMPARE(names(*window), (QStringList{"Bořek", "Cyril", "Eva"}));
     window->table()->item(0, 0)->setText("první");
