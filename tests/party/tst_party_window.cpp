@@ -440,10 +440,14 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     // The program goes without a question (its end, or a crash): the party waits in the data folder.
     session_.reset();
     session_ = std::make_unique<FlowSession>();
-    QVERIFY(shown("keptQuestion"));
+    // A party file named at the start opens first: the question comes over its window, not hidden behind.
+    const character::SavedCharacter others[] = {bořek()};
+    desk().openFile(writeFile(*folder_, "jina.tolem", character::partyFile(others)));
+    QTRY_VERIFY(shown("keptQuestion"));
+    QTRY_COMPARE(QApplication::activeWindow(), shown("keptQuestion"));
     QVERIFY(answer("keptQuestion", "Obnovit"));
-    QCOMPARE(desk().windows().size(), 1);
-    party::PartyWindow* back = desk().windows().first();
+    QCOMPARE(desk().windows().size(), 2);
+    party::PartyWindow* back = desk().windows().last();
     QCOMPARE(names(*back), QStringList{"Eva"});
     QCOMPARE(back->party().members[0].life, character::maximumLife(eva()) - 1);
     QVERIFY(back->isModified());
@@ -453,6 +457,7 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     QVERIFY(answer("unsavedQuestion", "Neukládat"));
     session_.reset();
     session_ = std::make_unique<FlowSession>();
+    QCoreApplication::processEvents();
     QVERIFY(!shown("keptQuestion"));
 }
 
