@@ -261,9 +261,19 @@ void PartyDesk::askAboutKept(const QStringList& kept, const QStringList& names)
                 if (!read.error.isEmpty())
                     continue;
                 QFile pathFile(keptPath);
-                const QString path =
-                    pathFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(pathFile.readAll()) : QString();
-                PartyWindow* window = makeWindow();
+                QString path = pathFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(pathFile.readAll()) : QString();
+                // One window a file: its window, opened meanwhile and unchanged, takes the kept changes;
+                // one with changes of its own leaves them a party of their own.
+                PartyWindow* window = nullptr;
+                for (PartyWindow* open : windows())
+                    if (!path.isEmpty() && !open->path().isEmpty() && canonical(open->path()) == canonical(path)) {
+                        if (open->isModified())
+                            path.clear();
+                        else
+                            window = open;
+                    }
+                if (!window)
+                    window = makeWindow();
                 window->setProperty(keepNameProperty, base);
                 window->load(std::move(read.party), path, true);
                 formkit::presentWindow(*window);

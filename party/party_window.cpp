@@ -364,7 +364,9 @@ void PartyWindow::fill()
     table_->setRowCount(int(party_.members.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         fillRow(row);
-    table_->resizeColumnsToContents();
+    // The note takes what is left: sized to its text, it would stop stretching to the window's edge.
+    for (int column = 0; column < Note; ++column)
+        table_->resizeColumnToContents(column);
     filling_ = false;
 }
 

@@ -129,6 +129,7 @@ private slots:
     void asksBeforeClosingUnsaved();
     void mergesAnotherPartyAskingOnce();
     void keepsNeverSavedPartyForNextStart();
+    void restoresKeptChangesIntoTheFilesWindow();
     void worksByKeyboard();
 
 private:
@@ -459,6 +460,25 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     session_ = std::make_unique<FlowSession>();
     QCoreApplication::processEvents();
     QVERIFY(!shown("keptQuestion"));
+}
+
+// A file changed, the program gone, and the same file named at the next start:
+// the kept changes go into its window, never into a second window on the same file.
+void PartyWindowTest::restoresKeptChangesIntoTheFilesWindow()
+{
+    const character::SavedCharacter members[] = {eva(), bořek()};
+    const QString path = writeFile(*folder_, "drak.tolem", character::partyFile(members));
+    desk().openFile(path)->changeLife(0, "-1");
+    session_.reset();
+    session_ = std::make_unique<FlowSession>();
+    desk().openFile(path);
+    QTRY_VERIFY(shown("keptQuestion"));
+    QVERIFY(answer("keptQuestion", "Obnovit"));
+    QCOMPARE(desk().windows().size(), 1);
+    party::PartyWindow* window = desk().windows().first();
+    QCOMPARE(window->path(), path);
+    QVERIFY(window->isModified());
+    QCOMPARE(window->party().members[0].life, character::maximumLife(eva()) - 1);
 }
 
 void PartyWindowTest::worksByKeyboard()
