@@ -11,13 +11,13 @@
 #include "table/table_server.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 using table_flood::Clock;
 using table_flood::exchange;
@@ -31,10 +31,7 @@ int main(int argc, char** argv)
     const int floodSize = argc > 1 ? std::atoi(argv[1]) : 10000;
 
     QTemporaryDir folder;
-    QFile page(folder.filePath(QStringLiteral("index.html")));
-    page.open(QIODevice::WriteOnly);
-    page.write(QByteArray("<!doctype html><title>Tolem</title>") + QByteArray(30000, ' '));
-    page.close();
+    table_flood::writeSite(folder);
     qputenv("TOLEM_SITE", folder.path().toUtf8());
 
     hosting::TableWindow window([] { return nullptr; });
@@ -45,37 +42,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const quint16 port = window.server()->port();
-    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
-    const std::string token = std::string(table::tokenHeader) + ": " + window.server()->token().toStdString() + "\r\n";
-    const std::string character = [] {
-        QFile file(QStringLiteral(CHARACTER_FILE));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll().toStdString();
-    }();
-    const std::string post = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + token + "Content-Length: "
-                             + std::to_string(character.size()) + "\r\nConnection: close\r\n\r\n" + character;
+    const QString token = window.server()->token();
+    const std::string post = table_flood::post(port, token, table_flood::characterFile());
     // A body of 1 MiB, all of it sent: not a character, refused by the reader once read.
-    const std::string big(1 << 20, ' ');
-    const std::string bigPost = "POST " + std::string(table::apiPath) + " HTTP/1.1\r\n" + host + token
-                                + "Content-Length: " + std::to_string(big.size()) + "\r\nConnection: close\r\n\r\n"
-                                + big;
-
-    std::atomic<bool> flooding{true};
-    std::vector<std::thread> workers;
-    for (int i = 0; i < 4; ++i)
-        workers.emplace_back([&] {
-            while (flooding)
-                exchange("127.0.0.2", port, "GET / HTTP/1.1\r\nHost: ");
-        });
-    for (int i = 0; i < 6; ++i)
-        workers.emplace_back([&, i] {
-            const std::string get = "GET / HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
-            for (int n = i; n < floodSize; n += 6)
-                exchange("127.0.0.2", port, n % 50 == 0 ? bigPost : get);
-        });
+    const std::string bigPost = table_flood::post(port, token, std::string(1 << 20, ' '));
+    const std::string get = table_flood::pageRequest(port);
+    table_flood::Flood flood(port, 4, floodSize,
+                             [&](int n) -> const std::string& { return n % 50 == 0 ? bigPost : get; });
 
     std::vector<double> answers, listed;
-    std::thread prober([&] {
+    table_flood::probeDuring(application, flood, [&] {
         for (int n = 0; n < 100; ++n) {
             // The window's answer: how long a call queued to its thread waits for the loop.
             auto start = Clock::now();
@@ -100,17 +76,6 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    std::thread ender([&] {
-        prober.join();
-        for (std::size_t i = 4; i < workers.size(); ++i)
-            workers[i].join();
-        flooding = false;
-        for (std::size_t i = 0; i < 4; ++i)
-            workers[i].join();
-        QMetaObject::invokeMethod(&application, [] { QCoreApplication::quit(); });
-    });
-    application.exec();
-    ender.join();
 
     std::printf("the window answers: median %.1f ms, 95th %.1f ms, worst %.1f ms (%zu probes)\n",
                 percentile(answers, 0.5), percentile(answers, 0.95), percentile(answers, 1.0), answers.size());

@@ -21,9 +21,7 @@ namespace character {
 
 namespace {
 
-constexpr std::string_view formatKey = "format";
 constexpr std::string_view formatName = "tolem-postava";
-constexpr std::string_view versionKey = "verze";
 constexpr std::string_view postavaKey = "postava";
 constexpr std::string_view runKey = "vstup";
 constexpr std::string_view raceKey = "rasa";

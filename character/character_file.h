@@ -17,6 +17,9 @@ inline constexpr std::size_t largestFile = 1024 * 1024;
 // The longest text a field may hold, in Unicode code points: room for any
 // real name or note, far below what would keep a page busy for long.
 inline constexpr std::size_t longestField = 4000;
+// What every file of the program names first: its kind, and its version.
+inline constexpr std::string_view formatKey = "format";
+inline constexpr std::string_view versionKey = "verze";
 
 // The record and the run input that made it, so the sheet can be completed again.
 struct SavedCharacter {

@@ -16,8 +16,6 @@ namespace character {
 
 namespace {
 
-constexpr std::string_view formatKey = "format";
-constexpr std::string_view versionKey = "verze";
 constexpr std::string_view charactersKey = "postavy";
 constexpr std::string_view membersKey = "clenove";
 constexpr std::string_view nameKey = "nazev";

@@ -5,6 +5,7 @@
 #include "character/name.h"
 #include "character/output_formats.h"
 #include "character/shown_text.h"
+#include "cli/command_words.h"
 #include "cli/help_text.h"
 #include "cli/names.h"
 #include "packaging/site_address.h"
@@ -26,28 +27,12 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <span>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-struct OptionRow {
-    const char* name;
-    const char* valueName; // nullptr: a flag
-};
-
-// clang-format off
-constexpr OptionRow generateOptions[] = {
-    {"rasa", "R"}, {"povolani", "P"}, {"uroven", "U"}, {"jmeno", "J"}, {"subpovolani", "S"},
-    {"pocet", "N"}, {"semeno", "N"}, {"format", "F"}, {"vystup", "SOUBOR"},
-};
-// clang-format on
-constexpr OptionRow exportOptions[] = {{"format", "F"}, {"vystup", "SOUBOR"}, {"prehled", nullptr}};
-constexpr OptionRow partyOptions[] = {{"aktualizuj", nullptr}};
-constexpr OptionRow throwOptions[] = {{"pocet", "N"}, {"semeno", "N"}};
-constexpr OptionRow linkOptions[] = {{"adresa", "URL"}};
-constexpr OptionRow tableOptions[] = {{"port", "N"}, {"adresa", "IP"}, {"druzina", "SOUBOR"}};
 
 // What QApplication itself takes from a command line that opens the windows.
 // clang-format off
@@ -59,9 +44,12 @@ constexpr OptionRow qtOptions[] = {
 };
 // clang-format on
 
-const QStringList commands{QStringLiteral("generuj"), QStringLiteral("export"), QStringLiteral("odkaz"),
-                           QStringLiteral("kostka"),  QStringLiteral("zivoty"), QStringLiteral("druzina"),
-                           QStringLiteral("stul")};
+const QStringList commands = [] {
+    QStringList names;
+    for (const CommandRow& row : commandRows)
+        names.append(QString::fromLatin1(row.name));
+    return names;
+}();
 
 QString dashed(const QString& name)
 {
@@ -130,8 +118,7 @@ UsageError refusal(const QCommandLineParser& parser, const QStringList& argument
 
 class Parser {
 public:
-    template <std::size_t N>
-    void add(const OptionRow (&rows)[N])
+    void add(std::span<const OptionRow> rows)
     {
         for (const OptionRow& row : rows) {
             QCommandLineOption option(QString::fromLatin1(row.name));
@@ -497,9 +484,10 @@ bool takesValue(const QString& argument)
         return false;
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     const auto named = [&](const OptionRow& row) { return row.valueName && name == QLatin1String(row.name); };
-    return std::any_of(std::begin(generateOptions), std::end(generateOptions), named)
-           || std::any_of(std::begin(linkOptions), std::end(linkOptions), named)
-           || std::any_of(std::begin(tableOptions), std::end(tableOptions), named)
+    return std::any_of(std::begin(commandRows), std::end(commandRows),
+                       [&](const CommandRow& command) {
+                           return std::any_of(command.options.begin(), command.options.end(), named);
+                       })
            || std::any_of(std::begin(qtOptions), std::end(qtOptions), named);
 }
 
@@ -561,20 +549,9 @@ Request parse(const QStringList& arguments)
         rest = negativeNumbersLast(rest);
 
     Parser parser;
-    if (command == QLatin1String("generuj"))
-        parser.add(generateOptions);
-    else if (command == QLatin1String("export"))
-        parser.add(exportOptions);
-    else if (command == QLatin1String("odkaz"))
-        parser.add(linkOptions);
-    else if (command == QLatin1String("druzina"))
-        parser.add(partyOptions);
-    else if (command == QLatin1String("kostka") || command == QLatin1String("zivoty"))
-        parser.add(throwOptions);
-    else if (command == QLatin1String("stul"))
-        parser.add(tableOptions);
-    else
-        parser.add(qtOptions);
+    const auto row = std::find_if(std::begin(commandRows), std::end(commandRows),
+                                  [&](const CommandRow& known) { return command == QLatin1String(known.name); });
+    parser.add(row != std::end(commandRows) ? row->options : std::span<const OptionRow>(qtOptions));
 
     if (auto error = parser.parse(rest))
         return *error;

@@ -2,6 +2,7 @@
 
 #include "character/link_deflate.h"
 #include "character/party.h"
+#include "character/party_columns.h"
 #include "formkit/dialogs.h"
 #include "formkit/form_kit.h"
 #include "sharing/file_drop.h"
@@ -28,62 +29,37 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace party {
 
 namespace {
 
-enum Column {
-    Initiative,
-    Name,
-    Race,
-    Profession,
-    Subprofession,
-    Level,
-    Life,
-    Magic,
-    Defence,
-    Mobility,
-    Experience,
-    Money,
-    Strength,
-    Dexterity,
-    Constitution,
-    Intelligence,
-    Charm,
-    Note,
-    columnCount
-};
+// The columns every list of a party has, between the two the desk keeps for
+// play: the order of initiative first, the game master's note last.
+constexpr auto columns = [] {
+    std::array<character::PartyColumn, std::size(character::partyColumns) + 2> all{};
+    all.front() = {"", "Iniciativa", "Inic.", "", false, true};
+    std::copy(std::begin(character::partyColumns), std::end(character::partyColumns), all.begin() + 1);
+    all.back() = {"", "Poznámka", "", "", true, true};
+    return all;
+}();
+constexpr int columnCount = int(columns.size());
+constexpr int initiativeColumn = 0;
+constexpr int noteColumn = columnCount - 1;
+constexpr int lifeColumn = [] {
+    for (int i = 0; i < columnCount; ++i)
+        if (columns[std::size_t(i)].field == "Zivoty")
+            return i;
+    return -1;
+}();
+static_assert(lifeColumn > 0);
 
-struct ColumnText {
-    Column column;
-    const char* heading;
-    const char* fullName; // for a screen reader, where the heading is short
-    bool number;
-};
-
-// clang-format off
-constexpr ColumnText columns[] = {
-    {Initiative,   "Inic.",       "Iniciativa",  true},
-    {Name,         "Jméno",       "Jméno",       false},
-    {Race,         "Rasa",        "Rasa",        false},
-    {Profession,   "Povolání",    "Povolání",    false},
-    {Subprofession,"Subpovolání", "Subpovolání", false},
-    {Level,        "Úroveň",      "Úroveň",      false},
-    {Life,         "Životy",      "Životy, nyní / nejvýše", true},
-    {Magic,        "Mag.",        "Magenergie",  true},
-    {Defence,      "OČ",          "Obranné číslo", true},
-    {Mobility,     "Pohyb.",      "Pohyblivost", true},
-    {Experience,   "Zkušenost",   "Zkušenost",   true},
-    {Money,        "Peníze",      "Peníze",      true},
-    {Strength,     "Síl",         "Síla a bonus", true},
-    {Dexterity,    "Obr",         "Obratnost a bonus", true},
-    {Constitution, "Odl",         "Odolnost a bonus", true},
-    {Intelligence, "Int",         "Inteligence a bonus", true},
-    {Charm,        "Chr",         "Charisma a bonus", true},
-    {Note,         "Poznámka",    "Poznámka",    false},
-};
-// clang-format on
+// What the game master types into: the rest shows the character.
+constexpr bool editable(int column)
+{
+    return column == initiativeColumn || column == lifeColumn || column == noteColumn;
+}
 
 const QString partyFilter = QStringLiteral("Družiny Tolem (*.tolem)");
 const QString allFilesFilter = QStringLiteral("Všechny soubory (*)");
@@ -91,6 +67,11 @@ const QString allFilesFilter = QStringLiteral("Všechny soubory (*)");
 QString text(const std::string& value)
 {
     return QString::fromStdString(value);
+}
+
+QString utf8(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
 QString withBonus(const std::string& value, const std::string& bonus)
@@ -104,9 +85,21 @@ QString memberName(const character::PartyMember& member)
     return name.isEmpty() ? QStringLiteral("(beze jména)") : name;
 }
 
-bool editable(int column)
+// A column's value for `member`: the name, sub-profession, level and Životy as
+// the desk shows them, any other field as the sheet has it, with its bonus.
+QString columnValue(const character::PartyMember& member, const character::PartyColumn& column)
 {
-    return column == Initiative || column == Life || column == Note;
+    const rules::Postava& postava = member.character.postava;
+    if (column.field == "Jmeno")
+        return memberName(member);
+    if (column.field == "Subpovolani")
+        return text(character::subprofession(member.character));
+    if (column.field == "Uroven")
+        return text(member.character.run.level);
+    if (column.field == "Zivoty")
+        return QStringLiteral("%1 / %2").arg(member.life).arg(character::maximumLife(member.character));
+    const std::string& value = postava.*character::fieldMember(column.field);
+    return column.bonus.empty() ? text(value) : withBonus(value, postava.*character::fieldMember(column.bonus));
 }
 
 // The cell the keys act on is framed, so that a player at the keyboard sees
@@ -175,12 +168,14 @@ PartyWindow::PartyWindow(QWidget* parent) : QMainWindow(parent)
     table_->verticalHeader()->setVisible(false);
     table_->setWordWrap(false);
     table_->setItemDelegate(new CellDelegate(table_));
-    for (const ColumnText& column : columns) {
-        auto* heading = new QTableWidgetItem(QString::fromUtf8(column.heading));
-        heading->setToolTip(QString::fromUtf8(column.fullName));
-        heading->setData(Qt::AccessibleTextRole, QString::fromUtf8(column.fullName));
-        heading->setTextAlignment((column.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        table_->setHorizontalHeaderItem(column.column, heading);
+    for (int i = 0; i < columnCount; ++i) {
+        const character::PartyColumn& column = columns[std::size_t(i)];
+        const QString name = utf8(column.name);
+        auto* heading = new QTableWidgetItem(column.abbreviation.empty() ? name : utf8(column.abbreviation));
+        heading->setToolTip(name);
+        heading->setData(Qt::AccessibleTextRole, name);
+        heading->setTextAlignment((column.words ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        table_->setHorizontalHeaderItem(i, heading);
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
@@ -365,7 +360,7 @@ void PartyWindow::fill()
     for (int row = 0; row < table_->rowCount(); ++row)
         fillRow(row);
     // The note takes what is left: sized to its text, it would stop stretching to the window's edge.
-    for (int column = 0; column < Note; ++column)
+    for (int column = 0; column < noteColumn; ++column)
         table_->resizeColumnToContents(column);
     filling_ = false;
 }
@@ -374,41 +369,28 @@ void PartyWindow::fillRow(int row)
 {
     const bool wasFilling = std::exchange(filling_, true);
     const character::PartyMember& member = party_.members[std::size_t(row)];
-    const rules::Postava& postava = member.character.postava;
     const auto initiative = initiative_.constFind(text(member.id));
-    const QString values[columnCount] = {
-        initiative == initiative_.constEnd() ? QString() : QString::number(*initiative),
-        memberName(member),
-        text(postava.Rasa),
-        text(postava.Povolani),
-        text(character::subprofession(member.character)),
-        text(member.character.run.level),
-        QStringLiteral("%1 / %2").arg(member.life).arg(character::maximumLife(member.character)),
-        text(postava.Magenergie),
-        text(postava.OC),
-        text(postava.Pohyblivost),
-        text(postava.Zkusenost),
-        text(postava.Penize),
-        withBonus(postava.Sila, postava.SilaBonus),
-        withBonus(postava.Obratnost, postava.ObratnostBonus),
-        withBonus(postava.Odolnost, postava.OdolnostBonus),
-        withBonus(postava.Inteligence, postava.InteligenceBonus),
-        withBonus(postava.Charisma, postava.CharismaBonus),
-        text(member.note).replace(u'\n', u' '),
-    };
-    for (const ColumnText& column : columns) {
-        auto* cell = new QTableWidgetItem(values[column.column]);
+    for (int i = 0; i < columnCount; ++i) {
+        const character::PartyColumn& column = columns[std::size_t(i)];
+        QString value;
+        if (i == initiativeColumn)
+            value = initiative == initiative_.constEnd() ? QString() : QString::number(*initiative);
+        else if (i == noteColumn)
+            value = text(member.note).replace(u'\n', u' ');
+        else
+            value = columnValue(member, column);
+        auto* cell = new QTableWidgetItem(value);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (editable(column.column))
+        if (editable(i))
             flags |= Qt::ItemIsEditable;
         // What a screen reader adds to a cell's value: whose it is and what it means.
         cell->setData(Qt::AccessibleDescriptionRole,
-                      QStringLiteral("%1: %2").arg(QString::fromUtf8(column.fullName), memberName(member)));
+                      QStringLiteral("%1: %2").arg(utf8(column.name), memberName(member)));
         cell->setFlags(flags);
-        cell->setTextAlignment((column.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        if (column.column == Note)
+        cell->setTextAlignment((column.words ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        if (i == noteColumn)
             cell->setToolTip(text(member.note));
-        table_->setItem(row, column.column, cell);
+        table_->setItem(row, i, cell);
     }
     filling_ = wasFilling;
 }
@@ -457,12 +439,11 @@ void PartyWindow::cellEdited(QTableWidgetItem* item)
     if (row < 0 || row >= int(party_.members.size()))
         return;
     const QString typed = item->text();
-    switch (item->column()) {
-    case Life:
+    const int column = item->column();
+    if (column == lifeColumn) {
         if (!changeLife(row, typed))
             fillRow(row);
-        break;
-    case Initiative: {
+    } else if (column == initiativeColumn) {
         bool number = false;
         const int value = typed.trimmed().toInt(&number);
         if (number || typed.trimmed().isEmpty()) {
@@ -471,16 +452,10 @@ void PartyWindow::cellEdited(QTableWidgetItem* item)
             say(QStringLiteral("Iniciativa „%1“ není celé číslo.").arg(typed));
             fillRow(row);
         }
-        break;
-    }
-    case Note: {
+    } else if (column == noteColumn) {
         const std::string note = typed.left(int(character::longestNote)).toStdString();
         if (note != party_.members[std::size_t(row)].note)
             change({}, [row, note](character::Party& party) { party.members[std::size_t(row)].note = note; });
-        break;
-    }
-    default:
-        break;
     }
 }
 

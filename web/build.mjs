@@ -1,5 +1,5 @@
 // @ts-check
-// Puts the web edition together in build/web/site from what the build made
+// Puts the web edition together in its site folder from what the build made
 // (the module, the captions) and the page's sources: the page bundled, and the
 // service worker bundled with the site's file list and digest. The page's own
 // files carry a digest of their contents in their names, so that a page can
@@ -9,16 +9,15 @@
 import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { pathToFileURL } from "node:url";
 import { build } from "esbuild";
+import { repository, siteData, webBuild, webSite, webWasm } from "./build-folders.mjs";
 
-const repository = fileURLToPath(new URL("..", import.meta.url));
 const target = "es2022";
-const siteData = `${repository}/build/default/web/site-data.json`;
 const bindings = `${repository}/web/bindings.cpp`;
 const declarations = `${repository}/web/src/modules.d.ts`;
 // Types made from the site data, read by tsc in every context.
-export const generatedTypes = `${repository}/build/web/types/site-data.d.ts`;
+export const generatedTypes = `${webBuild}/types/site-data.d.ts`;
 
 /**
  * The captions' keys of each window and the record's field names as literal
@@ -161,14 +160,14 @@ async function main() {
     checkBindings();
     writeTypes();
     if (process.argv[2] === "--types-only") return;
-    const site = `${repository}/build/web/site`;
+    const site = webSite;
     rmSync(site, { recursive: true, force: true });
     mkdirSync(`${site}/icons`, { recursive: true });
     for (const file of readdirSync(`${repository}/web/site`).filter((name) => name !== "style.css"))
         copyFileSync(`${repository}/web/site/${file}`, `${site}/${file}`);
     const page = `${site}/index.html`;
     writeTitle(page, JSON.parse(readFileSync(siteData, "utf8")).windows.Form1.title);
-    const wasm = readFileSync(`${repository}/build/web/wasm/web/tolem.wasm`);
+    const wasm = readFileSync(`${webWasm}/web/tolem.wasm`);
     const wasmName = hashedName("tolem.wasm", wasm);
     writeFileSync(`${site}/${wasmName}`, wasm);
     const style = readFileSync(`${repository}/web/site/style.css`);
@@ -195,7 +194,7 @@ async function main() {
             define: Object.fromEntries(Object.entries(names).map(([constant, hashed]) => [constant, JSON.stringify(hashed)])),
             alias: {
                 "tolem-site-data": siteData,
-                "tolem-wasm": `${repository}/build/web/wasm/web/tolem.mjs`,
+                "tolem-wasm": `${webWasm}/web/tolem.mjs`,
             },
             outfile: name,
             logLevel: "warning",

@@ -10,13 +10,12 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { desktopProgram, repository, webSite } from "./build-folders.mjs";
 import { serve } from "./serve.mjs";
 
-const repository = fileURLToPath(new URL("..", import.meta.url));
 const { chromium } = createRequire(import.meta.url)("playwright-core");
 const port = 8767;
-const server = await serve(`${repository}/build/web/site`, port);
+const server = await serve(webSite, port);
 const browser = await chromium.launch({ executablePath: process.env.TOLEM_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox"] });
 // The element as a phone shows it, scrolled through, with a margin.
 async function shoot(page, selector, name, width = 360) {
@@ -57,9 +56,9 @@ function tableLink(table) {
 async function tablePhone() {
     const folder = mkdtempSync(join(tmpdir(), "tolem-screenshot-"));
     const table = spawn(
-        `${repository}/build/default/app/tolem`,
+        desktopProgram,
         ["stul", "--adresa", "127.0.0.1", "--port", String(port + 1), "--druzina", join(folder, "druzina.tolem")],
-        { env: { ...process.env, TOLEM_SITE: `${repository}/build/web/site`, XDG_CONFIG_HOME: folder, QT_QPA_PLATFORM: "offscreen" } },
+        { env: { ...process.env, TOLEM_SITE: webSite, XDG_CONFIG_HOME: folder, QT_QPA_PLATFORM: "offscreen" } },
     );
     try {
         const phone = await browser.newContext({ viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true });

@@ -3,6 +3,7 @@
 // the sheet's page, the record's field names and the character file's type.
 #include "app/fonts.h"
 #include "character/character_file.h"
+#include "character/party_columns.h"
 #include "character/sheet_text_lines.h"
 #include "formkit/form_kit.h"
 #include "rules/mersenne_source.h"
@@ -259,10 +260,23 @@ int main(int argc, char** argv)
         dieButtons.insert(QString::fromLatin1(die.control), die.sides);
     const QJsonObject linkWindow{{"title", QString::fromUtf8(sharing::linkTitle)},
                                  {"copy", QString::fromUtf8(sharing::copyLinkCaption)}};
+    QJsonArray partyColumns;
+    for (const character::PartyColumn& column : character::partyColumns) {
+        QJsonObject row{{"field", fromStd(column.field)},
+                        {"name", fromStd(column.name)},
+                        {"words", column.words},
+                        {"inRow", column.inRow}};
+        if (!column.abbreviation.empty())
+            row.insert("abbreviation", fromStd(column.abbreviation));
+        if (!column.bonus.empty())
+            row.insert("bonus", fromStd(column.bonus));
+        partyColumns.append(row);
+    }
     const QJsonObject data{{"windows", captions},
                            {"dieButtons", dieButtons},
                            {"linkWindow", linkWindow},
                            {"fieldNames", fieldNames},
+                           {"partyColumns", partyColumns},
                            {"experienceHeadings", experienceHeadings},
                            {"sheetPage", sheetPage()},
                            {"sheetText", sheetTextLines()},

@@ -16,6 +16,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { siteData } from "../../web/build-folders.mjs";
 
 const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const { chromium } = createRequire(web)("playwright-core");
@@ -23,7 +24,7 @@ const [program, site, roundsText] = process.argv.slice(2);
 const rounds = Math.min(Number(roundsText ?? 5), 10);
 const screen = { width: 360, height: 640 };
 // Where the page posts, as the build told it.
-const { apiPath } = JSON.parse(readFileSync(fileURLToPath(new URL("../../build/default/web/site-data.json", import.meta.url)), "utf8")).table;
+const { apiPath } = JSON.parse(readFileSync(siteData, "utf8")).table;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);

@@ -1,12 +1,16 @@
-// Fills the rules' race, profession and level texts into the manual page and
-// the shell completion, so that neither keeps a copy of its own.
+// Fills the rules' race, profession and level texts and the command line's
+// commands and options into the manual page and the shell completion, so that
+// neither keeps a copy of its own.
 // Usage: fill_vocabulary TEMPLATE OUTPUT [NAME=VALUE]...
 // Each @TOLEM_NAME@ in the template is replaced; an unknown one is an error.
+#include "character/character_file.h"
 #include "character/output_formats.h"
+#include "cli/command_words.h"
 #include "packaging/version.h"
 #include "rules/repetition.h"
 #include "rules/vocabulary.h"
 
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -45,7 +49,7 @@ std::map<std::string, std::string> placeholders()
         professionsWithSubprofessions += (professionsWithSubprofessions.empty() ? "" : ", ") + std::string(profession)
                                          + " (" + pair.first + ", " + pair.second + ")";
     }
-    return {
+    std::map<std::string, std::string> values{
         {"TOLEM_RACES", joined(rules::raceNames(), " ")},
         {"TOLEM_PROFESSIONS", joined(rules::professionNames(), " ")},
         {"TOLEM_LEVELS", joined(rules::levelNames(), " ")},
@@ -57,7 +61,23 @@ std::map<std::string, std::string> placeholders()
         {"TOLEM_OUTPUT_FORMATS", joined(character::outputFormatNames, " ")},
         {"TOLEM_COUNT_RANGE", rules::countRange()},
         {"TOLEM_SEED_RANGE", rules::seedRange()},
+        {"TOLEM_FIELD_COUNT", std::to_string(rules::Postava::fieldCount)},
+        {"TOLEM_MIME_TYPE", std::string(character::mimeType)},
     };
+    // TOLEM_COMMANDS, and each command's options as TOLEM_GENERUJ_OPTIONS and the like.
+    std::string commands;
+    for (const cli::CommandRow& command : cli::commandRows) {
+        commands += (commands.empty() ? "" : " ") + std::string(command.name);
+        std::string key = "TOLEM_";
+        for (const char* c = command.name; *c; ++c)
+            key += char(std::toupper(static_cast<unsigned char>(*c)));
+        std::string options;
+        for (const cli::OptionRow& option : command.options)
+            options += (options.empty() ? "--" : " --") + std::string(option.name);
+        values[key + "_OPTIONS"] = options;
+    }
+    values["TOLEM_COMMANDS"] = commands;
+    return values;
 }
 
 bool allShellSafe()
@@ -103,6 +123,8 @@ int main(int argc, char** argv)
         values[std::string(assignment.substr(0, equals))] = assignment.substr(equals + 1);
     }
 
+    // In a manual page a bare "-" prints as a hyphen, which a name typed from it must not hold.
+    const bool manualPage = std::string_view(argv[1]).ends_with(".6.in");
     std::string out;
     std::size_t from = 0;
     for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', from)) {
@@ -120,7 +142,8 @@ int main(int argc, char** argv)
             continue;
         }
         out.append(text, from, at - from);
-        out += value->second;
+        for (const char c : value->second)
+            out += manualPage && c == '-' ? "\\-" : std::string(1, c);
         from = end + 1;
     }
     out.append(text, from);

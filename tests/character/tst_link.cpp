@@ -75,22 +75,12 @@ char alphabetAfter(char c)
     return linkAlphabet[linkAlphabet.find(c) + 1];
 }
 
-std::string base64Url(std::string_view bytes)
+// The standard's base64url without padding, as Qt writes it.
+std::string base64Url(const std::string& bytes)
 {
-    std::string out;
-    std::uint32_t bits = 0;
-    int held = 0;
-    for (const char byte : bytes) {
-        bits = (bits << 8) | static_cast<unsigned char>(byte);
-        held += 8;
-        while (held >= 6) {
-            held -= 6;
-            out += linkAlphabet[(bits >> held) & 0x3F];
-        }
-    }
-    if (held > 0)
-        out += linkAlphabet[(bits << (6 - held)) & 0x3F];
-    return out;
+    return QByteArray::fromStdString(bytes)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "character/party.h"
 #include "character/party_file.h"
 #include "rules/character_run.h"
-#include "rules/mersenne_source.h"
 #include "tests/support/files.h"
+#include "tests/support/made_character.h"
 #include "tests/support/postava_compare.h"
 
 #include <QDir>
@@ -20,12 +20,6 @@
 #include <set>
 
 namespace {
-
-character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
-{
-    rules::MersenneSource random(seed);
-    return {rules::runCharacter(input, std::nullopt, random).postava, input};
-}
 
 std::string view(const QByteArray& bytes)
 {
@@ -63,9 +57,9 @@ private slots:
 void PartyTest::writtenPartyReadsBack()
 {
     const std::vector<character::SavedCharacter> party{
-        made({"Bořek „Kladivo“ \\ Stavitel", "Trpaslík", "Válečník", "6.úroveň"}, 1),
-        made({"Eva\tz Lhoty\u001f", "Elf", "Kouzelník", "1.úroveň"}, 2),
-        made({"", "Hobit", "Zloděj", "1.úroveň"}, 3),
+        madeCharacter({"Bořek „Kladivo“ \\ Stavitel", "Trpaslík", "Válečník", "6.úroveň"}, 1),
+        madeCharacter({"Eva\tz Lhoty\u001f", "Elf", "Kouzelník", "1.úroveň"}, 2),
+        madeCharacter({"", "Hobit", "Zloděj", "1.úroveň"}, 3),
     };
     const std::string file = character::partyFile(party);
     const character::CharactersRead read = character::parseCharacters(file, "druzina.tolem");
@@ -102,8 +96,8 @@ void PartyTest::refusedParties_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
-    const QByteArray good = QByteArray::fromStdString(
-        character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray good = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     const auto row = [](const char* name, const QByteArray& file, const char* reason) {
         QTest::newRow(name) << file << QString::fromUtf8(reason);
     };
@@ -147,7 +141,8 @@ void PartyTest::refusedParties_data()
 // Where one character is expected, a party says what it is and where it opens.
 void PartyTest::partyWhereACharacterIsExpected()
 {
-    const std::string party = character::partyFile(std::vector{made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)});
+    const std::string party =
+        character::partyFile(std::vector{madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)});
     const character::ReadResult read = character::parseCharacter(party, "druzina.tolem");
     QVERIFY(!read.character);
     QCOMPARE(QString::fromStdString(read.reason),
@@ -172,9 +167,9 @@ character::Party threeMembers()
     character::Party party;
     party.name = "Stříbrný „drak“\\\tII";
     party.members = {
-        character::newMember(made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1)),
-        character::newMember(made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2)),
-        character::newMember(made({"", "Hobit", "Zloděj", "1.úroveň"}, 3)),
+        character::newMember(madeCharacter({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1)),
+        character::newMember(madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2)),
+        character::newMember(madeCharacter({"", "Hobit", "Zloděj", "1.úroveň"}, 3)),
     };
     party.members[0].life = 0;
     party.members[0].note = "Otráven šípem;\n\"léčit\" do rána";
@@ -185,8 +180,8 @@ character::Party threeMembers()
 // A party file of the current version with one member, its entry and more top keys as given.
 QByteArray memberFile(const QByteArray& member, const QByteArray& rest = {})
 {
-    const QByteArray character = QByteArray::fromStdString(
-        character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray character = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     return R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + character + R"(], "clenove": [)" + member + "]"
            + rest + "}";
 }
@@ -247,7 +242,7 @@ void PartyTest::firstVersionFilesOpen()
         characters.push_back(member.character);
     QCOMPARE(character::partyFile(characters), first);
 
-    const std::string one = character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+    const std::string one = character::characterFile(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
     const character::PartyRead single = character::parseParty(one, "jan.tolem");
     QCOMPARE(single.error, std::string());
     QVERIFY(!single.isParty);
@@ -261,7 +256,7 @@ void PartyTest::refusedMembers_data()
     const auto row = [](const char* name, const QByteArray& file, const char* reason) {
         QTest::newRow(name) << file << QString::fromUtf8(reason);
     };
-    const int most = character::maximumLife(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+    const int most = character::maximumLife(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
     const QByteArray life = QByteArray::number(most);
     const QByteArray good = R"({"id":"a1","poznamka":"","zivoty":)" + life + "}";
     row("no members", R"({"format": "tolem-druzina", "verze": 2, "postavy": []})", "chybí seznam členů družiny");
@@ -294,8 +289,8 @@ void PartyTest::refusedMembers_data()
     row("a name too long", memberFile(good, R"(, "nazev": ")" + QByteArray(101, 'x') + "\""),
         "název družiny je delší než 100 znaků");
 
-    const QByteArray jan = QByteArray::fromStdString(
-        character::characterFile(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
+    const QByteArray jan = QByteArray::fromStdString(character::characterFile(
+        madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4), character::Layout::Compact));
     row("one id twice",
         R"({"format": "tolem-druzina", "verze": 2, "postavy": [)" + jan + "," + jan + R"(], "clenove": [)" + good + ","
             + good + "]}",
@@ -329,20 +324,20 @@ void PartyTest::idsAreFreshAndStable()
     QCOMPARE(ids.size(), party.members.size());
     QVERIFY(!character::giveIds(party));
     // Ids are the system's chance, not the rules' seeded one: they differ even for the same seed.
-    QVERIFY(character::newMember(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id
-            != character::newMember(made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id);
+    QVERIFY(character::newMember(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id
+            != character::newMember(madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4)).id);
 }
 
 void PartyTest::sameCharacterByNameRaceAndProfession()
 {
     character::Party party = threeMembers();
     // The same character made again has other values, and is still the same one.
-    const character::SavedCharacter bořek = made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 9);
+    const character::SavedCharacter bořek = madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 9);
     QCOMPARE(character::findSame(party, bořek), &party.members[0]);
     for (const rules::RunInput& other : {rules::RunInput{"Bořek", "Elf", "Válečník", "6.úroveň"},
                                          rules::RunInput{"Bořek", "Trpaslík", "Zloděj", "6.úroveň"},
                                          rules::RunInput{"bořek", "Trpaslík", "Válečník", "6.úroveň"}})
-        QCOMPARE(character::findSame(party, made(other, 1)), nullptr);
+        QCOMPARE(character::findSame(party, madeCharacter(other, 1)), nullptr);
 }
 
 void PartyTest::lifeChanges_data()
@@ -382,7 +377,7 @@ void PartyTest::lifeChanges()
 void PartyTest::updateKeepsPlayWhenAsked()
 {
     // Made again at the first level: fewer Životy than the wounded sixth-level member has now.
-    const character::SavedCharacter lower = made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 5);
+    const character::SavedCharacter lower = madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 5);
     const int lowerMost = character::maximumLife(lower);
     for (const bool keepPlay : {true, false}) {
         character::PartyMember member = threeMembers().members[0];
@@ -395,7 +390,7 @@ void PartyTest::updateKeepsPlayWhenAsked()
         QCOMPARE(member.note.empty(), !keepPlay);
     }
     character::PartyMember wounded = threeMembers().members[0];
-    character::updateMember(wounded, made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 7), true);
+    character::updateMember(wounded, madeCharacter({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 7), true);
     QCOMPARE(wounded.life, 0);
 }
 

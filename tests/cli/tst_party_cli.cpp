@@ -5,11 +5,10 @@
 #include "character/party.h"
 #include "character/party_file.h"
 #include "cli/parse.h"
-#include "rules/character_run.h"
-#include "rules/mersenne_source.h"
 #include "storage/character_storage.h"
 #include "tests/cli/tolem_process.h"
 #include "tests/support/files.h"
+#include "tests/support/made_character.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +17,6 @@
 #include <QTest>
 
 namespace {
-
-character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
-{
-    rules::MersenneSource random(seed);
-    return {rules::runCharacter(input, std::nullopt, random).postava, input};
-}
 
 QStringList words(const QByteArray& text)
 {
@@ -71,9 +64,9 @@ void PartyCommandLineTest::init()
 
 void PartyCommandLineTest::addListRemove()
 {
-    const QString eva = write("eva.tolem", made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
-    const QString link = QString::fromStdString(
-        character::characterLink("https://tolem.example.org/", made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2)));
+    const QString eva = write("eva.tolem", madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
+    const QString link = QString::fromStdString(character::characterLink(
+        "https://tolem.example.org/", madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2)));
     const QString party = path("druzina.tolem");
 
     // A party file that does not exist yet is made.
@@ -111,8 +104,8 @@ void PartyCommandLineTest::addListRemove()
 // Told nothing, a duplicate is a new member, named in a line; with --aktualizuj the member is updated in place.
 void PartyCommandLineTest::sameCharacterAddedAgainOrUpdated()
 {
-    const QString before = write("eva.tolem", made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
-    const character::SavedCharacter changed = made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 50);
+    const QString before = write("eva.tolem", madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
+    const character::SavedCharacter changed = madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 50);
     const QString after = write("eva2.tolem", changed);
     const QString party = path("d.tolem");
     QCOMPARE(tolem({"druzina", "pridej", party, before}).code, 0);
@@ -160,7 +153,7 @@ void PartyCommandLineTest::refusalsLeaveTheFile()
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const QString eva = write("eva.tolem", made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
+    const QString eva = write("eva.tolem", madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 1));
     const QString party = path("d.tolem");
     QCOMPARE(tolem({"druzina", "pridej", party, eva, eva}).code, 0);
     const QByteArray partyBefore = fileBytes(party), evaBefore = fileBytes(eva);
@@ -223,8 +216,8 @@ void PartyCommandLineTest::summaryTextAndPdfSayTheSame()
     const char* races[] = {"Elf", "Hobit", "Trpaslík", "Člověk", "Barbar", "Kroll", "Kudůk"};
     for (int i = 0; i < members; ++i) {
         party.members.push_back(character::newMember(
-            made({"Člen " + std::to_string(i + 1), races[i % 7], i % 2 ? "Kouzelník" : "Válečník", "6.úroveň"},
-                 std::uint64_t(i))));
+            madeCharacter({"Člen " + std::to_string(i + 1), races[i % 7], i % 2 ? "Kouzelník" : "Válečník", "6.úroveň"},
+                          std::uint64_t(i))));
         party.members.back().life = i;
     }
     party.members[0].note = std::string(400, 'x') + " Otráven šípem"; // longer than its three lines

@@ -4,10 +4,9 @@
 #include "character/link_deflate.h"
 #include "character/party_file.h"
 #include "cli/parse.h"
-#include "rules/character_run.h"
-#include "rules/mersenne_source.h"
 #include "tests/cli/tolem_process.h"
 #include "tests/support/files.h"
+#include "tests/support/made_character.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,12 +19,6 @@
 namespace {
 
 const QString address = QStringLiteral("https://tolem.example.org/hra/");
-
-character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
-{
-    rules::MersenneSource random(seed);
-    return {rules::runCharacter(input, std::nullopt, random).postava, input};
-}
 
 QString corpus(const QString& file)
 {
@@ -143,9 +136,9 @@ void SharingCommandLineTest::linkNeedsAnAddress()
 void SharingCommandLineTest::partyExportsEveryCharacter()
 {
     const std::vector<character::SavedCharacter> party{
-        made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1),
-        made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2),
-        made({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3),
+        madeCharacter({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1),
+        madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2),
+        madeCharacter({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3),
     };
     const QString file = folder_.filePath("druzina.tolem");
     QVERIFY(writeFileBytes(file, QByteArray::fromStdString(character::partyFile(party))));
@@ -190,7 +183,7 @@ void SharingCommandLineTest::refusedLinksGiveTheFilesReasons_data()
             << entry["reason"].toString();
     }
     const std::string good =
-        character::characterLink(address.toStdString(), made({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
+        character::characterLink(address.toStdString(), madeCharacter({"Jan", "Elf", "Kouzelník", "1.úroveň"}, 4));
     QTest::newRow("cut short") << QString::fromStdString(good.substr(0, good.size() - 20))
                                << "je poškozený nebo neúplný";
     QTest::newRow("a web address, no character") << "https://tolem.example.org/"
@@ -233,8 +226,8 @@ void SharingCommandLineTest::standardInputHoldsALinkOrAFile_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected"); // what "export --format json" prints, or the refusal
-    const character::SavedCharacter one = made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1);
-    const character::SavedCharacter two = made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
+    const character::SavedCharacter one = madeCharacter({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 1);
+    const character::SavedCharacter two = madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
     const QByteArray line = QByteArray::fromStdString(character::characterFile(one, character::Layout::Compact)) + '\n';
     const QByteArray link = QByteArray::fromStdString(character::characterLink(address.toStdString(), one));
     QTest::newRow("a link") << link + '\n' << line;
@@ -266,7 +259,7 @@ void SharingCommandLineTest::standardInputHoldsALinkOrAFile()
 // The bytes "Uložit postavu…" writes, not a line of JSON.
 void SharingCommandLineTest::linkSavedAsTheWindowsSaveIt()
 {
-    const character::SavedCharacter saved = made({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3);
+    const character::SavedCharacter saved = madeCharacter({"Ťapka", "Hobit", "Zloděj", "1.úroveň"}, 3);
     const QString file = folder_.filePath("z-odkazu.tolem");
     QCOMPARE(tolem({"export", QString::fromStdString(character::characterLink(address.toStdString(), saved)),
                     "--vystup", file})
@@ -278,7 +271,7 @@ void SharingCommandLineTest::linkSavedAsTheWindowsSaveIt()
 // "tolem odkaz LINK --adresa …": the same character on another site.
 void SharingCommandLineTest::linkGetsAnotherAddress()
 {
-    const character::SavedCharacter saved = made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
+    const character::SavedCharacter saved = madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, 2);
     const QString link = QString::fromStdString(character::characterLink(address.toStdString(), saved));
     const TolemRun run = tolem({"odkaz", link, "--adresa", "https://jinde.example.net/"});
     QCOMPARE(run.err, QByteArray());

@@ -7,8 +7,8 @@ AT-SPI, the phone hears so, and the party saved with Ctrl+S holds the very
 character the phone sent. Served on an address other than loopback where the
 machine has one (or, as root, a dummy interface), as phones see it.
 
-It needs the site (build/web/site, or TOLEM_SITE) and the page's test tools
-(web/node_modules, Chromium): without them it is skipped, unless
+It needs the site and the page's data (TOLEM_SITE and TOLEM_SITE_DATA, as CTest
+sets them) and the page's test tools (web/node_modules, Chromium): without them it is skipped, unless
 TOLEM_TABLE_PHONE_REQUIRED=1 (scripts/test-web) makes that a failure.
 
 Usage: tst_table_phone.py PATH-TO-TOLEM"""
@@ -28,7 +28,8 @@ from program_on_desktop import ProgramTestCase, act, descendants, run_tests, tex
 
 REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WEB = os.path.join(REPOSITORY, "web")
-SITE = os.environ.get("TOLEM_SITE") or os.path.join(REPOSITORY, "build", "web", "site")
+SITE = os.environ.get("TOLEM_SITE", "")
+SITE_DATA = os.environ.get("TOLEM_SITE_DATA", "")
 PLAYWRIGHT = os.path.join(WEB, "node_modules", ".bin", "playwright")
 CHROMIUM = os.environ.get("TOLEM_CHROMIUM", "/usr/bin/chromium")
 FIRST_MEMBER = os.path.join(REPOSITORY, "tests", "corpus", "character-files", "accepted", "whole-character.tolem")
@@ -44,7 +45,7 @@ PARTY = os.path.join(FOLDER.name, "druzina.tolem")
 def missing():
     """Why the phone cannot run here, or None."""
     needed = ((os.path.join(SITE, "index.html"), "the site (scripts/web --build-only)"),
-              (os.path.join(REPOSITORY, "build", "default", "web", "site-data.json"), "data for the page's tests"),
+              (SITE_DATA, "data for the page's tests"),
               (PLAYWRIGHT, "the page's test tools (npm ci in web/)"), (CHROMIUM, "Chromium"))
     for path, what in needed:
         if not os.path.exists(path):

@@ -9,11 +9,12 @@
 #include "hosting/table_window.h"
 #include "party/party_desk.h"
 #include "party/party_window.h"
-#include "rules/character_run.h"
-#include "rules/mersenne_source.h"
 #include "table/table_server.h"
 #include "tests/support/files.h"
 #include "tests/support/flow_session.h"
+#include "tests/support/http_exchange.h"
+#include "tests/support/made_character.h"
+#include "tests/support/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,35 +33,14 @@
 
 namespace {
 
-character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
-{
-    rules::MersenneSource random(seed);
-    return {rules::runCharacter(input, std::nullopt, random).postava, input};
-}
-
 character::SavedCharacter eva(std::uint64_t seed = 1)
 {
-    return made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, seed);
+    return madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, seed);
 }
 character::SavedCharacter bořek()
 {
-    return made({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 2);
+    return madeCharacter({"Bořek", "Trpaslík", "Válečník", "6.úroveň"}, 2);
 }
-
-template <typename Done>
-bool waitFor(Done done, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-struct Reply {
-    int status = 0;
-    QJsonObject json;
-};
 
 // One request to the table as a phone sends it; the event loop (the server's) runs meanwhile.
 Reply ask(const table::TableServer& server, const QByteArray& method, const QByteArray& path,
@@ -71,23 +51,7 @@ Reply ask(const table::TableServer& server, const QByteArray& method, const QByt
                          + server.token() + "\r\nConnection: close\r\n";
     if (method == "POST")
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "\r\n" + body;
-    QTcpSocket socket;
-    socket.connectToHost(server.address(), server.port());
-    socket.write(request);
-    QByteArray raw;
-    waitFor([&] {
-        raw += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    raw += socket.readAll();
-    Reply reply;
-    const qsizetype end = raw.indexOf("\r\n\r\n");
-    if (raw.startsWith("HTTP/1.") && end > 0) {
-        reply.status = raw.mid(9, 3).toInt();
-        reply.json = QJsonDocument::fromJson(raw.mid(end + 4)).object();
-    }
-    return reply;
+    return exchange(server.address(), server.port(), request + "\r\n" + body);
 }
 
 // Posts a character; its id at the table, empty when it was not taken.
@@ -95,13 +59,13 @@ QByteArray send(const table::TableServer& server, const character::SavedCharacte
 {
     const Reply reply =
         ask(server, "POST", table::apiPath, QByteArray::fromStdString(character::characterFile(character)));
-    return reply.status == 202 ? reply.json.value(QStringLiteral("id")).toString().toLatin1() : QByteArray();
+    return reply.status == 202 ? reply.json().value(QStringLiteral("id")).toString().toLatin1() : QByteArray();
 }
 
 // What the phone is told when it asks about its character.
 QString status(const table::TableServer& server, const QByteArray& id)
 {
-    return ask(server, "GET", table::apiPath + QByteArray("/") + id).json.value(QStringLiteral("stav")).toString();
+    return ask(server, "GET", table::apiPath + QByteArray("/") + id).json().value(QStringLiteral("stav")).toString();
 }
 
 QStringList row(const QTableWidget* list, int row)
@@ -110,28 +74,6 @@ QStringList row(const QTableWidget* list, int row)
     for (int column = 0; column < list->columnCount(); ++column)
         cells << list->item(row, column)->text();
     return cells;
-}
-
-QMessageBox* shown(const char* name)
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return qobject_cast<QMessageBox*>(widget);
-    return nullptr;
-}
-
-[[nodiscard]] bool answer(const char* name, const QString& caption)
-{
-    QMessageBox* box = shown(name);
-    if (!box)
-        return false;
-    for (QAbstractButton* button : box->buttons())
-        if (button->text().remove(u'&') == caption) {
-            button->click();
-            QCoreApplication::processEvents();
-            return true;
-        }
-    return false;
 }
 
 std::string fileOf(const character::PartyMember& member)
@@ -285,9 +227,9 @@ void TableWindowTest::theSameCharacterAsksBeforeAnUpdate()
 
     // Cancelled: it waits again, the party as it was.
     table.accept(0);
-    QVERIFY(shown("duplicateQuestion"));
+    QVERIFY(shownBox("duplicateQuestion"));
     QCOMPARE(status(*table.server(), id), "ceka");
-    QVERIFY(answer("duplicateQuestion", "Zrušit"));
+    QVERIFY(answerBox("duplicateQuestion", "Zrušit"));
     QCOMPARE(status(*table.server(), id), "ceka");
     QCOMPARE(row(table.arrivals(), 0).last(), "Čeká");
     QCOMPARE(fileOf(party->party().members[0]), character::characterFile(eva(1)));
@@ -295,7 +237,7 @@ void TableWindowTest::theSameCharacterAsksBeforeAnUpdate()
     // Updated: the member in place, its wounds kept.
     const int wounded = party->party().members[0].life;
     table.accept(0);
-    QVERIFY(answer("duplicateQuestion", "Aktualizovat"));
+    QVERIFY(answerBox("duplicateQuestion", "Aktualizovat"));
     QCOMPARE(party->party().members.size(), std::size_t(1));
     QCOMPARE(fileOf(party->party().members[0]), character::characterFile(eva(7)));
     QCOMPARE(party->party().members[0].life, std::min(wounded, character::maximumLife(eva(7))));
@@ -314,7 +256,7 @@ void TableWindowTest::acceptAllAddsTheSameOneAsNewMember()
     QVERIFY(waitFor([&] { return table.arrivals()->rowCount() == 2; }));
 
     table.acceptAll();
-    QVERIFY(!shown("duplicateQuestion"));
+    QVERIFY(!shownBox("duplicateQuestion"));
     QCOMPARE(party->party().members.size(), std::size_t(3));
     // The member there before is untouched; the same character came as another one.
     QCOMPARE(fileOf(party->party().members[0]), fileOf(before));

@@ -2,11 +2,11 @@
 # Builds the Debian package from a build tree, has lintian check it, installs
 # it into a fresh root, checks what it puts where, and starts the installed
 # program on a private X server until its main window appears.
-# Usage: install_and_start.sh BUILD_DIR SOURCE_DIR
+# Usage: install_and_start.sh BUILD_DIR SITE_DIR (the web edition, packaged when built)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
+site=$2
 work=$(mktemp -d)
 xvfb_pid='' program_pid=''
 # shellcheck disable=SC2317 # called by the trap
@@ -114,7 +114,7 @@ echo "installed command line: $version, a character generated"
 
 # The web edition goes into the package when scripts/web has made it; the
 # installed program then finds it and serves it at a table.
-if [ -f "$source/build/web/site/index.html" ]; then
+if [ -f "$site/index.html" ]; then
     # The module's name carries its digest.
     for file in index.html 'tolem.*.wasm'; do
         compgen -G "$root/usr/share/tolem/site/$file" >/dev/null || fail "missing /usr/share/tolem/site/$file"

@@ -7,10 +7,10 @@
 #include "character/party.h"
 #include "party/party_desk.h"
 #include "party/party_window.h"
-#include "rules/character_run.h"
-#include "rules/mersenne_source.h"
 #include "storage/character_storage.h"
 #include "tests/support/flow_session.h"
+#include "tests/support/made_character.h"
+#include "tests/support/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,55 +29,22 @@ namespace {
 
 const std::string address = "https://tolem.example.org/";
 
-character::SavedCharacter made(const rules::RunInput& input, std::uint64_t seed)
-{
-    rules::MersenneSource random(seed);
-    return {rules::runCharacter(input, std::nullopt, random).postava, input};
-}
-
 character::SavedCharacter eva(std::uint64_t seed = 1)
 {
-    return made({"Eva", "Elf", "Kouzelník", "1.úroveň"}, seed);
+    return madeCharacter({"Eva", "Elf", "Kouzelník", "1.úroveň"}, seed);
 }
 character::SavedCharacter bořek()
 {
-    return made({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2);
+    return madeCharacter({"Bořek", "Trpaslík", "Válečník", "1.úroveň"}, 2);
 }
 character::SavedCharacter cyril()
 {
-    return made({"Cyril", "Hobit", "Zloděj", "1.úroveň"}, 3);
+    return madeCharacter({"Cyril", "Hobit", "Zloděj", "1.úroveň"}, 3);
 }
 
 QString link(const character::SavedCharacter& character)
 {
     return QString::fromStdString(character::characterLink(address, character));
-}
-
-// A question or note of the window, shown; nullptr when there is none.
-QMessageBox* shown(const char* name)
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return qobject_cast<QMessageBox*>(widget);
-    return nullptr;
-}
-
-// Answers the question `name` with the button whose caption (without its "&") is `caption`.
-[[nodiscard]] bool answer(const char* name, const QString& caption)
-{
-    QMessageBox* box = shown(name);
-    if (!box) {
-        qWarning("no question %s", name);
-        return false;
-    }
-    for (QAbstractButton* button : box->buttons())
-        if (button->text().remove(u'&') == caption) {
-            button->click();
-            QCoreApplication::processEvents();
-            return true;
-        }
-    qWarning("%s has no button %s", name, qPrintable(caption));
-    return false;
 }
 
 QStringList column(const QTableWidget* table, int column)
@@ -194,8 +161,8 @@ void PartyWindowTest::addsFromLinkFileAndSheet()
     QVERIFY(window->isModified());
     // A link that is none is refused with a note, the party as it was.
     window->addFromLink("https://tolem.example.org/#p1.xyz");
-    QVERIFY(shown("partyProblemBox"));
-    QVERIFY(answer("partyProblemBox", "OK"));
+    QVERIFY(shownBox("partyProblemBox"));
+    QVERIFY(answerBox("partyProblemBox", "OK"));
     QCOMPARE(window->party().members.size(), std::size_t(2));
 
     // From the sheet's context menu, into the party last worked with.
@@ -232,11 +199,11 @@ void PartyWindowTest::updatesTheSameCharacter()
     const character::SavedCharacter changed = eva(99);
     QVERIFY(changed.postava != before.character.postava);
     window->addFromLink(link(changed));
-    QMessageBox* question = shown("duplicateQuestion");
+    QMessageBox* question = shownBox("duplicateQuestion");
     QVERIFY(question);
     QCOMPARE(question->windowModality(), Qt::WindowModal);
     question->checkBox()->setChecked(keepPlay);
-    QVERIFY(answer("duplicateQuestion", "Aktualizovat"));
+    QVERIFY(answerBox("duplicateQuestion", "Aktualizovat"));
 
     QCOMPARE(window->party().members.size(), std::size_t(2));
     const character::PartyMember after = window->party().members[0];
@@ -248,7 +215,7 @@ void PartyWindowTest::updatesTheSameCharacter()
 
     // Added anew instead, it is a second member with an id of its own.
     window->addFromLink(link(changed));
-    QVERIFY(answer("duplicateQuestion", "Přidat jako novou postavu"));
+    QVERIFY(answerBox("duplicateQuestion", "Přidat jako novou postavu"));
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek", "Eva"}));
     QVERIFY(window->party().members[2].id != after.id);
 }
@@ -383,15 +350,15 @@ void PartyWindowTest::asksBeforeClosingUnsaved()
     QPointer<party::PartyWindow> alive(window);
 
     window->close();
-    QMessageBox* question = shown("unsavedQuestion");
+    QMessageBox* question = shownBox("unsavedQuestion");
     QVERIFY(question);
     QCOMPARE(question->windowModality(), Qt::WindowModal); // the main window stays usable
     QVERIFY(window->isVisible());
-    QVERIFY(answer("unsavedQuestion", "Zrušit"));
+    QVERIFY(answerBox("unsavedQuestion", "Zrušit"));
     QVERIFY(window->isVisible());
 
     window->close();
-    QVERIFY(answer("unsavedQuestion", "Uložit"));
+    QVERIFY(answerBox("unsavedQuestion", "Uložit"));
     QTRY_VERIFY(!alive);
     QCOMPARE(storage::readPartyFile(path).party.members[0].life, character::maximumLife(eva()) - 1);
 
@@ -399,7 +366,7 @@ void PartyWindowTest::asksBeforeClosingUnsaved()
     alive = window;
     window->changeLife(0, "-1");
     window->close();
-    QVERIFY(answer("unsavedQuestion", "Neukládat"));
+    QVERIFY(answerBox("unsavedQuestion", "Neukládat"));
     QTRY_VERIFY(!alive);
     QCOMPARE(storage::readPartyFile(path).party.members[0].life, character::maximumLife(eva()) - 1);
 }
@@ -414,20 +381,20 @@ void PartyWindowTest::mergesAnotherPartyAskingOnce()
         writeFile(*folder_, "jina.tolem", character::partyFile(std::vector{eva(7), cyril(), bořek()}));
 
     window->addFromFile(other);
-    QVERIFY(answer("replaceQuestion", "Přidat"));
+    QVERIFY(answerBox("replaceQuestion", "Přidat"));
     // One question for both duplicates.
-    QMessageBox* duplicates = shown("duplicatesQuestion");
+    QMessageBox* duplicates = shownBox("duplicatesQuestion");
     QVERIFY(duplicates);
     QVERIFY(duplicates->text().contains("Eva") && duplicates->text().contains("Bořek"));
-    QVERIFY(answer("duplicatesQuestion", "Aktualizovat"));
-    QVERIFY(!shown("duplicatesQuestion"));
+    QVERIFY(answerBox("duplicatesQuestion", "Aktualizovat"));
+    QVERIFY(!shownBox("duplicatesQuestion"));
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek", "Cyril"}));
     QCOMPARE(window->party().members[0].character.postava, eva(7).postava);
     QCOMPARE(window->party().members[0].life,
              std::min(character::maximumLife(eva(1)) - 2, character::maximumLife(eva(7))));
 
     window->addFromFile(other);
-    QVERIFY(answer("replaceQuestion", "Nahradit"));
+    QVERIFY(answerBox("replaceQuestion", "Nahradit"));
     QCOMPARE(names(*window), (QStringList{"Eva", "Cyril", "Bořek"}));
     window->undo();
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek", "Cyril"}));
@@ -444,9 +411,9 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     // A party file named at the start opens first: the question comes over its window, not hidden behind.
     const character::SavedCharacter others[] = {bořek()};
     desk().openFile(writeFile(*folder_, "jina.tolem", character::partyFile(others)));
-    QTRY_VERIFY(shown("keptQuestion"));
-    QTRY_COMPARE(QApplication::activeWindow(), shown("keptQuestion"));
-    QVERIFY(answer("keptQuestion", "Obnovit"));
+    QTRY_VERIFY(shownBox("keptQuestion"));
+    QTRY_COMPARE(QApplication::activeWindow(), shownBox("keptQuestion"));
+    QVERIFY(answerBox("keptQuestion", "Obnovit"));
     QCOMPARE(desk().windows().size(), 2);
     party::PartyWindow* back = desk().windows().last();
     QCOMPARE(names(*back), QStringList{"Eva"});
@@ -455,11 +422,11 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
 
     // Closed without saving, it is gone for good.
     back->close();
-    QVERIFY(answer("unsavedQuestion", "Neukládat"));
+    QVERIFY(answerBox("unsavedQuestion", "Neukládat"));
     session_.reset();
     session_ = std::make_unique<FlowSession>();
     QCoreApplication::processEvents();
-    QVERIFY(!shown("keptQuestion"));
+    QVERIFY(!shownBox("keptQuestion"));
 }
 
 // A file changed, the program gone, and the same file named at the next start:
@@ -472,8 +439,8 @@ void PartyWindowTest::restoresKeptChangesIntoTheFilesWindow()
     session_.reset();
     session_ = std::make_unique<FlowSession>();
     desk().openFile(path);
-    QTRY_VERIFY(shown("keptQuestion"));
-    QVERIFY(answer("keptQuestion", "Obnovit"));
+    QTRY_VERIFY(shownBox("keptQuestion"));
+    QVERIFY(answerBox("keptQuestion", "Obnovit"));
     QCOMPARE(desk().windows().size(), 1);
     party::PartyWindow* window = desk().windows().first();
     QCOMPARE(window->path(), path);

@@ -7,6 +7,7 @@
 #include "storage/atomic_file.h"
 
 #include "tests/support/files.h"
+#include "tests/support/folder_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +40,6 @@ QByteArray characterBytes(std::uint32_t seed)
     rules::MersenneSource random(seed);
     return QByteArray::fromStdString(
         character::characterFile({rules::runCharacter(run, "Šermíř", random).postava, run}));
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 mode_t typeOf(const QString& path)
@@ -123,29 +119,6 @@ public:
 private:
     QTemporaryDir dir_;
     QString refusal_ = QStringLiteral("not mounted");
-};
-
-// A folder that keeps every name made in it (chattr +a) while it lives.
-class AppendOnly {
-public:
-    explicit AppendOnly(const QString& folder) : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY))
-    {
-        int flags = 0;
-        active_ = ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0
-                  && ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags |= FS_APPEND_FL)) == 0;
-    }
-    ~AppendOnly()
-    {
-        int flags = 0;
-        if (active_ && ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0)
-            ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags &= ~FS_APPEND_FL));
-        ::close(descriptor_);
-    }
-    bool active() const { return active_; }
-
-private:
-    int descriptor_;
-    bool active_ = false;
 };
 
 // A socket bound to a path, as a program listening there would have it.

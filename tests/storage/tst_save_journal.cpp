@@ -7,6 +7,7 @@
 #include "storage/save_journal.h"
 
 #include "tests/support/files.h"
+#include "tests/support/folder_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,6 @@ namespace {
 
 constexpr uid_t alice = 4401, bob = 4402;
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QByteArray content(char letter, int lines)
 {
     QByteArray bytes;
@@ -41,29 +37,6 @@ QByteArray content(char letter, int lines)
         bytes += QByteArray(60, letter) + ' ' + QByteArray::number(i) + '\n';
     return bytes;
 }
-
-// A folder that keeps every name made in it (chattr +a) while it lives.
-class AppendOnly {
-public:
-    explicit AppendOnly(const QString& folder) : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY))
-    {
-        int flags = 0;
-        active_ = ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0
-                  && ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags |= FS_APPEND_FL)) == 0;
-    }
-    ~AppendOnly()
-    {
-        int flags = 0;
-        if (active_ && ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0)
-            ::ioctl(descriptor_, FS_IOC_SETFLAGS, &(flags &= ~FS_APPEND_FL));
-        ::close(descriptor_);
-    }
-    bool active() const { return active_; }
-
-private:
-    int descriptor_;
-    bool active_ = false;
-};
 
 // A temporary folder, on a file system of its own in memory where root may
 // mount one: a hundred saves, each synced to disk several times, then take

@@ -6,6 +6,7 @@
 #include "table/address_choice.h"
 #include "table/table_server.h"
 #include "tests/support/files.h"
+#include "tests/support/http_exchange.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,43 +22,6 @@
 #include <zlib.h>
 
 namespace {
-
-struct Reply {
-    int status = 0; // 0: the connection ended without an answer
-    QByteArray head, body;
-
-    QByteArray header(const char* name) const
-    {
-        for (const QByteArray& line : head.split('\n'))
-            if (line.toLower().startsWith(QByteArray(name).toLower() + ':'))
-                return line.mid(qsizetype(qstrlen(name)) + 1).trimmed();
-        return {};
-    }
-    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-};
-
-Reply parsed(const QByteArray& raw)
-{
-    Reply reply;
-    const qsizetype end = raw.indexOf("\r\n\r\n");
-    if (!raw.startsWith("HTTP/1.") || end < 0)
-        return reply;
-    reply.head = raw.left(end);
-    reply.body = raw.mid(end + 4);
-    reply.status = raw.mid(9, 3).toInt();
-    return reply;
-}
-
-// Runs the event loop (the server's too) until `done` or a few seconds pass.
-template <typename Done>
-bool waitFor(Done done, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 QByteArray gunzip(const QByteArray& packed)
 {
@@ -173,17 +137,7 @@ void TableServerTest::cleanup()
 
 Reply TableServerTest::ask(const QByteArray& request, const QString& from)
 {
-    QTcpSocket socket;
-    socket.bind(QHostAddress(from));
-    socket.connectToHost(QHostAddress::LocalHost, server_->port());
-    socket.write(request);
-    QByteArray raw;
-    waitFor([&] {
-        raw += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    raw += socket.readAll();
-    return parsed(raw);
+    return exchange(QHostAddress(QHostAddress::LocalHost), server_->port(), request, QHostAddress(from));
 }
 
 void TableServerTest::checkAliveAndUntouched()

@@ -16,6 +16,18 @@ declare module "tolem-site-data" {
     const data: {
         windows: { [Form in keyof CaptionKeys]: WindowCaptions<Form> };
         fieldNames: FieldName[]; // the character file's key of each field, field 1 first
+        // What a party list shows of a member, in its order: the field, the
+        // column's full name and a shorter heading, the field shown after a
+        // slash, words or a number, and whether a member's row holds it (the
+        // rest go among its details).
+        partyColumns: {
+            field: FieldName;
+            name: string;
+            abbreviation?: string;
+            bonus?: FieldName;
+            words: boolean;
+            inRow: boolean;
+        }[];
         experienceHeadings: { level: string; experience: string; price: string };
         mimeType: string;
         seedRange: string; // "od 0 do …", as the command line says it

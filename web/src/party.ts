@@ -19,46 +19,26 @@ const nameKey = "tolem-druzina-nazev";
 
 const caption = (name: FieldName): string => fieldCaption(data.fieldNames.indexOf(name) + 1);
 
-// A column of the list: its field, a short heading where the full one is too
-// wide (the full one stays its accessible name), whether it holds text, and
-// the bonus shown beside the value.
-interface Column {
-    name: FieldName;
-    short?: string;
-    text?: boolean;
-    bonus?: FieldName;
-}
+type Column = (typeof data.partyColumns)[number];
 
-const columns: Column[] = [
-    { name: "Rasa", text: true },
-    { name: "Povolani", text: true },
-    { name: "Uroven", short: "Úr." },
-    { name: "Magenergie", short: "Mag." },
-    { name: "OC", short: "OČ" },
-    { name: "Sila", short: "Sil", bonus: "SilaBonus" },
-    { name: "Obratnost", short: "Obr", bonus: "ObratnostBonus" },
-    { name: "Odolnost", short: "Odl", bonus: "OdolnostBonus" },
-    { name: "Inteligence", short: "Int", bonus: "InteligenceBonus" },
-    { name: "Charisma", short: "Chr", bonus: "CharismaBonus" },
-];
+// What a member's row shows; the other columns are its details, beside its note.
+const rowColumns = data.partyColumns.filter((column) => column.inRow);
+const details = data.partyColumns.filter((column) => !column.inRow);
 
-// What a member's details show beside its note.
-const details: FieldName[] = ["Pohyblivost", "Zkusenost", "Penize"];
+const alignment = (column: Column): string => (column.words ? "text" : "number");
 
 // A heading as the list shows it: short, with its full name for screen readers and on hover.
-function heading(full: string, short: string | undefined, text = false): HTMLTableCellElement {
-    const cell = el("th", { scope: "col", class: text ? "text" : "number" });
-    if (short) {
-        cell.setAttribute("aria-label", full);
-        cell.append(el("abbr", { title: full }, short));
-    } else cell.append(full);
+function heading(column: Column): HTMLTableCellElement {
+    const cell = el("th", { scope: "col", class: alignment(column) });
+    if (column.abbreviation) {
+        cell.setAttribute("aria-label", column.name);
+        cell.append(el("abbr", { title: column.name }, column.abbreviation));
+    } else cell.append(column.name);
     return cell;
 }
 
 function headRow(): HTMLTableRowElement {
-    const cells = columns.map(({ name, short, text }) => heading(caption(name), short, text));
-    cells.splice(3, 0, heading(caption("Zivoty"), undefined));
-    return el("tr", {}, heading(caption("Jmeno"), undefined, true), ...cells);
+    return el("tr", {}, ...rowColumns.map(heading));
 }
 
 // Every sheet's printed page, one to a sheet of paper, then the page as it was.
@@ -160,6 +140,13 @@ interface MemberActions {
     note(text: string): void;
 }
 
+// A column's value as the sheet has it, with its bonus after a slash.
+function valueCell(character: Character, column: Column): HTMLTableCellElement {
+    const value = field(character, column.field);
+    const shown = column.bonus ? `${value} / ${field(character, column.bonus)}` : value;
+    return el("td", { class: alignment(column), "data-caption": column.abbreviation ?? column.name }, shown);
+}
+
 function memberRows(tolem: Tolem, shown: Member, actions: MemberActions): MemberRows {
     const { character } = shown;
     const name = field(character, "Jmeno");
@@ -174,39 +161,33 @@ function memberRows(tolem: Tolem, shown: Member, actions: MemberActions): Member
     lifeBox.addEventListener("change", () => actions.life(lifeBox.value));
     const noteBox = el("textarea", { rows: "1", maxlength: String(tolem.longestNote()), "aria-label": `Poznámka k ${name}` });
     noteBox.addEventListener("input", () => actions.note(noteBox.value));
-    const valueCell = (column: Column): HTMLTableCellElement => {
-        const value = field(character, column.name);
-        const shownValue = column.bonus ? `${value} / ${field(character, column.bonus)}` : value;
-        return el("td", { class: column.text ? "text" : "number", "data-caption": column.short ?? caption(column.name) }, shownValue);
-    };
-    const cells = columns.map(valueCell);
-    cells.splice(
-        3,
-        0,
-        el(
-            "td",
-            { class: "number life", "data-caption": caption("Zivoty") },
-            button("−", () => actions.life("-1"), { "aria-label": `Ubrat život: ${name}`, class: "step" }),
-            lifeBox,
-            button("+", () => actions.life("+1"), { "aria-label": `Přidat život: ${name}`, class: "step" }),
-            el("span", { class: "most" }, `/ ${most}`),
-        ),
+    const lifeCell = el(
+        "td",
+        { class: "number life", "data-caption": caption("Zivoty") },
+        button("−", () => actions.life("-1"), { "aria-label": `Ubrat život: ${name}`, class: "step" }),
+        lifeBox,
+        button("+", () => actions.life("+1"), { "aria-label": `Přidat život: ${name}`, class: "step" }),
+        el("span", { class: "most" }, `/ ${most}`),
     );
-    const sub = tolem.subprofession(character);
-    const facts = [
-        ...(sub ? [[caption("Subpovolani"), sub] as const] : []),
-        ...details.map((name) => [caption(name), field(character, name)] as const),
-    ];
+    const cells = rowColumns.map((column) => {
+        if (column.field === "Jmeno") return el("th", { scope: "row", class: "text" }, el("bdi", {}, name));
+        return column.field === "Zivoty" ? lifeCell : valueCell(character, column);
+    });
+    const facts = details.flatMap(({ field: key, name: term }) => {
+        if (key !== "Subpovolani") return [[term, field(character, key)] as const];
+        const sub = tolem.subprofession(character);
+        return sub ? [[term, sub] as const] : [];
+    });
     const body = el(
         "tbody",
         { class: "member" },
-        el("tr", {}, el("th", { scope: "row", class: "text" }, el("bdi", {}, name)), ...cells),
+        el("tr", {}, ...cells),
         el(
             "tr",
             { class: "more" },
             el(
                 "td",
-                { colspan: String(columns.length + 2), class: "text" },
+                { colspan: String(rowColumns.length), class: "text" },
                 el("dl", {}, ...facts.map(([term, value]) => el("div", {}, el("dt", {}, term), el("dd", {}, value)))),
                 el("label", { class: "member-note" }, el("span", { "aria-hidden": "true" }, "Poznámka"), noteBox),
                 el(

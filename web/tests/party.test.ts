@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, type Page, test } from "@playwright/test";
-import { caption, characterFile, expectPhoneFriendly, inTemporaryFolder, makeCharacter, open, tolem } from "./support";
+import { caption, characterFile, expectPhoneFriendly, inTemporaryFolder, makeCharacter, open, siteData, tolem } from "./support";
 
 const members = [
     { name: "Ája <i>z Lesa</i>", race: "Elf", profession: "Kouzelník", level: "6.úroveň", subprofession: "Mág" },
@@ -51,20 +51,16 @@ test("a member shows the sheet's values and opens its member", async ({ page }) 
     await open(page, "?semeno=5");
     const files = await gather(page);
     await expect(rows(page)).toHaveCount(members.length);
-    // Name, race, profession, level, Životy, Magenergie, OČ and the five attributes with their bonuses, as the sheet has them.
-    const sheet = JSON.parse(files[0] ?? "").postava as Record<string, string>;
-    const withBonus = (key: string) => `${sheet[key]} / ${sheet[`${key}Bonus`]}`;
+    // Each column as the sheet has it, Životy as now / most; the rest among the first member's details.
+    const sheet = JSON.parse(files[0] ?? "").postava as Record<FieldName, string>;
+    const shown = ({ field, bonus }: (typeof siteData.partyColumns)[number]) =>
+        field === "Zivoty" ? `−+/ ${sheet.Zivoty}` : bonus ? `${sheet[field]} / ${sheet[bonus]}` : sheet[field];
     const first = rows(page).first().locator("tr").first();
-    await expect(first.locator("th, td")).toHaveText([
-        ...["Jmeno", "Rasa", "Povolani", "Uroven"].map((key) => sheet[key] ?? ""),
-        `−+/ ${sheet.Zivoty}`,
-        sheet.Magenergie ?? "",
-        sheet.OC ?? "",
-        ...["Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"].map(withBonus),
-    ]);
-    await expect(lifeBox(page, members[0]?.name ?? "")).toHaveValue(sheet.Zivoty ?? "");
-    for (const key of ["Subpovolani", "Pohyblivost", "Zkusenost", "Penize"])
-        await expect(rows(page).first().locator(".more dd")).toContainText([sheet[key] ?? ""]);
+    await expect(first.locator("th, td")).toHaveText(siteData.partyColumns.filter((column) => column.inRow).map(shown));
+    await expect(lifeBox(page, members[0]?.name ?? "")).toHaveValue(sheet.Zivoty);
+    const details = siteData.partyColumns.filter((column) => !column.inRow);
+    await expect(rows(page).first().locator(".more dt")).toHaveText(details.map((column) => column.name));
+    await expect(rows(page).first().locator(".more dd")).toHaveText(details.map(shown));
     await page.getByRole("button", { name: `Otevřít ${members[2]?.name}` }).click();
     expect(await characterFile(page)).toBe(files[2]);
 });
@@ -95,9 +91,10 @@ for (const textSize of ["100%", "150%", "200%"]) {
             const [h, c] = [await head.boundingBox(), await cells.nth(i).boundingBox()];
             expect(Math.abs(h!.x - c!.x), (await head.textContent()) ?? "").toBeLessThan(1);
             const align = await cells.nth(i).evaluate((cell) => getComputedStyle(cell).textAlign);
-            expect(align).toBe(i < 3 ? "left" : "right");
+            const column = siteData.partyColumns.filter(({ inRow }) => inRow)[i];
+            expect(align).toBe(column?.words ? "left" : "right");
+            await expect(head).toHaveAccessibleName(column?.name ?? "");
         }
-        await expect(heads.nth(5)).toHaveAccessibleName("Magenergie");
     });
 }
 

@@ -1,9 +1,8 @@
 import { createHash } from "node:crypto";
-import { fileURLToPath } from "node:url";
 import { defineConfig } from "@playwright/test";
+import { webSite as site, webBuild } from "../build-folders.mjs";
 
-const site = fileURLToPath(new URL("../../build/web/site", import.meta.url));
-const results = fileURLToPath(new URL("../../build/web/test-results", import.meta.url));
+const results = `${webBuild}/test-results`;
 // A port of this checkout's own, so that two checkouts can test side by side.
 const port = Number(process.env.TOLEM_WEB_TEST_PORT ?? 20000 + (createHash("sha1").update(site).digest().readUInt16BE(0) % 10000));
 

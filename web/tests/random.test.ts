@@ -3,16 +3,16 @@
 // clamp what they get, so only the raw draws show a source that returns 0,
 // or 1 and more.
 import { expect, test } from "@playwright/test";
-import { open, repository } from "./support";
+import { open, webWasm } from "./support";
 
 test.use({ serviceWorkers: "block" });
 
 test("the browser's source draws within 0 to 1 and reaches every value of a span", async ({ page }) => {
     await open(page);
     await page.route("**/crypto-draws-under-test.mjs", (route) =>
-        route.fulfill({ path: `${repository}/build/web/wasm/web/crypto-draws.mjs`, contentType: "text/javascript" }),
+        route.fulfill({ path: `${webWasm}/web/crypto-draws.mjs`, contentType: "text/javascript" }),
     );
-    await page.route("**/crypto-draws.wasm", (route) => route.fulfill({ path: `${repository}/build/web/wasm/web/crypto-draws.wasm` }));
+    await page.route("**/crypto-draws.wasm", (route) => route.fulfill({ path: `${webWasm}/web/crypto-draws.wasm` }));
     // A span of 100 missed by 4000 fair draws: at most 100 * 0.99^4000 < 1e-15.
     const span = 100;
     const draws: number[] = await page.evaluate(async () => {

@@ -5,14 +5,12 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { expect, type Page } from "@playwright/test";
+import { desktopProgram, repository, siteData as siteDataFile, webSite, webWasm } from "../build-folders.mjs";
 
-export const repository = fileURLToPath(new URL("../..", import.meta.url));
+export { repository, webSite, webWasm };
 
-export const siteData = JSON.parse(
-    readFileSync(`${repository}/build/default/web/site-data.json`, "utf8"),
-) as typeof import("tolem-site-data").default;
+export const siteData = JSON.parse(readFileSync(siteDataFile, "utf8")) as typeof import("tolem-site-data").default;
 
 export function caption<F extends keyof CaptionKeys>(form: F, control: CaptionKeys[F]): string {
     const row = siteData.windows[form].controls[control];
@@ -42,9 +40,11 @@ function runtimeFolder(): string {
     return runtime;
 }
 
+// The desktop program the tests run: the one CTest names, else the build's.
+export const program = process.env.TOLEM_BINARY ?? desktopProgram;
+
 // The command line's answer, standard output as text.
 export function tolem(...args: string[]): string {
-    const program = process.env.TOLEM_BINARY ?? `${repository}/build/default/app/tolem`;
     return execFileSync(program, args, {
         encoding: "utf8",
         env: { ...process.env, QT_QPA_PLATFORM: "offscreen", XDG_RUNTIME_DIR: runtimeFolder() },
@@ -94,12 +94,10 @@ export async function makeCharacter(page: Page, input: Input): Promise<void> {
 // a user's click: window.tolemModule once this returns.
 export async function loadModule(page: Page): Promise<void> {
     await page.route("**/module-under-test.mjs", (route) =>
-        route.fulfill({ path: `${repository}/build/web/wasm/web/tolem.mjs`, contentType: "text/javascript" }),
+        route.fulfill({ path: `${webWasm}/web/tolem.mjs`, contentType: "text/javascript" }),
     );
     // The site holds the module under its digest's name only: the plain name is routed beside it.
-    await page.route("**/tolem.wasm", (route) =>
-        route.fulfill({ path: `${repository}/build/web/wasm/web/tolem.wasm`, contentType: "application/wasm" }),
-    );
+    await page.route("**/tolem.wasm", (route) => route.fulfill({ path: `${webWasm}/web/tolem.wasm`, contentType: "application/wasm" }));
     await page.evaluate(async () => {
         const { default: createTolem } = await import(`${location.origin}/module-under-test.mjs`);
         (window as unknown as { tolemModule: unknown }).tolemModule = await createTolem();

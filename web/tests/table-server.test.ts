@@ -8,7 +8,7 @@ import { createServer } from "node:net";
 import { networkInterfaces } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { inTemporaryFolder, makeCharacter, repository, siteData, tolem } from "./support";
+import { inTemporaryFolder, makeCharacter, program, siteData, tolem, webSite } from "./support";
 
 const dummy = { name: "tolem0", address: "10.77.0.1" };
 
@@ -94,19 +94,15 @@ test("a phone sends a character to tolem stul and the party holds it field for f
         await inTemporaryFolder(async (folder) => {
             const party = join(folder, "druzina.tolem");
             const port = await freePort();
-            const table = spawn(
-                process.env.TOLEM_BINARY ?? `${repository}/build/default/app/tolem`,
-                ["stul", "--port", String(port), "--adresa", place.address, "--druzina", party],
-                {
-                    env: {
-                        ...process.env,
-                        QT_QPA_PLATFORM: "offscreen",
-                        XDG_CONFIG_HOME: join(folder, "config"),
-                        XDG_RUNTIME_DIR: folder,
-                        TOLEM_SITE: process.env.TOLEM_SITE ?? `${repository}/build/web/site`,
-                    },
+            const table = spawn(program, ["stul", "--port", String(port), "--adresa", place.address, "--druzina", party], {
+                env: {
+                    ...process.env,
+                    QT_QPA_PLATFORM: "offscreen",
+                    XDG_CONFIG_HOME: join(folder, "config"),
+                    XDG_RUNTIME_DIR: folder,
+                    TOLEM_SITE: process.env.TOLEM_SITE ?? webSite,
                 },
-            );
+            });
             const printed = output(table);
             try {
                 const [link] = await printed.until(/http:\/\/\S+#\S+/);

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { type BrowserContext, expect, type Page, test } from "@playwright/test";
 import { writeServiceWorker } from "../build.mjs";
 import { serve } from "../serve.mjs";
-import { caption, makeCharacter, repository } from "./support";
+import { caption, makeCharacter, webSite } from "./support";
 
 let folder = "";
 let server: Server | undefined;
@@ -25,7 +25,7 @@ test.afterEach(async () => {
 // A copy of the site on a host of its own; its address.
 async function host(cacheControl: string | null): Promise<string> {
     folder = mkdtempSync(join(tmpdir(), "tolem-update-"));
-    cpSync(`${repository}/build/web/site`, folder, { recursive: true });
+    cpSync(webSite, folder, { recursive: true });
     server = await serve(folder, 0, cacheControl);
     const address = server.address();
     if (address === null || typeof address === "string") throw new Error("no port");
