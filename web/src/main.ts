@@ -10,7 +10,7 @@ import { noteArea, quoted, say, tell } from "./notes";
 import { partySection } from "./party";
 import { goToPlace, keepPlace, restorePlace } from "./place";
 import { Reader } from "./reading";
-import { recall } from "./store";
+import { openStorage, recall } from "./store";
 import { keepToken, tableNote, tableToken } from "./table";
 import { buildTools } from "./tools";
 import { listenForUpdates, lookForUpdates } from "./update";
@@ -106,7 +106,9 @@ function startNote(...content: Child[]): void {
 // visit the worker's downloads would compete with the page's own.
 const offline = listenForUpdates();
 
-compileModule()
+const compiled = compileModule();
+openStorage();
+compiled
     .then(async (module) => {
         const tolem = await instantiate(module);
         main(tolem, new Reader(tolem, module));
