@@ -51,7 +51,6 @@ async function openFragment(reader: Reader, flow: Flow, keepNote: HTMLElement, c
 }
 
 function main(tolem: Tolem, reader: Reader): void {
-    if (readFragment(location.href).kind === "character") reader.prepare();
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const keepRow = byId<HTMLDivElement>("keep");
@@ -107,11 +106,15 @@ function startNote(...content: Child[]): void {
 const offline = listenForUpdates();
 
 const compiled = compileModule();
+const started = compiled.then(instantiate);
+const reader = new Reader(compiled, started);
+// A link the page opens with is read at once, while the page starts.
+const opened = readFragment(location.href);
+if (opened.kind === "character") reader.prepare(opened.link);
 openStorage();
-compiled
-    .then(async (module) => {
-        const tolem = await instantiate(module);
-        main(tolem, new Reader(tolem, module));
+started
+    .then((tolem) => {
+        main(tolem, reader);
         if (offline) startNote(tableToken() === null ? offline : tableNote);
         else lookForUpdates(startNote);
     })
