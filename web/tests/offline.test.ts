@@ -22,7 +22,8 @@ test("after one visit the page reloads and generates with the network off", asyn
     await open(page);
     const sources = await page.evaluate(() =>
         [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")].map(
-            (entry) => `${entry.name} ${(entry as PerformanceResourceTiming & { workerMatchedSourceType?: string }).workerMatchedSourceType}`,
+            (entry) =>
+                `${entry.name} ${(entry as PerformanceResourceTiming & { workerMatchedSourceType?: string }).workerMatchedSourceType}`,
         ),
     );
     expect(sources.length).toBeGreaterThan(3);
