@@ -2,21 +2,25 @@
 // slowed 4× and the network at 1.6 Mbit/s with 150 ms round trips, served as
 // a static host serves it (gzip, Cache-Control: max-age=600):
 //   first visit  navigation to the first usable Generuj (the "tolem-ready"
-//                mark) with an empty cache, against 1.5 s;
-//   return       the same on the next visit, against 0.5 s;
-//   tap          a tap on "Podívat" to the painted sheet, against 50 ms;
+//                mark) with an empty cache;
+//   return       the same on the next visit;
+//   kept sheet   a reload of the page showing a sheet (a tab the phone
+//                discarded) to that sheet painted;
+//   taps         a tap on "Generuj" to the painted confirmation and on
+//                "Podívat" to the painted sheet, each from its event's time
+//                stamp: the median of all and the worst round's median;
 //   height       the page after Generuj and Podívat, in phone screens, up to
-//                the tools, against 4;
+//                the tools;
 //   link         a character's link opened in a new tab with the network off,
-//                after one earlier visit, to the painted sheet, against 0.5 s;
+//                after one earlier visit, to the painted sheet;
 //   life tap     a tap on a member's "−" with eight characters in the party to
-//                its Životy painted, against 16 ms;
+//                its Životy painted;
 //   party print  a click on "Tisk družiny" with eight characters in the party
-//                to the document the print dialog gets, laid out, against 2 s;
+//                to the document the print dialog gets, laid out;
 //   hostile      a link to a decompression bomb and one to a name of 900 000
 //                characters opened on a ready page: the longest task of the
-//                page's thread, against 50 ms, and the time to the refusal,
-//                against 1 s.
+//                page's thread, and the time to the refusal.
+// The goals are in goals.mjs.
 // Usage: node bench/web/phone_bench.mjs SITE [ROUNDS]
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -24,6 +28,7 @@ import { createRequire } from "node:module";
 import { extname, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
+import { figure, goals, median } from "./goals.mjs";
 
 const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const { chromium } = createRequire(web)("playwright-core");
@@ -69,19 +74,6 @@ const browser = await chromium.launch({
     args: ["--no-sandbox"],
 });
 
-const median = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = sorted.length >> 1;
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const figure = (name, values, goal, unit = "ms") => {
-    const m = median(values);
-    const digits = unit === "ms" ? 0 : 2;
-    console.log(
-        `${name}: median ${m.toFixed(digits)} ${unit} (${values.map((v) => v.toFixed(digits)).join(", ")}) ` +
-            `(goal ${goal} ${unit}: ${m <= goal ? "met" : "MISSED"})`,
-    );
-};
 
 // A phone: its screen, touch, the slowed CPU and network on every page.
 async function phonePage(context, offline = false) {
@@ -120,30 +112,42 @@ async function timedTap(page, target) {
     return page.evaluate(() => window.tapped);
 }
 
-// From the tap's own time stamp to the first moment after the frame that
-// follows it: the sheet built and painted.
-async function tapToPaint(page) {
-    await page.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
+// Taps on Generuj and then Podívat, each timed from its own time stamp to
+// the first moment after the frame that follows it: the confirmation, then
+// the sheet, built and painted.
+async function tapsToPaint(page) {
+    const generuj = await timedTap(page, page.locator("#run").getByRole("button", { name: "Generuj", exact: true }));
     const podivat = page.getByRole("button", { name: "Podívat", exact: true });
     await podivat.waitFor();
     const time = await timedTap(page, podivat);
     await page.locator("#sheet").waitFor();
-    return time;
+    return [generuj, time];
+}
+
+// Resolves `window.painted` with the time from the navigation to the first
+// moment after the frame that shows the sheet.
+function watchForSheet() {
+    window.painted = new Promise((done) => {
+        new MutationObserver((_, observer) => {
+            if (!document.getElementById("sheet")?.checkVisibility()) return;
+            observer.disconnect();
+            requestAnimationFrame(() => setTimeout(() => done(performance.now())));
+        }).observe(document, { subtree: true, childList: true, attributes: true });
+    });
+}
+
+// A reload of the page showing a sheet, to that sheet painted again.
+async function keptSheet(page) {
+    await page.addInitScript(watchForSheet);
+    await page.reload();
+    return page.evaluate(() => window.painted);
 }
 
 // From the navigation to the first moment after the frame that shows the sheet.
 async function linkToPaint(context, link) {
     await context.setOffline(true);
     const page = await phonePage(context, true);
-    await page.addInitScript(() => {
-        window.painted = new Promise((done) => {
-            new MutationObserver((_, observer) => {
-                if (!document.getElementById("sheet")?.checkVisibility()) return;
-                observer.disconnect();
-                requestAnimationFrame(() => setTimeout(() => done(performance.now())));
-            }).observe(document, { subtree: true, childList: true, attributes: true });
-        });
-    });
+    await page.addInitScript(watchForSheet);
     await page.goto(link);
     const time = await page.evaluate(() => window.painted);
     await page.close();
@@ -239,6 +243,8 @@ try {
     const first = [];
     const again = [];
     const taps = [];
+    const tapRounds = [];
+    const kept = [];
     const heights = [];
     const links = [];
     const prints = [];
@@ -257,10 +263,13 @@ try {
         await back.getByLabel("Rasa", { exact: true }).selectOption("Člověk");
         await back.getByLabel("Povolání", { exact: true }).selectOption("Válečník");
         await back.getByLabel("Úroveň", { exact: true }).selectOption({ index: 1 });
+        const round = [];
         for (let tap = 0; tap < 3; ++tap) {
-            taps.push(await tapToPaint(back));
+            round.push(...(await tapsToPaint(back)));
             await back.locator("#sheet").getByRole("button", { name: "Zpět", exact: true }).click();
         }
+        taps.push(...round);
+        tapRounds.push(median(round));
         await back.locator("#run").getByRole("button", { name: "Generuj", exact: true }).click();
         await back.getByRole("button", { name: "Podívat", exact: true }).click();
         heights.push(
@@ -269,6 +278,7 @@ try {
                 screen.height,
             ),
         );
+        kept.push(await keptSheet(back));
         await back.getByRole("button", { name: "Sdílet", exact: true }).click();
         const link = await back.getByLabel("Odkaz", { exact: true }).inputValue();
         links.push(await linkToPaint(context, link));
@@ -291,20 +301,22 @@ try {
         prints.push(await partyPrint(back, 8));
         await context.close();
     }
-    figure("first visit to a usable Generuj", first, 1500);
-    figure("return visit to a usable Generuj", again, 500);
-    figure("tap on Podívat to the painted sheet", taps, 50);
-    figure("page after Generuj and Podívat, up to the tools", heights, 4, "phone screens");
-    figure("link opened offline to the painted sheet", links, 500);
-    figure("tap on a member's − to its painted Životy (8 characters)", lifeTaps, 16);
-    figure("click on Tisk družiny (8 characters) to the print document", prints, 2000);
+    figure("first visit to a usable Generuj", first, goals.firstVisit);
+    figure("return visit to a usable Generuj", again, goals.returnVisit);
+    figure("reload to the kept sheet painted", kept, goals.keptSheet);
+    figure("tap on Generuj or Podívat to its painted result", taps, goals.tap);
+    figure("  each round's median", tapRounds, goals.tapWorstRound, true);
+    figure("page after Generuj and Podívat, up to the tools", heights, goals.pageHeight);
+    figure("link opened offline to the painted sheet", links, goals.linkOffline);
+    figure("tap on a member's − to its painted Životy (8 characters)", lifeTaps, goals.lifeTap);
+    figure("click on Tisk družiny (8 characters) to the print document", prints, goals.partyPrint);
     for (const [name, what] of [
         ["idle", "no link, a second of the ready page"],
         ["bomb", "bomb link (20 MiB unpacked)"],
         ["huge", "link with a 900 000-character name"],
     ]) {
-        figure(`${what}: longest task of the page's thread`, hostile[name].longest, 50);
-        if (name !== "idle") figure(`${what}: to the refusal`, hostile[name].time, 1000);
+        figure(`${what}: longest task of the page's thread`, hostile[name].longest, goals.longestTask);
+        if (name !== "idle") figure(`${what}: to the refusal`, hostile[name].time, goals.hostileRefusal);
     }
 } finally {
     await browser.close();

@@ -3,10 +3,10 @@
 // round:
 //   load   navigation to the first usable Generuj (the "tolem-ready" mark),
 //          with the phone profile's network (1.6 Mbit/s, 150 ms round
-//          trips) and an empty cache, against 1 s;
+//          trips) and an empty cache;
 //   send   a tap on "Poslat vypravěči" (the event's own time stamp) to the
 //          line `tolem stul` prints for the character, on loopback without
-//          the network's slowing, against 100 ms.
+//          the network's slowing. The goals are in goals.mjs.
 // Usage: node bench/web/table_bench.mjs TOLEM SITE [ROUNDS] (at most 10
 // rounds: the table takes ten characters a minute from one address)
 import { spawn } from "node:child_process";
@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { siteData } from "../../web/build-folders.mjs";
+import { figure, goals } from "./goals.mjs";
 
 const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const { chromium } = createRequire(web)("playwright-core");
@@ -26,17 +27,6 @@ const screen = { width: 360, height: 640 };
 // Where the page posts, as the build told it.
 const { apiPath } = JSON.parse(readFileSync(siteData, "utf8")).table;
 
-const median = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = sorted.length >> 1;
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const figure = (name, values, goal) => {
-    const m = median(values);
-    console.log(
-        `${name}: median ${m.toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(", ")}) (goal ${goal} ms: ${m <= goal ? "met" : "MISSED"})`,
-    );
-};
 
 const port = await new Promise((resolve) => {
     const probe = createServer().listen(0, "127.0.0.1", () => {
@@ -121,9 +111,9 @@ try {
         answers.push(answer);
         await context.close();
     }
-    figure("page from the table to a usable Generuj", loads, 1000);
-    figure("tap on Poslat vypravěči to the line of tolem stul", sends, 100);
-    figure("  of which to the table's answer (202) in the page", answers, 100);
+    figure("page from the table to a usable Generuj", loads, goals.tableLoad);
+    figure("tap on Poslat vypravěči to the line of tolem stul", sends, goals.tableSend);
+    figure("  of which to the table's answer (202) in the page", answers, goals.tableSend);
 } finally {
     await browser.close();
     table.kill("SIGINT");

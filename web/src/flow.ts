@@ -123,10 +123,11 @@ export class Flow {
     }
 
     private viewOf(view: View | null): HTMLElement | null {
-        const inputs = this.form.values();
-        const pair = this.tolem.subprofessions(inputs.run.profession);
-        if (view === "choice" && pair && inputs.run.level === this.tolem.sixthLevel())
-            return subprofessionChoice(pair, (i) => this.make(inputs, i));
+        if (view === "choice") {
+            const inputs = this.form.values();
+            const pair = this.tolem.subprofessions(inputs.run.profession);
+            if (pair && inputs.run.level === this.tolem.sixthLevel()) return subprofessionChoice(pair, (i) => this.make(inputs, i));
+        }
         if (view === "confirmation" && this.character)
             return confirmation(
                 () => this.go("sheet"),

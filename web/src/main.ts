@@ -10,7 +10,7 @@ import { noteArea, quoted, say, tell } from "./notes";
 import { partySection } from "./party";
 import { goToPlace, keepPlace, restorePlace } from "./place";
 import { Reader } from "./reading";
-import { recall } from "./store";
+import { openStorage, recall } from "./store";
 import { keepToken, tableNote, tableToken } from "./table";
 import { buildTools } from "./tools";
 import { listenForUpdates, lookForUpdates } from "./update";
@@ -51,7 +51,6 @@ async function openFragment(reader: Reader, flow: Flow, keepNote: HTMLElement, c
 }
 
 function main(tolem: Tolem, reader: Reader): void {
-    if (readFragment(location.href).kind === "character") reader.prepare();
     const seedText = new URLSearchParams(location.search).get("semeno");
     const page: Page = new tolem.Page(seedText ?? "");
     const keepRow = byId<HTMLDivElement>("keep");
@@ -106,10 +105,16 @@ function startNote(...content: Child[]): void {
 // visit the worker's downloads would compete with the page's own.
 const offline = listenForUpdates();
 
-compileModule()
-    .then(async (module) => {
-        const tolem = await instantiate(module);
-        main(tolem, new Reader(tolem, module));
+const compiled = compileModule();
+const started = compiled.then(instantiate);
+const reader = new Reader(compiled, started);
+// A link the page opens with is read at once, while the page starts.
+const opened = readFragment(location.href);
+if (opened.kind === "character") reader.prepare(opened.link);
+openStorage();
+started
+    .then((tolem) => {
+        main(tolem, reader);
         if (offline) startNote(tableToken() === null ? offline : tableNote);
         else lookForUpdates(startNote);
     })

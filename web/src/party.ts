@@ -100,9 +100,15 @@ class KeptParty {
         store(nameKey, name);
     }
 
+    // The kept text last read or written, and what it holds: a change reads
+    // the kept list again only when another tab wrote it since.
+    private text: string | null = null;
+
     // The kept party; one that cannot be read is set aside, and the note says so.
     private recall(): Member[] {
         const text = stored(key);
+        if (text !== null && text === this.text) return this.members;
+        this.text = text;
         const members = readMembers(text, this.tolem.fieldNames().length, (c) => this.tolem.maximumLife(c));
         if (members !== null) return members;
         setAside(key, text ?? "");
@@ -121,7 +127,10 @@ class KeptParty {
         if (!operation) return null;
         const undo = inverse(latest, operation);
         this.members = applied(latest, operation);
-        return { undo, kept: store(key, JSON.stringify(this.members)) };
+        const text = JSON.stringify(this.members);
+        const kept = store(key, text);
+        this.text = kept ? text : null;
+        return { undo, kept };
     }
 }
 
@@ -311,10 +320,12 @@ class PartySection implements Party {
     // Says so without scrolling: the game master's eyes are on the member.
     private changeLife(id: string, typed: string): void {
         let refused = false;
+        let most = 0;
         this.update((latest) => {
             const now = latest.find((one) => one.id === id);
             if (!now) return null;
-            const life = this.tolem.changedLife(now.life, this.mostOf(now.character), typed);
+            most = this.mostOf(now.character);
+            const life = this.tolem.changedLife(now.life, most, typed);
             if (life === null) refused = true;
             return life === null || life === now.life ? null : { change: { ...now, life } };
         });
@@ -322,7 +333,7 @@ class PartySection implements Party {
         if (!now) return;
         this.shownRows.get(id)?.show(now);
         if (refused) say(this.note, "„", el("bdi", {}, typed), `“ nejsou ${caption("Zivoty")}: napište číslo, +3 nebo −3.`);
-        else tell(this.note, nameOf(now.character), `: ${caption("Zivoty")} ${now.life} / ${this.mostOf(now.character)}.`);
+        else tell(this.note, nameOf(now.character), `: ${caption("Zivoty")} ${now.life} / ${most}.`);
     }
 
     private changeNote(id: string, text: string): void {

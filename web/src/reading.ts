@@ -20,19 +20,25 @@ export class Reader {
     private broken = false;
     private next = 0;
     private readonly waiting = new Map<number, { asked: Asked; done: (read: ReadResult | FileRead) => void }>();
+    // A link the page opens with, read while the page and its module start.
+    private early: { link: string; read: Promise<ReadResult> } | null = null;
 
     constructor(
-        private readonly tolem: Tolem,
-        private readonly module: WebAssembly.Module,
+        private readonly module: Promise<WebAssembly.Module>,
+        private readonly tolem: Promise<Tolem>,
     ) {}
 
-    // Starts the worker ahead of a read the page is about to ask for, so that
-    // it gets ready while the page builds itself.
-    prepare(): void {
-        this.started();
+    // Starts reading the link the page opens with at once: the worker starts
+    // and reads while the page compiles its module and builds itself.
+    prepare(link: string): void {
+        const worker = this.started();
+        if (worker) this.early = { link, read: this.inWorker(worker, { link }) as Promise<ReadResult> };
     }
 
     link(link: string, note: HTMLElement): Promise<ReadResult> {
+        const early = this.early;
+        this.early = null;
+        if (early?.link === link) return this.waitFor(early.read, note);
         return this.read({ link }, note) as Promise<ReadResult>;
     }
 
@@ -40,17 +46,22 @@ export class Reader {
         return this.read({ file }, note) as Promise<FileRead>;
     }
 
-    private async read(asked: Asked, note: HTMLElement): Promise<ReadResult | FileRead> {
-        const said = setTimeout(() => tell(note, reading), aWhile);
+    private read(asked: Asked, note: HTMLElement): Promise<ReadResult | FileRead> {
         const worker = this.started();
-        const read = worker ? await this.inWorker(worker, asked) : await this.here(asked);
-        clearTimeout(said);
-        if (note.textContent === reading) tell(note);
-        return read;
+        return this.waitFor(worker ? this.inWorker(worker, asked) : this.here(asked), note);
     }
 
-    private here(asked: Asked): Promise<ReadResult | FileRead> {
-        return "link" in asked ? readLink(this.tolem, asked.link) : readFile(this.tolem, asked.file);
+    private async waitFor<T>(read: Promise<T>, note: HTMLElement): Promise<T> {
+        const said = setTimeout(() => tell(note, reading), aWhile);
+        const done = await read;
+        clearTimeout(said);
+        if (note.textContent === reading) tell(note);
+        return done;
+    }
+
+    private async here(asked: Asked): Promise<ReadResult | FileRead> {
+        const tolem = await this.tolem;
+        return "link" in asked ? readLink(tolem, asked.link) : readFile(tolem, asked.file);
     }
 
     private inWorker(worker: Worker, asked: Asked): Promise<ReadResult | FileRead> {
@@ -67,7 +78,11 @@ export class Reader {
             const worker = new Worker(new URL(TOLEM_READER, import.meta.url), { type: "module" });
             worker.addEventListener("message", (event: MessageEvent<ReadAnswer>) => this.answered(event.data));
             worker.addEventListener("error", () => this.fail());
-            worker.postMessage(this.module);
+            // The worker keeps what it is asked until the module comes.
+            this.module.then(
+                (module) => worker.postMessage(module),
+                () => this.fail(),
+            );
             this.worker = worker;
         } catch {
             this.broken = true;

@@ -53,6 +53,12 @@ export function stored(name: string): string | null {
     }
 }
 
+// The browser's first read of its storage waits on the browser: done while
+// the module compiles, it costs the page's start nothing.
+export function openStorage(): void {
+    stored(key);
+}
+
 export function store(name: string, text: string): boolean {
     try {
         localStorage.setItem(name, text);

@@ -10,11 +10,32 @@ const worker = self as unknown as ServiceWorkerGlobalScope;
 
 const cacheName = `tolem-${SITE.version}`;
 
+// A rule of the browser's static routing: requests it matches are answered
+// from `source` without starting this worker's script.
+interface Route {
+    condition: { urlPattern?: unknown; requestMethod?: string };
+    source: { cacheName: string };
+}
+type Routed = ExtendableEvent & { addRoutes?: (routes: Route[]) => Promise<void> };
+
 worker.addEventListener("install", (event) => {
     // Past the browser's HTTP cache: a host's max-age would fill the new cache
     // with the old files.
     const fresh = SITE.files.map((file) => new Request(file, { cache: "reload" }));
     event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(fresh)));
+    // The kept copy answers at once, the worker's script never started for it
+    // (a stopped worker takes a phone a tenth of a second to start); what the
+    // copy lacks goes to the network. An address with a query (?semeno=N) is
+    // left to the fetch handler, which finds the page under its plain address.
+    const routed = (event as Routed).addRoutes;
+    const Pattern = (globalThis as { URLPattern?: new (init: { search: string }) => unknown }).URLPattern;
+    if (typeof routed !== "function" || typeof Pattern !== "function") return;
+    const routes = [{ condition: { urlPattern: new Pattern({ search: "" }), requestMethod: "GET" }, source: { cacheName } }];
+    try {
+        event.waitUntil(routed.call(event, routes).catch(() => undefined));
+    } catch {
+        // A browser that knows routes but not these conditions uses the fetch handler.
+    }
 });
 
 worker.addEventListener("message", (event) => {

@@ -83,8 +83,8 @@ test("every accepted file of the corpus opens with its texts", async ({ page }) 
     for (const accepted of index.accepted) {
         await openFile(page, `${corpus}/${accepted.file}`);
         await expect(notice(page)).toHaveText("");
-        await expect(page.locator("#sheet")).toBeVisible();
-        expect(await openRecord(page), accepted.file).toEqual(accepted.postava);
+        // The sheet of the file before stays shown until the worker has read this one.
+        await expect.poll(() => openRecord(page), { message: accepted.file }).toEqual(accepted.postava);
         const file = JSON.parse(await characterFile(page)) as { vstup: Record<string, string> };
         expect(file.vstup, accepted.file).toEqual({ rasa: "", povolani: "", uroven: "", ...accepted.vstup });
     }

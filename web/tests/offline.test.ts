@@ -16,6 +16,18 @@ test("after one visit the page reloads and generates with the network off", asyn
     expect(await page.evaluate(() => navigator.serviceWorker.controller !== null)).toBe(true);
     await makeCharacter(page, { name: "Bez sítě", race: "Hobit", profession: "Hraničář", level: "1.úroveň" });
     expect(JSON.parse(await characterFile(page)).postava.Jmeno).toBe("Bez sítě");
+    // The plain address and the page's files come from the kept copy by the
+    // browser's own routing, the worker's script not asked; an address with
+    // a query (above) is the worker's to answer.
+    await open(page);
+    const sources = await page.evaluate(() =>
+        [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")].map(
+            (entry) =>
+                `${entry.name} ${(entry as PerformanceResourceTiming & { workerMatchedSourceType?: string }).workerMatchedSourceType}`,
+        ),
+    );
+    expect(sources.length).toBeGreaterThan(3);
+    for (const source of sources) expect(source).toMatch(/ cache$/);
     await context.setOffline(false);
 });
 
