@@ -3,6 +3,7 @@
 
 #include "app/fonts.h"
 #include "app/program.h"
+#include "character/character_file.h"
 #include "character/party.h"
 #include "hosting/table_window.h"
 #include "party/party_window.h"
@@ -15,9 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -154,7 +157,7 @@ QWidget* openAbout(app::Program& program)
 }
 
 // A party of four in play: wounds, a note, the name the game master gave it.
-QWidget* openParty(app::Program& program)
+character::Party silverDragon()
 {
     character::Party party;
     party.name = "Stříbrný drak";
@@ -174,9 +177,54 @@ QWidget* openParty(app::Program& program)
     party.members[1].life = 3;
     party.members[1].note = "Otráven šípem, léčit do rána";
     party.members[3].note = "Dluží hostinskému 3 zl";
+    return party;
+}
+
+QWidget* openParty(app::Program& program)
+{
     party::PartyWindow* window = program.parties().newParty();
-    window->load(std::move(party), {});
+    window->load(silverDragon(), {});
     return window;
+}
+
+// The same party on the command line, as a terminal shows it: the program itself run in a scratch folder.
+QWidget* openPartyCommands(app::Program& program)
+{
+    static QTemporaryDir folder;
+    const auto write = [](const QString& path, const std::string& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+               && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    };
+    rules::MersenneSource random(11);
+    const rules::RunInput zora{"Zora", "Kudůk", "Kouzelník", "1.úroveň"};
+    if (!write(folder.filePath("drak.tolem"), character::partyFile(silverDragon()))
+        || !write(folder.filePath("zora.tolem"),
+                  character::characterFile({rules::runCharacter(zora, std::nullopt, random).postava, zora})))
+        return nullptr;
+    const QStringList commands[] = {
+        {"druzina", "pridej", "drak.tolem", "zora.tolem"},
+        {"druzina", "odeber", "drak.tolem", "Drobek"},
+        {"druzina", "drak.tolem"},
+    };
+    const QString prompt = QStringLiteral("<span style=\"color: #8fd18f\">$</span> <b>%1</b>\n");
+    QString shown;
+    for (const QStringList& arguments : commands) {
+        QProcess tolem;
+        tolem.setWorkingDirectory(folder.path());
+        tolem.setProcessChannelMode(QProcess::MergedChannels);
+        tolem.start(QCoreApplication::applicationDirPath() + "/tolem", arguments);
+        if (!tolem.waitForFinished(30000) || tolem.exitCode() != 0)
+            return nullptr;
+        shown += prompt.arg(("tolem " + arguments.join(' ')).toHtmlEscaped())
+                 + QString::fromUtf8(tolem.readAll()).toHtmlEscaped();
+    }
+    auto* terminal = new QLabel("<pre>" + shown + prompt.arg(QString()) + "</pre>", &program.mainWindow(), Qt::Window);
+    terminal->setTextFormat(Qt::RichText);
+    terminal->setFont(QFont("DejaVu Sans Mono", 10));
+    terminal->setStyleSheet("QLabel { background: #1e1f22; color: #d8dade; padding: 4px 12px; }");
+    terminal->resize(terminal->sizeHint());
+    return terminal;
 }
 
 // A character a phone at the table sends, as the page posts it.
@@ -243,6 +291,7 @@ constexpr std::array shots{
     Shot{"help", openHelp},
     Shot{"about", openAbout},
     Shot{"party", openParty},
+    Shot{"party-commands", openPartyCommands},
     Shot{"stul", openStul},
 };
 

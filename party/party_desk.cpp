@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace party {
 
@@ -221,8 +222,10 @@ void PartyDesk::forget(PartyWindow* window)
     QFile::remove(folder.filePath(name + keptPathSuffix));
 }
 
+// Once the file named at the start is open: shown before it, the question would wait unseen behind its window.
 void PartyDesk::offerKept()
 {
+    // The last run's parties only, listed before this run keeps any of its own.
     const QDir folder(keepFolder());
     const QStringList kept = folder.entryList({QStringLiteral("*") + keptSuffix}, QDir::Files, QDir::Time);
     if (kept.isEmpty())
@@ -232,6 +235,11 @@ void PartyDesk::offerKept()
         const storage::PartyRead read = storage::readPartyFile(folder.filePath(file));
         names << (read.party.name.empty() ? QStringLiteral("Nová družina") : QString::fromStdString(read.party.name));
     }
+    QTimer::singleShot(0, this, [this, kept, names] { askAboutKept(kept, names); });
+}
+
+void PartyDesk::askAboutKept(const QStringList& kept, const QStringList& names)
+{
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Družina"),
                                 QStringLiteral("Minule zůstaly neuložené družiny (%1): %2. Obnovit je?")
                                     .arg(kept.size())
@@ -253,9 +261,19 @@ void PartyDesk::offerKept()
                 if (!read.error.isEmpty())
                     continue;
                 QFile pathFile(keptPath);
-                const QString path =
-                    pathFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(pathFile.readAll()) : QString();
-                PartyWindow* window = makeWindow();
+                QString path = pathFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(pathFile.readAll()) : QString();
+                // One window a file: its window, opened meanwhile and unchanged, takes the kept changes;
+                // one with changes of its own leaves them a party of their own.
+                PartyWindow* window = nullptr;
+                for (PartyWindow* open : windows())
+                    if (!path.isEmpty() && !open->path().isEmpty() && canonical(open->path()) == canonical(path)) {
+                        if (open->isModified())
+                            path.clear();
+                        else
+                            window = open;
+                    }
+                if (!window)
+                    window = makeWindow();
                 window->setProperty(keepNameProperty, base);
                 window->load(std::move(read.party), path, true);
                 formkit::presentWindow(*window);

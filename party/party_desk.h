@@ -36,7 +36,8 @@ public:
     PartyWindow* showParty();
     // Into the party last worked with (a new one when there is none).
     void addCharacter(const character::SavedCharacter& character);
-    // Asks over the main window whether to bring back parties the last run did not save.
+    // Asks over the main window, as soon as the program runs, whether to bring back
+    // parties the last run did not save.
     void offerKept();
     // Every party window goes without a question; their kept copies stay for the next start.
     void closeAll();
@@ -60,6 +61,7 @@ private:
     void keep(PartyWindow* window);
     void forget(PartyWindow* window);
     void print(PartyWindow* window, bool summary);
+    void askAboutKept(const QStringList& kept, const QStringList& names);
 
     ui::GenerationFlow& flow_;
     QWidget& main_;

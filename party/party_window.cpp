@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -102,6 +104,41 @@ QString memberName(const character::PartyMember& member)
     return name.isEmpty() ? QStringLiteral("(beze jména)") : name;
 }
 
+bool editable(int column)
+{
+    return column == Initiative || column == Life || column == Note;
+}
+
+// The cell the keys act on is framed, so that a player at the keyboard sees
+// which value a typed "-3" goes to; a row's selection alone does not say.
+// An open editor is named after its column and member, for a screen reader.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (!view || !view->hasFocus() || view->currentIndex() != index)
+            return;
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->setAccessibleName(index.data(Qt::AccessibleDescriptionRole).toString());
+        return editor;
+    }
+};
+
 } // namespace
 
 PartyWindow::PartyWindow(QWidget* parent) : QMainWindow(parent)
@@ -137,6 +174,7 @@ PartyWindow::PartyWindow(QWidget* parent) : QMainWindow(parent)
     table_->setTabKeyNavigation(false);
     table_->verticalHeader()->setVisible(false);
     table_->setWordWrap(false);
+    table_->setItemDelegate(new CellDelegate(table_));
     for (const ColumnText& column : columns) {
         auto* heading = new QTableWidgetItem(QString::fromUtf8(column.heading));
         heading->setToolTip(QString::fromUtf8(column.fullName));
@@ -147,9 +185,12 @@ PartyWindow::PartyWindow(QWidget* parent) : QMainWindow(parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
     connect(table_, &QTableWidget::itemChanged, this, &PartyWindow::cellEdited);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column != Initiative && column != Life && column != Note && row < int(party_.members.size()))
-            emit openOnSheet(party_.members[std::size_t(row)].character);
+    // Return or a double click: a value a game master changes is edited, any other opens the member's sheet.
+    connect(table_, &QTableWidget::activated, this, [this](const QModelIndex& index) {
+        if (editable(index.column()))
+            table_->edit(index);
+        else if (index.row() < int(party_.members.size()))
+            emit openOnSheet(party_.members[std::size_t(index.row())].character);
     });
 
     auto* buttons = new QHBoxLayout;
@@ -310,8 +351,11 @@ void PartyWindow::load(character::Party party, const QString& path, bool modifie
     name_->setText(text(party_.name));
     fill();
     updateTitle();
-    if (!party_.members.empty())
+    // The members are what the window is about; the name has its Alt+N.
+    if (!party_.members.empty()) {
         selectRow(0);
+        table_->setFocus();
+    }
 }
 
 void PartyWindow::fill()
@@ -320,7 +364,9 @@ void PartyWindow::fill()
     table_->setRowCount(int(party_.members.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         fillRow(row);
-    table_->resizeColumnsToContents();
+    // The note takes what is left: sized to its text, it would stop stretching to the window's edge.
+    for (int column = 0; column < Note; ++column)
+        table_->resizeColumnToContents(column);
     filling_ = false;
 }
 
@@ -353,8 +399,11 @@ void PartyWindow::fillRow(int row)
     for (const ColumnText& column : columns) {
         auto* cell = new QTableWidgetItem(values[column.column]);
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (column.column == Initiative || column.column == Life || column.column == Note)
+        if (editable(column.column))
             flags |= Qt::ItemIsEditable;
+        // What a screen reader adds to a cell's value: whose it is and what it means.
+        cell->setData(Qt::AccessibleDescriptionRole,
+                      QStringLiteral("%1: %2").arg(QString::fromUtf8(column.fullName), memberName(member)));
         cell->setFlags(flags);
         cell->setTextAlignment((column.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         if (column.column == Note)

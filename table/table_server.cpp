@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +19,59 @@
 namespace table {
 
 namespace {
+
+// Every libmicrohttpd function the table calls, looked up when a table first
+// starts: linked, it and the TLS libraries it needs would load at every start
+// of the program.
+// clang-format off
+#define TOLEM_MHD_FUNCTIONS(X) \
+    X(MHD_add_response_header) \
+    X(MHD_create_response_from_buffer) \
+    X(MHD_destroy_response) \
+    X(MHD_get_connection_info) \
+    X(MHD_get_connection_values) \
+    X(MHD_get_daemon_info) \
+    X(MHD_get_timeout) \
+    X(MHD_lookup_connection_value) \
+    X(MHD_queue_response) \
+    X(MHD_run) \
+    X(MHD_start_daemon) \
+    X(MHD_stop_daemon)
+// clang-format on
+
+struct Microhttpd {
+#define TOLEM_MHD_POINTER(name) decltype(&::name) name = nullptr;
+    TOLEM_MHD_FUNCTIONS(TOLEM_MHD_POINTER)
+#undef TOLEM_MHD_POINTER
+    QString failure; // why it could not be loaded; then nothing above is set
+};
+
+Microhttpd load()
+{
+    Microhttpd loaded;
+    // Never unloaded: its functions are called until the program ends.
+    void* library = ::dlopen("libmicrohttpd.so.12", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        loaded.failure = QString::fromLocal8Bit(::dlerror());
+        return loaded;
+    }
+#define TOLEM_MHD_LOOKUP(name)                                                                                         \
+    loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                                        \
+    if (!loaded.name) {                                                                                                \
+        Microhttpd missing;                                                                                            \
+        missing.failure = QString::fromLocal8Bit(::dlerror());                                                         \
+        return missing;                                                                                                \
+    }
+    TOLEM_MHD_FUNCTIONS(TOLEM_MHD_LOOKUP)
+#undef TOLEM_MHD_LOOKUP
+    return loaded;
+}
+
+const Microhttpd& microhttpd()
+{
+    static const Microhttpd loaded = load();
+    return loaded;
+}
 
 QByteArray randomText(int bytes)
 {
@@ -28,13 +82,13 @@ QByteArray randomText(int bytes)
 
 QByteArray header(MHD_Connection* connection, const char* name)
 {
-    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    const char* value = microhttpd().MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
     return value ? QByteArray(value) : QByteArray();
 }
 
 bool hasHeader(MHD_Connection* connection, const char* name)
 {
-    return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name) != nullptr;
+    return microhttpd().MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name) != nullptr;
 }
 
 // The request line and headers as they came, give or take their separators.
@@ -45,13 +99,15 @@ qsizetype headSize(MHD_Connection* connection, const char* url, const char* meth
         *static_cast<qsizetype*>(total) += qsizetype(std::strlen(key) + (value ? std::strlen(value) : 0) + 4);
         return MHD_YES;
     };
-    MHD_get_connection_values(connection, MHD_ValueKind(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND), add, &size);
+    microhttpd().MHD_get_connection_values(connection, MHD_ValueKind(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND), add,
+                                           &size);
     return size;
 }
 
 QByteArray peerOf(MHD_Connection* connection)
 {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const MHD_ConnectionInfo* info =
+        microhttpd().MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     if (!info || !info->client_addr)
         return {};
     return QHostAddress(info->client_addr).toString().toLatin1();
@@ -185,6 +241,10 @@ TableServer::~TableServer()
 TableServer::Opened TableServer::listen(const QHostAddress& address, quint16 port)
 {
     close();
+    if (!microhttpd().failure.isEmpty())
+        return {Failure::Other, QStringLiteral("Webový server stolu nelze spustit: chybí knihovna libmicrohttpd "
+                                               "(balíček libmicrohttpd12). %1")
+                                    .arg(microhttpd().failure)};
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
     if (!isIpv4)
@@ -219,7 +279,7 @@ TableServer::Opened TableServer::listen(const QHostAddress& address, quint16 por
     socklen_t length = sizeof where;
     ::getsockname(socket, reinterpret_cast<sockaddr*>(&where), &length);
 
-    daemon_ = MHD_start_daemon(
+    daemon_ = microhttpd().MHD_start_daemon(
         MHD_USE_EPOLL, 0, nullptr, nullptr, &ServerCallbacks::request, this, MHD_OPTION_LISTEN_SOCKET, socket,
         MHD_OPTION_NOTIFY_COMPLETED, &ServerCallbacks::completed, this, MHD_OPTION_CONNECTION_LIMIT,
         unsigned(limits_.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(limits_.connectionsPerAddress),
@@ -227,7 +287,7 @@ TableServer::Opened TableServer::listen(const QHostAddress& address, quint16 por
         std::size_t(limits_.headBytes * 2), MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr, MHD_OPTION_END);
     if (!daemon_)
         return {Failure::Other, QStringLiteral("Webový server stolu se nespustil.")};
-    const MHD_DaemonInfo* epoll = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+    const MHD_DaemonInfo* epoll = microhttpd().MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
     notifier_ = new QSocketNotifier(epoll->epoll_fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TableServer::work);
     address_ = address;
@@ -261,7 +321,7 @@ void TableServer::close()
     timer_.stop();
     delete notifier_;
     notifier_ = nullptr;
-    MHD_stop_daemon(daemon_); // closes the listening socket too
+    microhttpd().MHD_stop_daemon(daemon_); // closes the listening socket too
     daemon_ = nullptr;
     posts_.clear();
 }
@@ -284,7 +344,7 @@ void TableServer::work()
     if (!daemon_ || working_)
         return;
     working_ = true;
-    MHD_run(daemon_);
+    microhttpd().MHD_run(daemon_);
     working_ = false;
     schedule();
 }
@@ -292,7 +352,7 @@ void TableServer::work()
 void TableServer::schedule()
 {
     MHD_UNSIGNED_LONG_LONG wait = 0;
-    if (daemon_ && MHD_get_timeout(daemon_, &wait) == MHD_YES)
+    if (daemon_ && microhttpd().MHD_get_timeout(daemon_, &wait) == MHD_YES)
         timer_.start(int(std::min<MHD_UNSIGNED_LONG_LONG>(wait, INT_MAX)));
     else
         timer_.stop();
@@ -410,34 +470,35 @@ int TableServer::send(MHD_Connection* connection, const Answer& answer)
     if (answer.file && answer.status == MHD_HTTP_OK) {
         // The site outlives every connection: close() stops the server before the files go.
         const QByteArray& bytes = answer.gzipped ? answer.file->gzipped : answer.file->body;
-        response = MHD_create_response_from_buffer(std::size_t(bytes.size()), const_cast<char*>(bytes.constData()),
-                                                   MHD_RESPMEM_PERSISTENT);
+        response = microhttpd().MHD_create_response_from_buffer(
+            std::size_t(bytes.size()), const_cast<char*>(bytes.constData()), MHD_RESPMEM_PERSISTENT);
     } else {
-        response = MHD_create_response_from_buffer(std::size_t(answer.body.size()),
-                                                   const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
+        response = microhttpd().MHD_create_response_from_buffer(
+            std::size_t(answer.body.size()), const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
     }
     if (!response)
         return MHD_NO;
     if (!answer.type.isEmpty())
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.type.constData());
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(response, "Content-Security-Policy", site_.securityPolicy().constData());
+        microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.type.constData());
+    microhttpd().MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    microhttpd().MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+    microhttpd().MHD_add_response_header(response, "Content-Security-Policy", site_.securityPolicy().constData());
     if (answer.api) {
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     } else if (answer.file) {
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
-        MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.file->etag.constData());
+        microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+        microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.file->etag.constData());
         if (!answer.file->gzipped.isEmpty())
-            MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, MHD_HTTP_HEADER_ACCEPT_ENCODING);
+            microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, MHD_HTTP_HEADER_ACCEPT_ENCODING);
         if (answer.gzipped)
-            MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
+            microhttpd().MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
     }
     if (answer.status == MHD_HTTP_TOO_MANY_REQUESTS)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER,
-                                QByteArray::number(qint64(limits_.postWindow.count() + 999) / 1000).constData());
-    const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
-    MHD_destroy_response(response);
+        microhttpd().MHD_add_response_header(
+            response, MHD_HTTP_HEADER_RETRY_AFTER,
+            QByteArray::number(qint64(limits_.postWindow.count() + 999) / 1000).constData());
+    const MHD_Result queued = microhttpd().MHD_queue_response(connection, answer.status, response);
+    microhttpd().MHD_destroy_response(response);
     return queued;
 }
 

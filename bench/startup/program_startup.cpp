@@ -1,4 +1,6 @@
-// The program's own start-up, ended after the main window's first paint.
+// The program's own start-up, ended after the main window's first paint, or
+// after the first paint of the window TOLEM_BENCH_WINDOW names (a party window
+// opened from the command line's file).
 #include "app/run.h"
 #include "bench/startup/first_paint_quit.h"
 
@@ -8,7 +10,8 @@ namespace {
 
 void watchFirstPaint()
 {
-    qApp->installEventFilter(new FirstPaintQuit("Form1"));
+    const QString named = qEnvironmentVariable("TOLEM_BENCH_WINDOW");
+    qApp->installEventFilter(new FirstPaintQuit(named.isEmpty() ? QStringLiteral("Form1") : named));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""The game master's party window on the real desktop, from the keyboard and
-through AT-SPI: a party file named on the command line, a member added from a
-link on the clipboard and from a file, wounded and noted, updated from a
-changed link with its wounds kept, removed and brought back, ordered by
-initiative, saved and opened again, and the summary of the saved file holding
-what the window shows.
+"""The game master's party window on the real desktop, every member and value
+chosen by keys and read back through AT-SPI: a party file named on the
+command line, a member added from a link on the clipboard and from a file,
+wounded and noted, updated from a changed link with its wounds kept, removed
+and brought back, ordered by initiative, saved and opened again, and the
+summary of the saved file holding what the window shows.
 
 Usage: tst_party_from_outside.py PATH-TO-TOLEM"""
 
@@ -77,13 +77,20 @@ class PartyFromOutside(ProgramTestCase):
         return self.members.queryTable().nRows
 
     def focus_cell(self, row, heading):
-        """Makes a cell the current one with a click; the keys that follow go there."""
+        """Makes a cell the current one by keys alone, as a game master without a mouse does; the keys that
+        follow go there."""
         pyatspi = program_on_desktop.pyatspi
-        cell = self.members.queryTable().getAccessibleAt(row, HEADINGS.index(heading))
-        x, y, width, height = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        table = self.members.queryTable()
+        focused = lambda accessible: accessible.getState().contains(pyatspi.STATE_FOCUSED)  # noqa: E731
         self.keys()
-        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
-                       env=self.session.environment, check=True, timeout=WAIT_SECONDS)
+        for _ in range(8):  # round the window's controls to the list
+            cells = (table.getAccessibleAt(r, c) for r in range(table.nRows) for c in range(table.nColumns))
+            if focused(self.members) or any(focused(cell) for cell in cells):
+                break
+            self.keys("Tab")
+        column = HEADINGS.index(heading)
+        self.keys("ctrl+Home", *["Down"] * row, *["Right"] * column)
+        wait_for(lambda: focused(table.getAccessibleAt(row, column)), f"row {row}, {heading}, the current cell")
 
     def keys(self, *keys):
         """Presses keys in the party window (xdotool names)."""

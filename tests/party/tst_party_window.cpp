@@ -129,6 +129,7 @@ private slots:
     void asksBeforeClosingUnsaved();
     void mergesAnotherPartyAskingOnce();
     void keepsNeverSavedPartyForNextStart();
+    void restoresKeptChangesIntoTheFilesWindow();
     void worksByKeyboard();
 
 private:
@@ -318,6 +319,14 @@ void PartyWindowTest::ordersByInitiativeAndName()
     window->sortByInitiative();
     QCOMPARE(names(*window), (QStringList{"Cyril", "Eva", "Bořek"}));
     QCOMPARE(column(window->table(), 0), (QStringList{"15", "7", ""}));
+    // The order is the party's and saved; the numbers are for one fight.
+    const QString path = folder_->filePath("boj.tolem");
+    desk().setAskForPath(answering(path));
+    window->saveAs();
+    QStringList saved;
+    for (const character::PartyMember& member : storage::readPartyFile(path).party.members)
+        saved << QString::fromStdString(member.character.postava.Jmeno);
+    QCOMPARE(saved, (QStringList{"Cyril", "Eva", "Bořek"}));
     window->sortByName();
     QCOMPARE(names(*window), (QStringList{"Bořek", "Cyril", "Eva"}));
     window->table()->item(0, 0)->setText("první");
@@ -432,10 +441,14 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     // The program goes without a question (its end, or a crash): the party waits in the data folder.
     session_.reset();
     session_ = std::make_unique<FlowSession>();
-    QVERIFY(shown("keptQuestion"));
+    // A party file named at the start opens first: the question comes over its window, not hidden behind.
+    const character::SavedCharacter others[] = {bořek()};
+    desk().openFile(writeFile(*folder_, "jina.tolem", character::partyFile(others)));
+    QTRY_VERIFY(shown("keptQuestion"));
+    QTRY_COMPARE(QApplication::activeWindow(), shown("keptQuestion"));
     QVERIFY(answer("keptQuestion", "Obnovit"));
-    QCOMPARE(desk().windows().size(), 1);
-    party::PartyWindow* back = desk().windows().first();
+    QCOMPARE(desk().windows().size(), 2);
+    party::PartyWindow* back = desk().windows().last();
     QCOMPARE(names(*back), QStringList{"Eva"});
     QCOMPARE(back->party().members[0].life, character::maximumLife(eva()) - 1);
     QVERIFY(back->isModified());
@@ -445,7 +458,27 @@ void PartyWindowTest::keepsNeverSavedPartyForNextStart()
     QVERIFY(answer("unsavedQuestion", "Neukládat"));
     session_.reset();
     session_ = std::make_unique<FlowSession>();
+    QCoreApplication::processEvents();
     QVERIFY(!shown("keptQuestion"));
+}
+
+// A file changed, the program gone, and the same file named at the next start:
+// the kept changes go into its window, never into a second window on the same file.
+void PartyWindowTest::restoresKeptChangesIntoTheFilesWindow()
+{
+    const character::SavedCharacter members[] = {eva(), bořek()};
+    const QString path = writeFile(*folder_, "drak.tolem", character::partyFile(members));
+    desk().openFile(path)->changeLife(0, "-1");
+    session_.reset();
+    session_ = std::make_unique<FlowSession>();
+    desk().openFile(path);
+    QTRY_VERIFY(shown("keptQuestion"));
+    QVERIFY(answer("keptQuestion", "Obnovit"));
+    QCOMPARE(desk().windows().size(), 1);
+    party::PartyWindow* window = desk().windows().first();
+    QCOMPARE(window->path(), path);
+    QVERIFY(window->isModified());
+    QCOMPARE(window->party().members[0].life, character::maximumLife(eva()) - 1);
 }
 
 void PartyWindowTest::worksByKeyboard()
@@ -460,28 +493,63 @@ void PartyWindowTest::worksByKeyboard()
             QVERIFY2(!control->accessibleName().isEmpty() || !control->property("text").toString().isEmpty(),
                      qPrintable(control->objectName()));
     QLineEdit* name = window->findChild<QLineEdit*>("txtNazev");
+    QTableWidget* table = window->table();
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->table());
-    window->table()->setCurrentCell(1, 1);
-    QTest::keyClick(window->table(), Qt::Key_Minus, Qt::ControlModifier);
-    QTest::keyClick(window->table(), Qt::Key_Minus, Qt::ControlModifier);
-    QTest::keyClick(window->table(), Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 1);
-    QTest::keyClick(window->table(), Qt::Key_Delete);
+    QCOMPARE(QApplication::focusWidget(), table);
+
+    // The arrows choose the member and the value; the cell the keys go to is framed.
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_End);
+    QTest::keyClick(table, Qt::Key_Home);
+    for (int step = 0; step < 6; ++step)
+        QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->horizontalHeaderItem(table->currentColumn())->text(), QString("Životy"));
+    QCOMPARE(table->currentRow(), 1);
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QImage painted = table->viewport()->grab().toImage();
+    const QColor frame = table->palette().color(QPalette::HighlightedText);
+    bool framed = false;
+    for (int x = cell.left(); x < cell.left() + 4; ++x)
+        framed = framed || painted.pixelColor(x, cell.center().y()) == frame;
+    QVERIFY2(framed, "the current cell is not framed");
+
+    // Return edits a value kept in play, in an editor a screen reader names.
+    QTest::keyClick(table, Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->accessibleName(), QString("Životy, nyní / nejvýše: Bořek"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "-2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 2);
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(window->party().members[1].life, character::maximumLife(bořek()) - 3);
+
+    QTest::keyClick(table, Qt::Key_Delete);
     QCOMPARE(names(*window), QStringList{"Eva"});
-    QTest::keyClick(window->table(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(names(*window), (QStringList{"Eva", "Bořek"}));
     // Delete in the name box deletes text, never a member.
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Delete);
     QCOMPARE(window->party().members.size(), std::size_t(2));
-    // Ctrl+Return opens the current member on the sheet.
-    window->table()->setFocus();
-    window->table()->setCurrentCell(1, 1);
-    QTest::keyClick(window->table(), Qt::Key_Return, Qt::ControlModifier);
+
+    // Return on any other value opens the member on the sheet, as Ctrl+Return does from anywhere.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Home);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Return);
     QTRY_VERIFY(session_->sheet().isVisible());
     QCOMPARE(session_->postava().Jmeno, std::string("Bořek"));
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(session_->postava().Jmeno, std::string("Eva"));
 }
 
 QTEST_MAIN(PartyWindowTest)
