@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -78,6 +80,16 @@ void SheetArea::showPostava(const rules::Postava& postava)
         box->setText(boxText(postava.field(n)));
         box->setCursorPosition(0); // a long text shows its beginning
     }
+}
+
+QRect textRect(const QLineEdit& box)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(&box);
+    frame.rect = box.rect();
+    frame.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box) : 0;
+    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &box);
+    return contents.marginsRemoved(box.textMargins()).adjusted(2, 0, -2, 0);
 }
 
 } // namespace sheet

@@ -7,6 +7,7 @@
 #include <array>
 
 class QLineEdit;
+class QRect;
 
 namespace sheet {
 
@@ -27,5 +28,9 @@ public:
 private:
     std::array<QLineEdit*, rules::Postava::fieldCount> boxes_{};
 };
+
+// Where a box draws its text, within the box: inside its frame and margins,
+// two pixels in.
+QRect textRect(const QLineEdit& box);
 
 } // namespace sheet

@@ -28,6 +28,10 @@ constexpr int clientHeightTwips = 9255;
 // The window's own font, which the captions without a face of their own take.
 constexpr FontStyle windowFont = font::sansLargeBold;
 
+// A value too wide for its box prints wrapped and smaller, down to this many
+// pixels of a 96 dpi screen (a 60-character name needs about five).
+constexpr int smallestPrintedPixelSize = 4;
+
 constexpr Options leftBox = Option::ReadOnly;
 constexpr Options centreBox = Option::ReadOnly | Option::Centred;
 

@@ -1,12 +1,19 @@
 #include "sheet/sheet_page.h"
 
+#include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
+
 #include <QBuffer>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,12 +101,125 @@ private:
     QList<Selection> selections_;
 };
 
+// How much of `text` fits in `width`, in whole letters, at least one.
+qsizetype fitting(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = letters.toNextBoundary();
+    for (qsizetype next = letters.toNextBoundary(); next > 0 && metrics.horizontalAdvance(text.left(next)) <= width;
+         next = letters.toNextBoundary())
+        fits = next;
+    return fits;
+}
+
+// A text broken into lines no wider than `width`: at spaces, and inside a
+// word only where the word alone is wider than a line.
+QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(joined) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = joined;
+        }
+        while (metrics.horizontalAdvance(line) > width) {
+            const qsizetype cut = fitting(line, metrics, width);
+            lines << line.left(cut);
+            line = line.mid(cut);
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The boxes whose values are wider than the box: emptied while the area is
+// recorded and their values painted whole instead, wrapped and as much
+// smaller as they must be, inside the box; given back afterwards.
+class LongValuesAside {
+public:
+    explicit LongValuesAside(QWidget* area) : area_(area)
+    {
+        for (QLineEdit* box : area->findChildren<QLineEdit*>()) {
+            const QRect rect = textRect(*box);
+            if (box->text().isEmpty() || QFontMetricsF(box->font()).horizontalAdvance(box->text()) <= rect.width())
+                continue;
+            values_.append({box, box->text(), box->cursorPosition()});
+            const QSignalBlocker quiet(box);
+            box->clear();
+        }
+    }
+
+    ~LongValuesAside()
+    {
+        for (const Value& value : std::as_const(values_)) {
+            if (!value.box)
+                continue;
+            const QSignalBlocker quiet(value.box.data());
+            value.box->setText(value.text);
+            value.box->setCursorPosition(value.cursor);
+        }
+    }
+
+    LongValuesAside(const LongValuesAside&) = delete;
+    LongValuesAside& operator=(const LongValuesAside&) = delete;
+
+    void paint(QPainter& painter) const
+    {
+        for (const Value& value : values_) {
+            const QLineEdit& box = *value.box;
+            const QRectF rect = textRect(box).translated(box.mapTo(area_, QPoint()));
+            QFont font = box.font();
+            QStringList lines;
+            int size = QFontInfo(font).pixelSize();
+            for (;; --size) {
+                font.setPixelSize(size);
+                lines = wrapped(value.text, QFontMetricsF(font, painter.device()), rect.width());
+                if (lines.size() * size <= rect.height() || size <= smallestPrintedPixelSize)
+                    break;
+            }
+            // Past the smallest size, what has no room is cut, marked by an ellipsis.
+            const qsizetype room = std::max<qsizetype>(1, qsizetype(rect.height()) / size);
+            if (lines.size() > room) {
+                const QString rest = lines.mid(room - 1).join(u' ');
+                lines.resize(room);
+                lines.last() = QFontMetricsF(font, painter.device()).elidedText(rest, Qt::ElideRight, rect.width());
+            }
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(box.palette().color(QPalette::Text));
+            const double top = rect.top() + (rect.height() - double(lines.size() * size)) / 2;
+            const Qt::Alignment across = box.alignment() & Qt::AlignHorizontal_Mask;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                painter.drawText(QRectF(rect.left(), top + double(i * size), rect.width(), size),
+                                 int(across | Qt::AlignVCenter), lines[i]);
+            painter.restore();
+        }
+    }
+
+private:
+    struct Value {
+        QPointer<QLineEdit> box;
+        QString text;
+        int cursor;
+    };
+
+    QWidget* area_;
+    QList<Value> values_;
+};
+
 QPicture record(QWidget* area)
 {
     const UserPlaceAside aside(area);
+    const LongValuesAside longValues(area);
     QPicture picture;
     QPainter recorder(&picture);
     area->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    longValues.paint(recorder);
     recorder.end();
     return picture;
 }

@@ -12,6 +12,7 @@
 #include "sharing/link_window.h"
 #include "sharing/sheet_menu.h"
 #include "sheet/sheet_area.h"
+#include "sheet/sheet_layout.h"
 #include "table/table_server.h"
 #include "tools/about_window.h"
 #include "tools/dice_window.h"
@@ -35,8 +36,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSaveFile>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,20 +118,15 @@ QJsonObject sheetPage()
             text.insert("text", label->text());
             texts.append(text);
         } else if (const auto* box = qobject_cast<const QLineEdit*>(child)) {
-            // Where QLineEdit draws its text: inside the frame, two pixels in.
-            QStyleOptionFrame frame;
-            frame.initFrom(box);
-            frame.rect = box->rect();
-            frame.lineWidth =
-                box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
-            const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
-            const QMargins margins = box->textMargins();
-            texts.append(textAt(*box, contents.marginsRemoved(margins).adjusted(2, 0, -2, 0), box->alignment()));
+            texts.append(textAt(*box, sheet::textRect(*box), box->alignment()));
         } else if (const auto* line = qobject_cast<const formkit::LineControl*>(child)) {
             lines.append(QJsonArray{line->from().x(), line->from().y(), line->to().x(), line->to().y()});
         }
     }
-    return {{"size", QJsonArray{area.width(), area.height()}}, {"texts", texts}, {"lines", lines}};
+    return {{"size", QJsonArray{area.width(), area.height()}},
+            {"texts", texts},
+            {"lines", lines},
+            {"smallestPixelSize", sheet::smallestPrintedPixelSize}};
 }
 
 QString fromStd(std::string_view text)

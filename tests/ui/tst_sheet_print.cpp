@@ -406,6 +406,52 @@ private slots:
         QVERIFY(sheet::sheetPdf({}, QStringLiteral("Nic")).isEmpty());
     }
 
+    // A name too long for its box prints whole, wrapped and smaller, between
+    // its caption and the next ones, over no other word; the window still
+    // shows it as it was.
+    void longNamePrintsWholeInsideItsBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("32 characters") << QStringLiteral("Jaroslava Šťovíčková z Dolní Vsi");
+        QTest::newRow("60, the limit") << QStringLiteral(
+            "Bohumil Šťovíček Úlehla z Horní Dolní Lhoty nad Vltavou, ml.");
+        QTest::newRow("one word of 60") << QString(60, u'W');
+    }
+
+    void longNamePrintsWholeInsideItsBox()
+    {
+        QFETCH(QString, name);
+        ui::SheetWindow sheet;
+        sheet.showPostava(postavaWith({{1, name.toStdString()}, {2, "Válečník"}, {12, "Trpaslík"}, {13, "I"}}));
+        QLineEdit* box = sheet.clientArea()->box(1);
+        box->setCursorPosition(5);
+        const PdfText pdf = readPdf(QStringLiteral("-"), sheet::sheetPdf({sheet.clientArea()}, sheet.windowTitle()));
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        QCOMPARE(box->text(), name);
+        QCOMPARE(box->cursorPosition(), 5);
+
+        const Word* caption = find(pdf, QStringLiteral("Jméno"));
+        const Word* right = find(pdf, QStringLiteral("Rasa"));
+        const Word* below = find(pdf, QStringLiteral("Povolání"));
+        QVERIFY(caption && right && below);
+        // The name's words are those between the three captions.
+        QString printed;
+        QList<const Word*> nameWords, others;
+        for (const Word& word : pdf.words) {
+            const bool between = word.box.left() > caption->box.right() && word.box.right() <= right->box.left()
+                                 && word.box.bottom() <= below->box.top();
+            (between ? nameWords : others) << &word;
+            if (between)
+                printed += word.text;
+        }
+        QCOMPARE(printed, QString(name).remove(u' '));
+        for (const Word* word : std::as_const(nameWords)) {
+            for (const Word* other : std::as_const(others))
+                QVERIFY2(!word->box.intersects(other->box),
+                         qPrintable(QStringLiteral("\"%1\" covers \"%2\"").arg(word->text, other->text)));
+        }
+    }
+
     // The command line makes a hundred pages in a row; memory must not grow with them.
     void hundredPagesDoNotGrowMemory()
     {

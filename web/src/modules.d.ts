@@ -51,6 +51,8 @@ declare module "tolem-site-data" {
                 bold: boolean;
             }[];
             lines: [number, number, number, number][];
+            // The smallest size a value too wide for its box prints at, in pixels.
+            smallestPixelSize: number;
         };
         // The text sheet's lines in order: a caption, indented by depth,
         // with its value's and bonus's field numbers and its unit; group

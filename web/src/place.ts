@@ -33,11 +33,17 @@ function remember(): void {
     history.replaceState(place ? { ...state, place } : state, "");
 }
 
-// Keeps the place as the player scrolls, a moment after the scrolling stops
-// (a browser allows only so many history changes a second), and as the page goes.
+// Keeps the place once the scrolling stops (a browser allows only so many
+// history changes a second), or a moment after where the browser does not
+// say so, and as the page goes. A reload can begin before the page goes: a
+// place kept only then may be lost.
 export function keepPlace(): void {
     history.scrollRestoration = "manual";
     let timer: ReturnType<typeof setTimeout> | undefined;
+    const now = (): void => {
+        clearTimeout(timer);
+        remember();
+    };
     addEventListener(
         "scroll",
         () => {
@@ -46,10 +52,8 @@ export function keepPlace(): void {
         },
         { passive: true },
     );
-    addEventListener("pagehide", () => {
-        clearTimeout(timer);
-        remember();
-    });
+    addEventListener("scrollend", now, { passive: true });
+    addEventListener("pagehide", now);
 }
 
 // Back where the history entry was left; false when it keeps no place.

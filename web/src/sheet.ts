@@ -3,32 +3,48 @@
 import data from "tolem-site-data";
 import { fieldCaption } from "./captions";
 import { el } from "./dom";
+import { fitInBox } from "./fit";
+
+type Placed = (typeof data.sheetPage.texts)[number];
+
+const px = (n: number): string => `${n}px`;
+
+// One caption or value where the desktop draws it, in its font. A value
+// wider than its box wraps and shrinks inside it; a centred box shifts its
+// text by whole pixels, keeping room for the caret.
+function placedText(placed: Placed, shown: string, isValue: boolean, measure: CanvasRenderingContext2D | null): HTMLElement {
+    let [x, y, width, height] = placed.rect;
+    const fontAt = (size: number): string => `${placed.bold ? "bold " : ""}${size}px "${placed.family}"`;
+    let font = fontAt(placed.pixelSize);
+    let align = placed.align;
+    const box = { size: placed.pixelSize, smallest: data.sheetPage.smallestPixelSize, width, height };
+    const fitted = isValue && measure ? fitInBox(measure, shown, fontAt, box) : null;
+    if (fitted) font = fontAt(fitted.size);
+    else if (isValue && align === "center" && measure) {
+        measure.font = font;
+        const used = Math.round(measure.measureText(shown).width) + 2;
+        x -= Math.trunc((used - width) / 2);
+        width = Math.max(width, used);
+        align = "left";
+    }
+    const item = fitted
+        ? el("div", { class: `at wrap ${align} v${placed.valign}` }, el("span", {}, fitted.lines.join("\n")))
+        : el("div", { class: `at ${align} v${placed.valign}` }, el("span", {}, shown));
+    Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
+    return item;
+}
 
 // The printed page: the desktop's sheet at full size, each caption and value
 // where the desktop draws it, in its font, and the lines, all from the build's data.
 function fillPrintedSheet(page: HTMLElement, fields: readonly string[]): void {
     const layout = data.sheetPage;
-    const px = (n: number): string => `${n}px`;
     const measure = document.createElement("canvas").getContext("2d");
     page.style.width = px(layout.size[0]);
     page.style.height = px(layout.size[1]);
     for (const placed of layout.texts) {
         const box = /^Text(\d+)$/.exec(placed.name);
         const shown = box ? (fields[Number(box[1]) - 1] ?? "") : (placed.text ?? "");
-        let [x, y, width, height] = placed.rect;
-        const font = `${placed.bold ? "bold " : ""}${placed.pixelSize}px "${placed.family}"`;
-        let align = placed.align;
-        if (box && align === "center" && measure) {
-            // A centred box shifts its text by whole pixels, keeping room for the caret.
-            measure.font = font;
-            const used = Math.round(measure.measureText(shown).width) + 2;
-            x -= Math.trunc((used - width) / 2);
-            width = Math.max(width, used);
-            align = "left";
-        }
-        const item = el("div", { class: `at ${align} v${placed.valign}` }, el("span", {}, shown));
-        Object.assign(item.style, { left: px(x), top: px(y), width: px(width), height: px(height), font });
-        page.append(item);
+        page.append(placedText(placed, shown, box !== null, measure));
     }
     for (const [x1, y1, x2, y2] of layout.lines) {
         const line = el("div", { class: "line" });

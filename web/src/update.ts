@@ -45,38 +45,55 @@ export function listenForUpdates(): string | null {
     return null;
 }
 
+// The worker as published now: its address carries a digest of its text.
+// The page fetches it itself, as the browser runs update checks, the page's
+// own update() too, only when it has nothing more urgent to do: seconds after
+// a page starts on a busy phone, after a short visit has ended.
+async function publishedWorker(): Promise<string> {
+    const response = await fetch("sw.js", { cache: "no-store" });
+    if (!response.ok) throw new Error(`sw.js: ${response.status}`);
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer()));
+    const hex = Array.from(digest.subarray(0, 8), (byte) => byte.toString(16).padStart(2, "0")).join("");
+    return new URL(`sw.js?v=${hex}`, location.href).href;
+}
+
 // Registers the worker once the page is ready (on a first visit its
-// downloads would compete with the page's own), then asks for a new version
-// when the page is idle and whenever it comes back after a long while hidden.
+// downloads would compete with the page's own), then looks for a new version
+// at once and whenever the page comes back after a long while hidden. A new
+// worker's address registers it at the priority of the page's own requests.
 export function lookForUpdates(failed: (reason: string) => void): void {
     if (!offer) return;
-    // Registering again would wait behind the browser's own checks; the
-    // registration there is asked at once.
-    const registered = navigator.serviceWorker
-        .getRegistration()
-        .then((registration) => registration ?? navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }));
-    registered.then(
-        (registration) => {
-            const found = (worker: ServiceWorker | null): void => {
-                if (!worker) return;
-                const waitFor = (): void => {
-                    if (worker.state === "installed" && navigator.serviceWorker.controller) offerNewVersion(worker);
-                };
-                waitFor();
-                worker.addEventListener("statechange", waitFor);
-            };
-            found(registration.waiting ?? registration.installing);
-            registration.addEventListener("updatefound", () => found(registration.installing));
-            // Without the network there is nothing newer to look for.
-            const ask = (): void => void registration.update().catch(() => undefined);
-            if ("requestIdleCallback" in window) requestIdleCallback(ask, { timeout: 500 });
-            else setTimeout(ask, 0);
-            let hiddenSince = 0;
-            document.addEventListener("visibilitychange", () => {
-                if (document.hidden) hiddenSince = Date.now();
-                else if (Date.now() - hiddenSince >= longAway) ask();
-            });
-        },
-        (error: unknown) => failed(`Stránka se neuloží pro práci bez sítě: ${String(error)}`),
-    );
+    const found = (worker: ServiceWorker | null): void => {
+        if (!worker) return;
+        const waitFor = (): void => {
+            if (worker.state === "installed" && navigator.serviceWorker.controller) offerNewVersion(worker);
+        };
+        waitFor();
+        worker.addEventListener("statechange", waitFor);
+    };
+    let heard: ServiceWorkerRegistration | null = null;
+    const look = async (): Promise<void> => {
+        const known = heard ?? (await navigator.serviceWorker.getRegistration()) ?? null;
+        const newest = known && (known.installing ?? known.waiting ?? known.active);
+        // Without the network there is nothing newer to look for.
+        const published = await publishedWorker().catch(() => null);
+        let registration = known;
+        if (!known || (published && newest?.scriptURL !== published))
+            registration = await navigator.serviceWorker
+                .register(published ?? "sw.js", { updateViaCache: "none" })
+                .catch((error: unknown) => {
+                    if (!known) throw error;
+                    return known;
+                });
+        if (!registration || registration === heard) return;
+        heard = registration;
+        found(registration.waiting ?? registration.installing);
+        registration.addEventListener("updatefound", () => found(registration.installing));
+    };
+    look().catch((error: unknown) => failed(`Stránka se neuloží pro práci bez sítě: ${String(error)}`));
+    let hiddenSince = 0;
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden) hiddenSince = Date.now();
+        else if (Date.now() - hiddenSince >= longAway) void look().catch(() => undefined);
+    });
 }

@@ -10,12 +10,12 @@ export interface Word {
     box: number[]; // xMin, yMin, xMax, yMax in points
 }
 
-// The size of each page in points, and the words of the first.
-export function words(pdf: string): { pages: number[][]; words: Word[] } {
+// The size of each page in points, and the words of one, the first unless asked.
+export function words(pdf: string, page = 0): { pages: number[][]; words: Word[] } {
     const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
     const pages = [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">/g)].map((m) => [Number(m[1]), Number(m[2])]);
-    const firstPage = html.slice(0, html.indexOf("</page>"));
-    const found = [...firstPage.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+    const onePage = html.split("</page>")[page] ?? "";
+    const found = [...onePage.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
         (m) => ({
             text: m[5]
                 .replace(/&amp;/g, "&")

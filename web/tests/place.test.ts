@@ -63,19 +63,19 @@ async function scrollInto(page: Page, selector: string, into: number): Promise<n
     await page.locator(selector).evaluate((element, by) => {
         window.scrollTo({ top: element.getBoundingClientRect().top + window.scrollY + by, behavior: "instant" });
     }, into);
-    // The place is kept a moment after the scrolling stops.
+    // The place is kept once the scrolling stops: the place now, not one kept
+    // before that happens to lie as far above the window's top.
     await page.waitForFunction((id) => {
         const place = (history.state as { place?: { id: string; offset: number } } | null)?.place;
-        // A tool beside it in the same row may stand for it.
         const top = document.getElementById(id)?.getBoundingClientRect().top;
-        return place !== undefined && top !== undefined && Math.abs(place.offset + top) < 2;
+        // A tool beside it in the same row may stand for it.
+        const keptTop = place && document.getElementById(place.id)?.getBoundingClientRect().top;
+        return top !== undefined && keptTop !== undefined && Math.abs(keptTop - top) < 1 && Math.abs(place!.offset + top) < 2;
     }, selector.slice(1));
     return offsetInto(page, selector);
 }
 
-// Known gap: passes on a desktop-sized page; on a phone-sized one with a party
-// kept the reload sometimes lands elsewhere, cause not yet found.
-test.fixme("a reload comes back to the sheet, the party and a tool, with a party kept", async ({ page }) => {
+test("a reload comes back to the sheet, the party and a tool, with a party kept", async ({ page }) => {
     await open(page, "?semeno=4");
     for (const name of ["Ája", "Bořek"]) {
         await makeCharacter(page, { ...bořek, name });
@@ -93,10 +93,12 @@ test("Back and Forward come back to the sheet and to the tool", async ({ page })
     await open(page, "?semeno=4");
     await makeCharacter(page, bořek);
     expect(await scrollInto(page, "#sheet", 200)).toBeCloseTo(200, -1);
+    // Followed from here: a click by the test would first scroll up to the
+    // link, and Back would rightly come back up there.
     await page
         .getByRole("navigation", { name: caption("Form1", "mnuNastroje") })
         .getByRole("link", { name: caption("Form1", "mnuKostka") })
-        .click();
+        .evaluate((link: HTMLElement) => link.click());
     await expectNearTop(page, "#kostka");
     await page.goBack();
     await expect.poll(() => offsetInto(page, "#sheet")).toBeGreaterThan(196);

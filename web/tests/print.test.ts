@@ -3,8 +3,8 @@
 
 import { join } from "node:path";
 import { expect, type Page, test } from "@playwright/test";
-import { differentPixels, type Line, lines, render, words } from "./pdf";
-import { caption, inTemporaryFolder, open, tolem } from "./support";
+import { differentPixels, type Line, lines, render, type Word, words } from "./pdf";
+import { caption, inTemporaryFolder, makeCharacter, open, tolem } from "./support";
 
 const characters = [
     ["--rasa", "Elf", "--povolani", "Kouzelník", "--uroven", "6", "--jmeno", "Ája <b>z Lesa</b>"],
@@ -124,5 +124,51 @@ test("printed with a tool in view, the page gives the sheet or the experience ta
         const sheetTexts = await printedTexts(page, join(folder, "sheet.pdf"));
         expect(sheetTexts).toContain("Hedvika");
         for (const profession of professions.filter((name) => name !== "Hraničář")) expect(sheetTexts).not.toContain(profession);
+    });
+});
+
+// A name too long for its box: the words between its caption and the next
+// ones, right of it and above, are the whole name, and none covers another word.
+function nameInItsBox(printed: Word[], name: string): void {
+    const at = (control: CaptionKeys["Form2"]) => {
+        const found = printed.find((word) => word.text === caption("Form2", control));
+        if (!found) throw new Error(`${control} is not printed`);
+        return found.box;
+    };
+    const [, , left] = at("Label1");
+    const [right] = at("Label12");
+    const [, below] = at("Label2");
+    const between = printed.filter(({ box }) => box[0] > left && box[2] <= right && box[3] <= below);
+    expect(between.map((word) => word.text).join("")).toBe(name.replaceAll(" ", ""));
+    const covering = between.flatMap((word) =>
+        printed
+            .filter((other) => !between.includes(other))
+            .filter(({ box }) => box[0] < word.box[2] && word.box[0] < box[2] && box[1] < word.box[3] && word.box[1] < box[3])
+            .map((other) => `${word.text} covers ${other.text}`),
+    );
+    expect(covering).toEqual([]);
+}
+
+test("a long name prints whole inside its box, on the sheet and in the party's print", async ({ page }) => {
+    const names = ["Jaroslava Šťovíčková z Dolní Vsi", "Bohumil Šťovíček Úlehla z Horní Dolní Lhoty nad Vltavou, ml.", "W".repeat(60)];
+    await inTemporaryFolder(async (folder) => {
+        await open(page, "?semeno=3");
+        for (const [i, name] of names.entries()) {
+            await makeCharacter(page, { name, race: "Trpaslík", profession: "Válečník", level: "1.úroveň" });
+            const pdf = join(folder, `sheet-${i}.pdf`);
+            await page.pdf({ path: pdf, preferCSSPageSize: true });
+            nameInItsBox(words(pdf).words, name);
+            await page.getByRole("button", { name: "Přidat do družiny", exact: true }).click();
+        }
+        // A name of one long word in the party does not widen the page either.
+        expect(await page.evaluate(() => document.scrollingElement!.scrollWidth)).toBeLessThanOrEqual(page.viewportSize()!.width);
+        // The test takes the document as the print dialog would have it.
+        await page.evaluate(() => {
+            window.print = () => undefined;
+        });
+        await page.getByRole("button", { name: "Tisk družiny" }).click();
+        const pdf = join(folder, "druzina.pdf");
+        await page.pdf({ path: pdf, preferCSSPageSize: true });
+        for (const [i, name] of names.entries()) nameInItsBox(words(pdf, i).words, name);
     });
 });

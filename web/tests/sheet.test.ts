@@ -118,6 +118,22 @@ test.describe("at any size", () => {
             expect(found.cut).toEqual([]);
             expect(found.scrollWidth).toBeLessThanOrEqual(found.width);
             expect(setting.columns(found.columns), `${found.columns} columns`).toBe(true);
+            // At any text size a value stands beside its caption wherever both fit on the line.
+            const under = await page.evaluate(() =>
+                [...document.querySelectorAll<HTMLElement>("#sheet .group > .row")].flatMap((row) => {
+                    const captionPart = row.querySelector(".caption");
+                    const caption = captionPart?.getBoundingClientRect();
+                    const shown = row.querySelector(".shown")?.getBoundingClientRect();
+                    if (!captionPart || !caption || !shown || shown.top < caption.bottom) return [];
+                    // The caption's own text, however wide its box was made.
+                    const text = document.createRange();
+                    text.selectNodeContents(captionPart);
+                    const needed = text.getBoundingClientRect().width + Number.parseFloat(getComputedStyle(captionPart).paddingLeft);
+                    const gap = Number.parseFloat(getComputedStyle(row).columnGap) || 0;
+                    return needed + gap + shown.width <= row.parentElement!.clientWidth ? [row.textContent ?? ""] : [];
+                }),
+            );
+            expect(under).toEqual([]);
             // The long name is there whole, and the experience table, one
             // profession at a time, keeps the page from scrolling sideways too.
             await expect(page.locator("#sheet").getByRole("textbox", { name: caption("Form2", "Text1"), exact: true })).toHaveText(

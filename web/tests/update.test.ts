@@ -49,12 +49,8 @@ async function keptVersions(context: BrowserContext): Promise<string[]> {
     return workers.length === 0 ? [] : workers[workers.length - 1]!.evaluate(() => caches.keys());
 }
 
-// Known gap: on a loaded machine the page's own check comes seconds after it
-// is ready, after a 1.5 s visit has ended; kept as the behaviour to reach.
 for (const cacheControl of ["max-age=600", null]) {
-    test.fixme(`visits of 1.5 s get a new version by the second, host sending ${cacheControl ?? "no Cache-Control"}`, async ({
-        context,
-    }) => {
+    test(`visits of 1.5 s get a new version by the second, host sending ${cacheControl ?? "no Cache-Control"}`, async ({ context }) => {
         const site = await host(cacheControl);
         const first = await context.newPage();
         await first.goto(site);
@@ -63,24 +59,24 @@ for (const cacheControl of ["max-age=600", null]) {
         await first.close();
         await publish();
 
-        // The first visit after publishing: the page itself asks for the new
-        // worker while it is open, and shows the kept version.
-        const asked: number[] = [];
-        server?.on("request", (request) => {
-            if (request.url?.startsWith("/sw.js")) asked.push(Date.now());
-        });
-        // A machine too busy to start the page in time lengthens the visit to
-        // a second after its start.
+        // The first visit after publishing shows the kept version, and the
+        // page itself finds the new worker while it is open. A machine too
+        // busy to start the page in time lengthens the visit to a second
+        // after its start.
         const visit = await context.newPage();
         const start = Date.now();
         await visit.goto(site);
         await expect(version(visit)).toHaveCount(0);
         await expect(visit.locator("body[data-ready]")).toBeAttached();
-        const ready = Date.now();
-        const end = Math.max(start + visitLength, ready + 1_000);
+        const end = Math.max(start + visitLength, Date.now() + 1_000);
+        const newWorker = () =>
+            visit.evaluate(async () => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                return Boolean(registration?.installing ?? registration?.waiting);
+            });
+        await expect.poll(newWorker, { timeout: Math.max(1, end - Date.now()), intervals: [50] }).toBe(true);
         await visit.waitForTimeout(Math.max(0, end - Date.now()));
         await visit.close();
-        expect(asked.filter((at) => at <= end).length).toBeGreaterThan(0);
 
         // With no page of the old version left, the new one takes over by
         // itself once fetched: the second visit shows it, from one cache.
