@@ -18,13 +18,16 @@ test("after one visit the page reloads and generates with the network off", asyn
     expect(JSON.parse(await characterFile(page)).postava.Jmeno).toBe("Bez sítě");
     // The plain address and the page's files come from the kept copy by the
     // browser's own routing, the worker's script not asked; an address with
-    // a query (above) is the worker's to answer.
+    // a query (above) is the worker's to answer. The page's own look for a
+    // newer worker goes to the network by design.
     await open(page);
     const sources = await page.evaluate(() =>
-        [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")].map(
-            (entry) =>
-                `${entry.name} ${(entry as PerformanceResourceTiming & { workerMatchedSourceType?: string }).workerMatchedSourceType}`,
-        ),
+        [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")]
+            .filter((entry) => new URL(entry.name).pathname !== "/sw.js")
+            .map(
+                (entry) =>
+                    `${entry.name} ${(entry as PerformanceResourceTiming & { workerMatchedSourceType?: string }).workerMatchedSourceType}`,
+            ),
     );
     expect(sources.length).toBeGreaterThan(3);
     for (const source of sources) expect(source).toMatch(/ cache$/);
